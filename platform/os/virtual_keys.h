@@ -1,0 +1,61 @@
+#pragma once
+
+namespace platform::os {
+
+// Virtual-key codes, the numbers key messages carry in wparam. Letters are their upper-case
+// character ('A' 0x41 ..), digits their character ('0' 0x30 ..).
+inline constexpr unsigned VK_LBUTTON = 0x01;
+inline constexpr unsigned VK_RBUTTON = 0x02;
+inline constexpr unsigned VK_MBUTTON = 0x04;
+inline constexpr unsigned VK_BACK = 0x08;
+inline constexpr unsigned VK_TAB = 0x09;
+inline constexpr unsigned VK_RETURN = 0x0D;
+inline constexpr unsigned VK_SHIFT = 0x10;
+inline constexpr unsigned VK_CONTROL = 0x11;
+inline constexpr unsigned VK_MENU = 0x12;  // Alt
+inline constexpr unsigned VK_PAUSE = 0x13;
+inline constexpr unsigned VK_CAPITAL = 0x14;
+inline constexpr unsigned VK_ESCAPE = 0x1B;
+inline constexpr unsigned VK_SPACE = 0x20;
+inline constexpr unsigned VK_PRIOR = 0x21;  // Page Up
+inline constexpr unsigned VK_NEXT = 0x22;   // Page Down
+inline constexpr unsigned VK_END = 0x23;
+inline constexpr unsigned VK_HOME = 0x24;
+inline constexpr unsigned VK_LEFT = 0x25;
+inline constexpr unsigned VK_UP = 0x26;
+inline constexpr unsigned VK_RIGHT = 0x27;
+inline constexpr unsigned VK_DOWN = 0x28;
+inline constexpr unsigned VK_INSERT = 0x2D;
+inline constexpr unsigned VK_DELETE = 0x2E;
+inline constexpr unsigned VK_LWIN = 0x5B;
+inline constexpr unsigned VK_RWIN = 0x5C;
+inline constexpr unsigned VK_APPS = 0x5D;
+inline constexpr unsigned VK_NUMPAD0 = 0x60;  // .. VK_NUMPAD9 0x69
+inline constexpr unsigned VK_MULTIPLY = 0x6A;
+inline constexpr unsigned VK_ADD = 0x6B;
+inline constexpr unsigned VK_SUBTRACT = 0x6D;
+inline constexpr unsigned VK_DECIMAL = 0x6E;
+inline constexpr unsigned VK_DIVIDE = 0x6F;
+inline constexpr unsigned VK_F1 = 0x70;  // .. VK_F12 0x7B
+inline constexpr unsigned VK_F12 = 0x7B;
+inline constexpr unsigned VK_NUMLOCK = 0x90;
+inline constexpr unsigned VK_SCROLL = 0x91;
+inline constexpr unsigned VK_LSHIFT = 0xA0;
+inline constexpr unsigned VK_RSHIFT = 0xA1;
+inline constexpr unsigned VK_LCONTROL = 0xA2;
+inline constexpr unsigned VK_RCONTROL = 0xA3;
+inline constexpr unsigned VK_LMENU = 0xA4;
+inline constexpr unsigned VK_RMENU = 0xA5;
+inline constexpr unsigned VK_OEM_1 = 0xBA;       // ;:
+inline constexpr unsigned VK_OEM_PLUS = 0xBB;    // =+
+inline constexpr unsigned VK_OEM_COMMA = 0xBC;   // ,<
+inline constexpr unsigned VK_OEM_MINUS = 0xBD;   // -_
+inline constexpr unsigned VK_OEM_PERIOD = 0xBE;  // .>
+inline constexpr unsigned VK_OEM_2 = 0xBF;       // /?
+inline constexpr unsigned VK_OEM_3 = 0xC0;       // `~
+inline constexpr unsigned VK_OEM_4 = 0xDB;       // [{
+inline constexpr unsigned VK_OEM_5 = 0xDC;       // \|
+inline constexpr unsigned VK_OEM_6 = 0xDD;       // ]}
+inline constexpr unsigned VK_OEM_7 = 0xDE;       // '"
+
+}  // namespace platform::os
