@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "app/globals.h"
-#include "directui/core/window_class_registration.h"
-#include "directui/core/window_icons.h"
+#include "directui/core/host/window_class_registration.h"
+#include "directui/core/host/window_icons.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/graphics.h"
 

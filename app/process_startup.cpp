@@ -7,7 +7,7 @@
 #include "app/cpu_features.h"
 #include "app/globals.h"
 #include "app/main_window.h"
-#include "directui/core/framework_init.h"
+#include "directui/core/base/framework_init.h"
 #include "platform/gfx/font_config.h"
 #include "platform/os/clock.h"
 #include "platform/os/x11/x11_backend.h"

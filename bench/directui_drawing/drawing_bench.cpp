@@ -9,8 +9,8 @@
 #include <string>
 
 #include "bench/support/thread_time.h"
-#include "directui/core/nine_grid.h"
-#include "directui/core/text_effects.h"
+#include "directui/core/drawing/nine_grid.h"
+#include "directui/core/drawing/text_effects.h"
 #include "platform/gfx/font_config.h"
 #include "platform/gfx/graphics.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "bench/support/thread_time.h"
-#include "directui/core/element.h"
-#include "directui/core/host.h"
+#include "directui/core/element/element.h"
+#include "directui/core/host/host.h"
 #include "platform/os/clock.h"
 #include "platform/os/desktop.h"
 #include "platform/os/headless/headless_display.h"

@@ -8,7 +8,7 @@
 
 #include "app/globals.h"
 #include "app/main_window.h"
-#include "directui/core/framework_globals.h"
+#include "directui/core/base/framework_globals.h"
 #include "platform/os/clock.h"
 #include "platform/os/headless/headless_display.h"
 

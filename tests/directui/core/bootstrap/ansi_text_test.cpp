@@ -1,4 +1,4 @@
-#include "directui/core/ansi_text.h"
+#include "directui/core/base/ansi_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "directui/core/call_routine.h"
+#include "directui/core/base/call_routine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "directui/core/fonts.h"
+#include "directui/core/drawing/fonts.h"
 
 #include <gtest/gtest.h>
 
-#include "directui/core/ansi_text.h"
-#include "directui/core/framework_globals.h"
+#include "directui/core/base/ansi_text.h"
+#include "directui/core/base/framework_globals.h"
 #include "headless_desktop.h"
 
 namespace directui {

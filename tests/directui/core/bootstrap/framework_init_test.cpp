@@ -1,10 +1,10 @@
-#include "directui/core/framework_init.h"
+#include "directui/core/base/framework_init.h"
 
 #include <gtest/gtest.h>
 
-#include "directui/core/ansi_text.h"
-#include "directui/core/framework_globals.h"
-#include "directui/core/popup_window.h"
+#include "directui/core/base/ansi_text.h"
+#include "directui/core/base/framework_globals.h"
+#include "directui/core/host/popup_window.h"
 #include "headless_desktop.h"
 
 namespace directui {

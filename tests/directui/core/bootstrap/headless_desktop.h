@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "directui/core/framework_globals.h"
+#include "directui/core/base/framework_globals.h"
 #include "platform/gfx/font_config.h"
 #include "platform/os/clock.h"
 #include "platform/os/desktop.h"

@@ -1,11 +1,11 @@
-#include "directui/core/image_bytes.h"
+#include "directui/core/drawing/image_bytes.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "directui/core/measure_text_ok.h"
+#include "directui/core/drawing/measure_text_ok.h"
 #include "platform/gfx/font.h"
 #include "resources/pictures.h"
 

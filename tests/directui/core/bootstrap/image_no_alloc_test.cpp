@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "directui/core/image_bytes.h"
+#include "directui/core/drawing/image_bytes.h"
 
 namespace {
 std::atomic<long> allocations{0};

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "directui/core/raw_memory.h"
-#include "directui/core/rect_f.h"
+#include "directui/core/base/raw_memory.h"
+#include "directui/core/base/rect_f.h"
 
 namespace directui {
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "directui/core/framework_globals.h"
-#include "directui/core/popup_window.h"
-#include "directui/core/window_class_registration.h"
-#include "directui/core/window_host_lookup.h"
-#include "directui/core/window_icons.h"
-#include "directui/core/work_area.h"
+#include "directui/core/base/framework_globals.h"
+#include "directui/core/host/popup_window.h"
+#include "directui/core/host/window_class_registration.h"
+#include "directui/core/host/window_host_lookup.h"
+#include "directui/core/host/window_icons.h"
+#include "directui/core/host/work_area.h"
 #include "headless_desktop.h"
 
 namespace directui {

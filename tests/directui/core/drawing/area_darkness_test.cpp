@@ -1,4 +1,4 @@
-#include "directui/core/area_darkness.h"
+#include "directui/core/drawing/area_darkness.h"
 
 #include <gtest/gtest.h>
 

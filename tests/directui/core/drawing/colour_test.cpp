@@ -1,8 +1,8 @@
-#include "directui/core/colour.h"
+#include "directui/core/drawing/colour.h"
 
 #include <gtest/gtest.h>
 
-#include "directui/core/inflate_rect_f.h"
+#include "directui/core/drawing/inflate_rect_f.h"
 
 namespace directui {
 namespace {

@@ -1,4 +1,4 @@
-#include "directui/core/draw_border.h"
+#include "directui/core/drawing/draw_border.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <limits>
 #include <optional>
 
-#include "directui/core/clone_image_area.h"
-#include "directui/core/nine_grid.h"
+#include "directui/core/drawing/clone_image_area.h"
+#include "directui/core/drawing/nine_grid.h"
 #include "drawing_probe.h"
 #include "platform/gfx/pixel_probe.h"
 

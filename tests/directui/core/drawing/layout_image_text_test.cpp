@@ -1,4 +1,4 @@
-#include "directui/core/layout_image_text.h"
+#include "directui/core/drawing/layout_image_text.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "directui/core/clip_region.h"
-#include "directui/core/draw_border.h"
-#include "directui/core/fills_and_lines.h"
-#include "directui/core/round_rect.h"
+#include "directui/core/drawing/clip_region.h"
+#include "directui/core/drawing/draw_border.h"
+#include "directui/core/drawing/fills_and_lines.h"
+#include "directui/core/drawing/round_rect.h"
 #include "drawing_probe.h"
 #include "platform/gfx/pixel_probe.h"
 

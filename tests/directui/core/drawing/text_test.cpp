@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "directui/core/text_effects.h"
-#include "directui/core/text_measure.h"
+#include "directui/core/drawing/text_effects.h"
+#include "directui/core/drawing/text_measure.h"
 #include "drawing_probe.h"
 #include "platform/gfx/font_config.h"
 #include "platform/gfx/pixel_probe.h"

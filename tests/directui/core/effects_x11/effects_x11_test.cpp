@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "directui/core/host.h"
+#include "directui/core/host/host.h"
 #include "platform/os/messages.h"
 #include "platform/os/window_styles.h"
 #include "tests/directui/core/x11_support/x11_screen_fixture.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "directui/core/image_alpha.h"
+#include "directui/core/drawing/image_alpha.h"
 #include "test_host.h"
 
 namespace directui {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "directui/core/element_kinds.h"
+#include "directui/core/element/element_kinds.h"
 #include "test_host.h"
 
 namespace directui {

@@ -4,14 +4,14 @@
 #include <optional>
 #include <vector>
 
-#include "directui/core/compose.h"
-#include "directui/core/element.h"
-#include "directui/core/element_delivery.h"
-#include "directui/core/element_messages.h"
-#include "directui/core/element_paint.h"
-#include "directui/core/host_record.h"
-#include "directui/core/scratch_surface.h"
-#include "directui/core/window_host_lookup.h"
+#include "directui/core/element/compose.h"
+#include "directui/core/element/element.h"
+#include "directui/core/element/element_delivery.h"
+#include "directui/core/element/element_messages.h"
+#include "directui/core/element/element_paint.h"
+#include "directui/core/element/scratch_surface.h"
+#include "directui/core/host/host_record.h"
+#include "directui/core/host/window_host_lookup.h"
 #include "platform/gfx/brush.h"
 #include "platform/os/clock.h"
 #include "platform/os/desktop.h"

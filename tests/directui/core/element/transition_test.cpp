@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "directui/core/transition_frames.h"
+#include "directui/core/element/transition_frames.h"
 #include "test_host.h"
 
 namespace directui {

@@ -2,9 +2,9 @@
 // undoing it all again.
 #include <gmock/gmock.h>
 
-#include "directui/core/ansi_text.h"
-#include "directui/core/tooltip_window.h"
-#include "directui/core/window_host_lookup.h"
+#include "directui/core/base/ansi_text.h"
+#include "directui/core/host/window_host_lookup.h"
+#include "directui/core/input/tooltip_window.h"
 #include "host_fixture.h"
 
 namespace directui::host_testing {

@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include "directui/core/caption_elements.h"
-#include "directui/core/element.h"
-#include "directui/core/element_delivery.h"
-#include "directui/core/element_messages.h"
-#include "directui/core/element_paint.h"
-#include "directui/core/host.h"
+#include "directui/core/element/element.h"
+#include "directui/core/element/element_delivery.h"
+#include "directui/core/element/element_messages.h"
+#include "directui/core/element/element_paint.h"
+#include "directui/core/host/caption_elements.h"
+#include "directui/core/host/host.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/graphics.h"
 #include "platform/os/clock.h"

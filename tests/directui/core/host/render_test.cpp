@@ -2,8 +2,8 @@
 // colour, skins, size changes and the fade-in.
 #include <gmock/gmock.h>
 
-#include "directui/core/average_colour.h"
-#include "directui/core/window_shape.h"
+#include "directui/core/drawing/average_colour.h"
+#include "directui/core/host/window_shape.h"
 #include "host_fixture.h"
 
 namespace directui::host_testing {

@@ -2,7 +2,7 @@
 // queue.
 #include <gmock/gmock.h>
 
-#include "directui/core/redraw_queue.h"
+#include "directui/core/element/redraw_queue.h"
 #include "host_fixture.h"
 
 namespace directui::host_testing {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "directui/core/host.h"
+#include "directui/core/host/host.h"
 #include "platform/os/clock.h"
 #include "platform/os/desktop.h"
 #include "platform/os/headless/headless_display.h"

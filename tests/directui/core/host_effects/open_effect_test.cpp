@@ -4,7 +4,7 @@
 
 #include <gmock/gmock.h>
 
-#include "directui/core/effect_pause.h"
+#include "directui/core/effects/effect_pause.h"
 #include "effects_fixture.h"
 
 namespace directui::effects_testing {

@@ -4,7 +4,7 @@
 
 #include <gmock/gmock.h>
 
-#include "directui/core/wipe_frames.h"
+#include "directui/core/effects/wipe_frames.h"
 #include "effects_fixture.h"
 #include "platform/gfx/surface_ops.h"
 

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "directui/core/caption_elements.h"
-#include "directui/core/element.h"
-#include "directui/core/element_messages.h"
-#include "directui/core/host.h"
+#include "directui/core/element/element.h"
+#include "directui/core/element/element_messages.h"
+#include "directui/core/host/caption_elements.h"
+#include "directui/core/host/host.h"
 #include "platform/os/clock.h"
 #include "platform/os/desktop.h"
 #include "platform/os/headless/headless_display.h"

@@ -1,5 +1,5 @@
 // Edge sizing of the frameless window: the zones, their cursors and the system size loop.
-#include "directui/core/sizing_zone.h"
+#include "directui/core/input/sizing_zone.h"
 
 #include "input_fixture.h"
 #include "platform/os/cursors.h"

@@ -1,6 +1,6 @@
 // The window's tooltip: shown after the pointer rests on an element with a tooltip text,
 // hidden when the pointer leaves it, on a press and when the tool goes.
-#include "directui/core/tooltip_window.h"
+#include "directui/core/input/tooltip_window.h"
 
 #include "input_fixture.h"
 #include "platform/gfx/color.h"

@@ -6,9 +6,9 @@
 #include <memory>
 #include <optional>
 
-#include "directui/core/element.h"
-#include "directui/core/host.h"
-#include "directui/core/tooltip_window.h"
+#include "directui/core/element/element.h"
+#include "directui/core/host/host.h"
+#include "directui/core/input/tooltip_window.h"
 #include "platform/os/messages.h"
 #include "platform/os/window_styles.h"
 #include "tests/directui/core/x11_support/x11_screen_fixture.h"

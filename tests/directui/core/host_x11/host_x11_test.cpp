@@ -7,7 +7,7 @@
 #include <optional>
 #include <thread>
 
-#include "directui/core/host.h"
+#include "directui/core/host/host.h"
 #include "platform/os/messages.h"
 #include "platform/os/window_styles.h"
 #include "tests/directui/core/x11_support/x11_screen_fixture.h"
