@@ -47,6 +47,10 @@ LRESULT DeliverElementMessage(WPARAM element, LPARAM block) {
   auto* delivered = reinterpret_cast<DeliveryBlock*>(block);
   if (delivered == nullptr) return 0;
   std::unique_ptr<DeliveryBlock> owned(delivered->receiver_frees ? delivered : nullptr);
+  if (delivered->operation != nullptr) {
+    (*delivered->operation)();
+    return 1;
+  }
   return DispatchElementMessage(reinterpret_cast<Ex_Element*>(element), delivered->message,
                                 delivered->wparam, delivered->lparam);
 }

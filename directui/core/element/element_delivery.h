@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "directui/core/base/rect_f.h"
 #include "directui/core/element/element.h"
@@ -21,6 +22,8 @@ struct DeliveryBlock {
   // Posted blocks belong to the receiver, which frees them after dispatch; a sent block stays
   // the sender's.
   bool receiver_frees = false;
+  // Set by RunOnWindowThread: the delivery runs this instead of dispatching the message.
+  const std::function<void()>* operation = nullptr;
 };
 
 // The host's answer to EXM_DELIVER (wparam: the element, lparam: the block): dispatches the

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "directui/core/element/window_thread_call.h"
 #include "test_host.h"
 
 namespace directui {
@@ -51,6 +52,61 @@ TEST(CrossThreadTest, EventsFromAnotherThreadRunOnTheWindowsThread) {
   ASSERT_EQ(element.threads.size(), 2u);
   EXPECT_EQ(element.threads[0], std::this_thread::get_id());
   EXPECT_EQ(element.threads[1], std::this_thread::get_id());
+}
+
+TEST(CrossThreadTest, AnOperationFromAnotherThreadRunsOnTheWindowsThreadWithItsResult) {
+  Screen screen;
+  TestHost host(screen, 50, 50);
+  ThreadProbe element;
+  element.Create(host.window, MakeRectF(1, 1, 10, 10));
+  constexpr std::uint32_t kWorkerDone = os::WM_USER + 9;
+
+  std::thread::id ran_on;
+  int answer = 0;
+  bool void_ran = false;
+  std::thread worker([&] {
+    answer = RunOnWindowThread(element, [&] {
+      ran_on = std::this_thread::get_id();
+      return 41 + 1;
+    });
+    void_ran = RunOnWindowThread(element, [] {});
+    screen.desktop.post_message(host.window.window, kWorkerDone, 0, 0);
+  });
+  os::Message message;
+  while (screen.desktop.get_message(message)) {
+    screen.desktop.dispatch_message(message);
+    if (message.message == kWorkerDone) break;
+  }
+  worker.join();
+
+  EXPECT_EQ(answer, 42);
+  EXPECT_TRUE(void_ran);
+  EXPECT_EQ(ran_on, std::this_thread::get_id());
+  EXPECT_EQ(RunOnWindowThread(element, [] { return 5; }), 5) << "on the window's thread: directly";
+}
+
+TEST(CrossThreadTest, AnOperationForAGoneWindowAnswersTheEmptyResultWithoutRunning) {
+  Screen screen;
+  ThreadProbe element;
+  {
+    TestHost host(screen, 50, 50);
+    element.Create(host.window, MakeRectF(1, 1, 10, 10));
+    screen.desktop.destroy_window(host.window.window);
+  }
+  bool ran = false;
+  int answer = 1;
+  std::thread worker([&] {
+    answer = RunOnWindowThread(
+        element,
+        [&] {
+          ran = true;
+          return 9;
+        },
+        -1);
+  });
+  worker.join();
+  EXPECT_EQ(answer, -1);
+  EXPECT_FALSE(ran);
 }
 
 }  // namespace
