@@ -14,9 +14,10 @@ TEST(StoredTexts, DecipherWithTheStoredKey) {
   // 百度收录量查询 in code page 936.
   EXPECT_EQ(web::TextBetween(branding, "title[", "]"),
             "\xB0\xD9\xB6\xC8\xCA\xD5\xC2\xBC\xC1\xBF\xB2\xE9\xD1\xAF");
-  for (std::string_view stored : {kStoredQqAddress, kStoredWangwangAddress, kStoredSiteAddress}) {
-    EXPECT_EQ(DecipherStoredText(stored).rfind("https://", 0), 0u) << stored;
-  }
+  // The addresses the build was configured with come back from their enciphered form.
+  EXPECT_EQ(DecipherStoredText(kStoredQqAddress), SHOULU_QQ_ADDRESS);
+  EXPECT_EQ(DecipherStoredText(kStoredWangwangAddress), SHOULU_WANGWANG_ADDRESS);
+  EXPECT_EQ(DecipherStoredText(kStoredSiteAddress), SHOULU_SITE_ADDRESS);
   EXPECT_EQ(DecipherHexText(kStoredBrandingText, kStoredTextKey), "");  // needs the key text
 }
 
