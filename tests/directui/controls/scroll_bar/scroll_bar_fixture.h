@@ -1,0 +1,162 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "directui/controls/scroll_bar.h"
+#include "directui/core/host/host.h"
+#include "platform/gfx/color.h"
+#include "platform/os/clock.h"
+#include "platform/os/desktop.h"
+#include "platform/os/headless/headless_display.h"
+#include "platform/os/messages.h"
+#include "platform/os/window_styles.h"
+
+namespace directui::scroll_bar_testing {
+
+namespace os = platform::os;
+namespace gfx = platform::gfx;
+
+inline constexpr int kWidth = 300;
+inline constexpr int kHeight = 220;
+inline constexpr os::Point kOrigin{40, 30};
+
+// One call of a change routine: (parent, position) for a bar in an element, (position, 0)
+// for a bar at the root.
+struct Change {
+  RoutineArg first = 0;
+  RoutineArg second = 0;
+  friend bool operator==(const Change&, const Change&) = default;
+};
+
+inline void PrintTo(const Change& c, std::ostream* os) {
+  *os << "(" << c.first << ", " << c.second << ")";
+}
+
+// An element of no look of its own, to hold a bar as its child the way a list does.
+class Holder : public Ex_Element {
+ public:
+  LRESULT HandleMessage(Ex_Element*, std::uint32_t, WPARAM, LPARAM) override { return -1; }
+};
+
+// A real host on a white window of the headless display, a manual clock, the pointer and the
+// left button driven as a person would, and the change routine's calls noted.
+class ScrollBarTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kClass = "ScrollBarTestWindow";
+
+  ScrollBarTest() { desktop.register_class({.name = kClass, .style = os::CS_DBLCLKS}); }
+
+  ~ScrollBarTest() override {
+    if (window) desktop.destroy_window(window);
+  }
+
+  void SetUp() override {
+    window = desktop.create_window({.class_name = kClass,
+                                    .title = u"scroll",
+                                    .style = os::WS_VISIBLE,
+                                    .position = kOrigin,
+                                    .size = os::Size{kWidth, kHeight}});
+    ASSERT_EQ(host.Attach(desktop, window,
+                          {.background_colour = 0xFFFFFF, .caption_flags = 0, .drag_move = 0}),
+              1);
+    Pump();
+  }
+
+  // A bar whose change routine notes its calls in `changes` and whose paints are counted.
+  Ex_Element* MakeBar(Ex_ScrollBar& bar, ElementParent parent, RectF rect,
+                      const ScrollBarOptions& options = {}) {
+    Ex_Element* made = bar.Create(parent, rect.x, rect.y, rect.width, rect.height, options);
+    bar.SetChangeHandler([this](RoutineArg first, RoutineArg second) {
+      changes.push_back({first, second});
+    });
+    bar.BindEvent(os::WM_PAINT, [this] { ++paints; });
+    bar.BindEvent(os::WM_TIMER, [this] { ++timer_ticks; });
+    Pump();
+    return made;
+  }
+
+  // The pointer and the button, in window coordinates.
+  void PointerTo(float x, float y) {
+    display.move_pointer({kOrigin.x + static_cast<int>(x), kOrigin.y + static_cast<int>(y)});
+    Pump();
+  }
+  void Press() {
+    display.press();
+    Pump();
+  }
+  void Release() {
+    display.release();
+    Pump();
+  }
+
+  void Pump() {
+    os::Message message;
+    while (desktop.peek_message(message, {}, 0, 0, os::PM_REMOVE)) {
+      desktop.translate_message(message);
+      desktop.dispatch_message(message);
+    }
+  }
+  void Advance(int ms) {
+    Pump();
+    clock.advance(std::chrono::milliseconds(ms));
+    Pump();
+  }
+
+  // The positions the change routine was told, in order.
+  std::vector<RoutineArg> ToldPositions(int index = 1) const {
+    std::vector<RoutineArg> out;
+    for (const Change& c : changes) out.push_back(index == 0 ? c.first : c.second);
+    return out;
+  }
+
+  // What the window shows at a point (window coordinates), straight ARGB.
+  gfx::Argb Shown(float x, float y) const {
+    return gfx::Unpremultiply(
+        display.window_pixels(window).at(static_cast<int>(x), static_cast<int>(y)));
+  }
+  // How dark a shown point is: 0 on the white ground, 255 for black.
+  int Darkness(float x, float y) const {
+    return 255 - static_cast<int>((Shown(x, y) >> 16) & 0xFF);
+  }
+
+  // Writes what the window shows, enlarged, into the folder SHOULU_DRAWING_PNG_DIR names.
+  void SaveForViewing(const std::string& name) const {
+    const char* dir = std::getenv("SHOULU_DRAWING_PNG_DIR");
+    if (dir == nullptr) return;
+    const os::headless::Image image = display.window_pixels(window);
+    cairo_surface_t* source = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(image.pixels.data())),
+        CAIRO_FORMAT_ARGB32, image.width, image.height, image.width * 4);
+    constexpr int kScale = 4;
+    cairo_surface_t* big = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width * kScale,
+                                                      image.height * kScale);
+    cairo_t* cr = cairo_create(big);
+    cairo_scale(cr, kScale, kScale);
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_write_to_png(big, (std::string(dir) + "/" + name + ".png").c_str());
+    cairo_surface_destroy(big);
+    cairo_surface_destroy(source);
+  }
+
+  os::headless::HeadlessDisplay display;
+  os::ManualClock clock;
+  os::Desktop desktop{display, clock};
+  Ex_Host host;
+  os::Window window{};
+  std::vector<Change> changes;
+  int paints = 0;
+  int timer_ticks = 0;
+};
+
+}  // namespace directui::scroll_bar_testing
