@@ -50,7 +50,7 @@ TEST_F(ScrollBarTest, CreateKeepsItsOptionsAndStartsAtTheMinimum) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Ex_ScrollBar bar;
+    CountedBar bar;
     // 160 x 160 so that both orientations have a 140-pixel track.
     ASSERT_EQ(MakeBar(bar, host.window, {20, 20, 160, 160}, c.options), &bar);
     EXPECT_EQ(bar.Position(), c.position);
@@ -86,13 +86,13 @@ TEST_F(ScrollBarTest, PositionIsLimitedToTheRangeRepaintsAndTellsNoOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "Position (" << c.given << ")");
-    Ex_ScrollBar bar;
+    CountedBar bar;
     ASSERT_NE(MakeBar(bar, host.window, kVerticalAt, c.options), nullptr);
     const int start = bar.Position();
-    const int painted = paints;
+    const int painted = bar.paints;
     EXPECT_EQ(bar.Position(c.given), c.expected);
     EXPECT_EQ(bar.Position(), c.expected);
-    EXPECT_EQ(paints, painted + (c.expected != start ? 1 : 0));
+    EXPECT_EQ(bar.paints, painted + (c.expected != start ? 1 : 0));
     // The thumb shows where the position puts it.
     const float thumb_top = 20 + bar.ThumbOffset();
     EXPECT_GT(Darkness(kThumbX, thumb_top + 40), 20);
@@ -104,28 +104,28 @@ TEST_F(ScrollBarTest, PositionIsLimitedToTheRangeRepaintsAndTellsNoOne) {
 }
 
 TEST_F(ScrollBarTest, SettersGivenTheValueTheyHoldDoNothing) {
-  Ex_ScrollBar bar;
+  CountedBar bar;
   ASSERT_NE(MakeBar(bar, host.window, kVerticalAt, {.orientation = kScrollBarVertical}), nullptr);
   bar.Position(30);
-  const int painted = paints;
+  const int painted = bar.paints;
   EXPECT_EQ(bar.Position(30), 30);
   EXPECT_EQ(bar.Position(-1), 0);  // a change again
   EXPECT_EQ(bar.Position(-9), 0);  // limited to what it holds
   EXPECT_EQ(bar.Maximum(100), 100);
   EXPECT_EQ(bar.Minimum(0), 0);
-  EXPECT_EQ(paints, painted + 1);
+  EXPECT_EQ(bar.paints, painted + 1);
 }
 
 TEST_F(ScrollBarTest, MaximumBelowThePositionPullsItDownAndRepaints) {
-  Ex_ScrollBar bar;
+  CountedBar bar;
   ASSERT_NE(MakeBar(bar, host.window, kVerticalAt, {.orientation = kScrollBarVertical}), nullptr);
   bar.Position(80);
   // Thumb 81 long over positions 0..100: at 80 it starts at 30 + 47.
   EXPECT_EQ(bar.ThumbOffset(), 57);
-  int painted = paints;
+  int painted = bar.paints;
   EXPECT_EQ(bar.Maximum(50), 50);
   EXPECT_EQ(bar.Position(), 50);
-  EXPECT_EQ(paints, painted + 1);
+  EXPECT_EQ(bar.paints, painted + 1);
   // 140 * 140 / 190 = 103: a longer thumb, now at the end of the track.
   EXPECT_EQ(bar.GetThumbLength(), 103);
   EXPECT_EQ(bar.ThumbOffset(), 10 + 140 - 103);
@@ -134,11 +134,11 @@ TEST_F(ScrollBarTest, MaximumBelowThePositionPullsItDownAndRepaints) {
   // A maximum above the position leaves it; one of 0 leaves no thumb to show.
   EXPECT_EQ(bar.Maximum(400), 400);
   EXPECT_EQ(bar.Position(), 50);
-  painted = paints;
+  painted = bar.paints;
   EXPECT_EQ(bar.Maximum(0), 0);
   EXPECT_EQ(bar.Position(), 0);
   EXPECT_EQ(bar.GetThumbLength(), 0);
-  EXPECT_EQ(paints, painted + 1);
+  EXPECT_EQ(bar.paints, painted + 1);
   for (float y = 30; y < 170; y += 7) EXPECT_EQ(Darkness(kThumbX, y), 0) << y;
   // A minimum above the position raises it.
   bar.Maximum(100);
@@ -151,7 +151,7 @@ TEST_F(ScrollBarTest, ChangeRoutineGetsTheParentFirstWhenThereIsOne) {
   // The second arrow held for one step reports the new position.
   Holder list;
   ASSERT_NE(list.InitElement({.parent = host.window, .bounds = {150, 10, 100, 180}}), nullptr);
-  Ex_ScrollBar in_list, at_root;
+  CountedBar in_list, at_root;
   ASSERT_NE(MakeBar(in_list, &list, kVerticalAt, {.orientation = kScrollBarVertical}), nullptr);
   ASSERT_NE(MakeBar(at_root, host.window, {20, 20, 10, 160}, {.orientation = kScrollBarVertical}),
             nullptr);

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "directui/controls/scroll_bar.h"
+#include "directui/core/element/element_paint.h"
 #include "directui/core/host/host.h"
 #include "platform/gfx/color.h"
 #include "platform/os/clock.h"
@@ -46,6 +48,16 @@ class Holder : public Ex_Element {
   LRESULT HandleMessage(Ex_Element*, std::uint32_t, WPARAM, LPARAM) override { return -1; }
 };
 
+// A scroll bar that counts the paints it begins, whatever asked for them.
+class CountedBar : public Ex_ScrollBar {
+ public:
+  void OnPaintBegin(ElementPaintContext& context) override {
+    ++paints;
+    Ex_ScrollBar::OnPaintBegin(context);
+  }
+  int paints = 0;
+};
+
 // A real host on a white window of the headless display, a manual clock, the pointer and the
 // left button driven as a person would, and the change routine's calls noted.
 class ScrollBarTest : public ::testing::Test {
@@ -70,14 +82,16 @@ class ScrollBarTest : public ::testing::Test {
     Pump();
   }
 
-  // A bar whose change routine notes its calls in `changes` and whose paints are counted.
+  // A bar whose change routine notes its calls in `changes` and whose timer ticks are counted.
   Ex_Element* MakeBar(Ex_ScrollBar& bar, ElementParent parent, RectF rect,
                       const ScrollBarOptions& options = {}) {
     Ex_Element* made = bar.Create(parent, rect.x, rect.y, rect.width, rect.height, options);
-    bar.SetChangeHandler([this](RoutineArg first, RoutineArg second) {
+    // A bar in an element is told (parent, position), one at the root (position).
+    const bool in_element = parent.element() != nullptr;
+    bar.SetChangeHandler([this, in_element](RoutineArg first, RoutineArg second) {
       changes.push_back({first, second});
+      told.push_back(in_element ? second : first);
     });
-    bar.BindEvent(os::WM_PAINT, [this] { ++paints; });
     bar.BindEvent(os::WM_TIMER, [this] { ++timer_ticks; });
     Pump();
     return made;
@@ -104,17 +118,18 @@ class ScrollBarTest : public ::testing::Test {
       desktop.dispatch_message(message);
     }
   }
+  // Moves the clock on in slices of at most 10 ms, so that every tick of a timer is handled.
   void Advance(int ms) {
     Pump();
-    clock.advance(std::chrono::milliseconds(ms));
-    Pump();
+    for (int done = 0; done < ms; done += 10) {
+      clock.advance(std::chrono::milliseconds(std::min(10, ms - done)));
+      Pump();
+    }
   }
-
-  // The positions the change routine was told, in order.
-  std::vector<RoutineArg> ToldPositions(int index = 1) const {
-    std::vector<RoutineArg> out;
-    for (const Change& c : changes) out.push_back(index == 0 ? c.first : c.second);
-    return out;
+  // The pointer to a point, then time for the fade it starts to end.
+  void HoverAt(float x, float y) {
+    PointerTo(x, y);
+    Advance(400);
   }
 
   // What the window shows at a point (window coordinates), straight ARGB.
@@ -155,7 +170,7 @@ class ScrollBarTest : public ::testing::Test {
   Ex_Host host;
   os::Window window{};
   std::vector<Change> changes;
-  int paints = 0;
+  std::vector<RoutineArg> told;  // the positions in `changes`, in order
   int timer_ticks = 0;
 };
 
