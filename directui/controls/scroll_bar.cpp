@@ -46,6 +46,8 @@ void Ex_ScrollBar::LayoutBar(float width, float height) {
 
 Ex_Element* Ex_ScrollBar::Create(ElementParent parent_element, float x, float y, float width,
                                  float height, const ScrollBarOptions& options) {
+  // A bar already made stays as it is, options and all.
+  if (handle == this) return handle;
   minimum_ = options.minimum;
   maximum_ = options.maximum;
   page_size_ = options.page_size;

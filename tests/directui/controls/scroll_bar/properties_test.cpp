@@ -71,6 +71,21 @@ TEST_F(ScrollBarTest, CreateKeepsItsOptionsAndStartsAtTheMinimum) {
   }
 }
 
+TEST_F(ScrollBarTest, ASecondCreateChangesNothing) {
+  CountedBar bar;
+  ASSERT_EQ(
+      MakeBar(bar, host.window, kVerticalAt, {.maximum = 50, .orientation = kScrollBarVertical}),
+      &bar);
+  bar.Position(20);
+  EXPECT_EQ(bar.Create(host.window, 0, 0, 200, 10, {.minimum = 5, .maximum = 500}), &bar);
+  EXPECT_EQ(bar.Minimum(), 0);
+  EXPECT_EQ(bar.Maximum(), 50);
+  EXPECT_EQ(bar.Position(), 20);
+  EXPECT_EQ(bar.GetOrientation(), kScrollBarVertical);
+  EXPECT_EQ(bar.bounds, kVerticalAt);
+  EXPECT_EQ(bar.GetRects().track, (RectF{1, 10, 8, 140}));
+}
+
 TEST_F(ScrollBarTest, PositionIsLimitedToTheRangeRepaintsAndTellsNoOne) {
   struct Case {
     ScrollBarOptions options;
