@@ -51,7 +51,8 @@ void DrawArrow(gfx::Graphics& graphics, const RectF& rect, const ArrowTriangle& 
 void Ex_ScrollBar::PaintBar(Ex_Element*, BarPaint kind, WPARAM wparam, LPARAM lparam) {
   // A plain paint comes with no point; while the pointer is over the bar it is asked for.
   const bool has_pointer = kind != BarPaint::plain || pointer_inside_;
-  const LPARAM at = kind == BarPaint::plain ? PointerInWindow() : lparam;
+  LPARAM at = lparam;
+  if (kind == BarPaint::plain) at = pointer_inside_ ? PointerInWindow() : 0;
   const gfx::PointF point{static_cast<float>(os::x_of_lparam(at)) - bounds.x,
                           static_cast<float>(os::y_of_lparam(at)) - bounds.y};
   const float along = AlongBar(orientation_, point);
