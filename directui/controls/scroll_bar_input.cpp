@@ -1,0 +1,152 @@
+// The scroll bar's messages: the mouse, the arrow repeat, the fade and the layout.
+#include <algorithm>
+#include <cstdint>
+
+#include "directui/controls/scroll_bar.h"
+#include "directui/core/element/element_messages.h"
+#include "platform/os/desktop.h"
+
+namespace directui {
+
+namespace os = platform::os;
+
+namespace {
+
+// The steps of the fade between the compact and the full look.
+constexpr int kFadeSteps = 5;
+// An arrow held down steps the position this often, the first time this long after the press.
+constexpr std::uint32_t kRepeatMs = 100;
+
+}  // namespace
+
+LRESULT Ex_ScrollBar::HandleMessage(Ex_Element* element, std::uint32_t message, WPARAM wparam,
+                                    LPARAM lparam) {
+  switch (message) {
+    case os::WM_PAINT:
+      PaintBar(element, BarPaint::plain, wparam, lparam);
+      break;
+    case os::WM_DESTROY:
+      OnDestroy();
+      break;
+    case os::WM_MOUSEMOVE:
+      OnMouseMove(wparam, lparam);
+      break;
+    case EXM_MOUSEENTER:
+      OnMouseEnter(wparam);
+      break;
+    case EXM_MOUSELEAVE:
+      OnMouseLeave(wparam, lparam);
+      break;
+    case os::WM_LBUTTONDOWN:
+      PaintBar(element, BarPaint::press, wparam, lparam);
+      break;
+    case os::WM_LBUTTONUP:
+      OnLeftUp();
+      break;
+    case os::WM_TIMER:
+      if (wparam == HandleParam()) OnTimer();
+      break;
+    case EXM_QUERYCAPTURE:
+      return 1;
+    case EXM_SIZE:
+      LayoutBar(static_cast<float>(static_cast<int>(wparam)),
+                static_cast<float>(static_cast<int>(lparam)));
+      break;
+    case EXM_TRANSITIONEND:
+      SetAnimation(0);
+      break;
+    default:
+      break;
+  }
+  return -1;
+}
+
+void Ex_ScrollBar::OnMouseMove(WPARAM wparam, LPARAM lparam) {
+  // A held arrow is stepped by the timer; the pointer wandering off it changes nothing.
+  if (pressed_part_ == ScrollBarPart::first_arrow || pressed_part_ == ScrollBarPart::second_arrow) {
+    return;
+  }
+  PaintBar(this, BarPaint::pointer_moved, wparam, lparam);
+}
+
+void Ex_ScrollBar::OnMouseEnter(WPARAM wparam) {
+  pointer_inside_ = true;
+  StartFade();
+  // The message carries the element hovered before, not the point: the part under the pointer
+  // comes from where the pointer is, so the move that follows finds it already highlighted and
+  // does not cut the fade short.
+  PaintBar(this, BarPaint::pointer_moved, wparam, PointerInWindow());
+}
+
+void Ex_ScrollBar::OnMouseLeave(WPARAM wparam, LPARAM lparam) {
+  pointer_inside_ = false;
+  StartFade();
+  PaintBar(this, BarPaint::plain, wparam, lparam);
+}
+
+void Ex_ScrollBar::OnLeftUp() {
+  if (continuous_tracking_ == 0 && pressed_part_ == ScrollBarPart::thumb) NotifyChange();
+  pressed_part_ = ScrollBarPart::none;
+  StopRepeat();
+}
+
+void Ex_ScrollBar::OnTimer() {
+  // In 64 bits, so a large step cannot wrap past a bound.
+  std::int64_t next = position_;
+  switch (pressed_part_) {
+    case ScrollBarPart::first_arrow:
+      next -= step_;
+      if (next <= minimum_) {
+        StopRepeat();
+        next = minimum_;
+      }
+      break;
+    case ScrollBarPart::second_arrow:
+      next += step_;
+      if (next >= maximum_) {
+        StopRepeat();
+        next = maximum_;
+      }
+      break;
+    default:
+      StopRepeat();
+      return;
+  }
+  position_ =
+      static_cast<int>(std::max<std::int64_t>(std::min<std::int64_t>(next, maximum_), minimum_));
+  PaintBar(this, BarPaint::pointer_moved, 0, 0);
+  NotifyChange();
+}
+
+void Ex_ScrollBar::OnDestroy() {
+  StopRepeat();
+  thumb_length_ = 0;
+  position_ = 0;
+  change_routine_ = nullptr;
+  maximum_ = 0;
+  minimum_ = 0;
+  pressed_part_ = ScrollBarPart::none;
+  hot_part_ = ScrollBarPart::none;
+  pointer_inside_ = false;
+}
+
+void Ex_ScrollBar::StartFade() {
+  if (transition_interval != 0) SetAnimation(kFadeSteps);
+}
+
+void Ex_ScrollBar::StartRepeat() {
+  if (host_window) SetElementTimer(host_window, this, kRepeatMs);
+}
+
+void Ex_ScrollBar::StopRepeat() {
+  if (host_window) host_window.desktop->kill_timer(host_window.window, HandleParam());
+}
+
+LPARAM Ex_ScrollBar::PointerInWindow() const {
+  if (!host_window) return os::make_lparam(-1, -1);
+  const os::Point pointer = host_window.desktop->cursor_pos();
+  const os::Rect window = host_window.desktop->window_rect(host_window.window);
+  return os::make_lparam(pointer.x - window.left, pointer.y - window.top);
+}
+
+}  // namespace directui

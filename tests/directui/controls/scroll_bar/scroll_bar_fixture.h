@@ -1,0 +1,177 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "directui/controls/scroll_bar.h"
+#include "directui/core/element/element_paint.h"
+#include "directui/core/host/host.h"
+#include "platform/gfx/color.h"
+#include "platform/os/clock.h"
+#include "platform/os/desktop.h"
+#include "platform/os/headless/headless_display.h"
+#include "platform/os/messages.h"
+#include "platform/os/window_styles.h"
+
+namespace directui::scroll_bar_testing {
+
+namespace os = platform::os;
+namespace gfx = platform::gfx;
+
+inline constexpr int kWidth = 300;
+inline constexpr int kHeight = 220;
+inline constexpr os::Point kOrigin{40, 30};
+
+// One call of a change routine: (parent, position) for a bar in an element, (position, 0)
+// for a bar at the root.
+struct Change {
+  RoutineArg first = 0;
+  RoutineArg second = 0;
+  friend bool operator==(const Change&, const Change&) = default;
+};
+
+inline void PrintTo(const Change& c, std::ostream* os) {
+  *os << "(" << c.first << ", " << c.second << ")";
+}
+
+// An element of no look of its own, to hold a bar as its child the way a list does.
+class Holder : public Ex_Element {
+ public:
+  LRESULT HandleMessage(Ex_Element*, std::uint32_t, WPARAM, LPARAM) override { return -1; }
+};
+
+// A scroll bar that counts the paints it begins, whatever asked for them.
+class CountedBar : public Ex_ScrollBar {
+ public:
+  void OnPaintBegin(ElementPaintContext& context) override {
+    ++paints;
+    Ex_ScrollBar::OnPaintBegin(context);
+  }
+  int paints = 0;
+};
+
+// A real host on a white window of the headless display, a manual clock, the pointer and the
+// left button driven as a person would, and the change routine's calls noted.
+class ScrollBarTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kClass = "ScrollBarTestWindow";
+
+  ScrollBarTest() { desktop.register_class({.name = kClass, .style = os::CS_DBLCLKS}); }
+
+  ~ScrollBarTest() override {
+    if (window) desktop.destroy_window(window);
+  }
+
+  void SetUp() override {
+    window = desktop.create_window({.class_name = kClass,
+                                    .title = u"scroll",
+                                    .style = os::WS_VISIBLE,
+                                    .position = kOrigin,
+                                    .size = os::Size{kWidth, kHeight}});
+    ASSERT_EQ(host.Attach(desktop, window,
+                          {.background_colour = 0xFFFFFF, .caption_flags = 0, .drag_move = 0}),
+              1);
+    Pump();
+  }
+
+  // A bar whose change routine notes its calls in `changes` and whose timer ticks are counted.
+  Ex_Element* MakeBar(Ex_ScrollBar& bar, ElementParent parent, RectF rect,
+                      const ScrollBarOptions& options = {}) {
+    Ex_Element* made = bar.Create(parent, rect.x, rect.y, rect.width, rect.height, options);
+    // A bar in an element is told (parent, position), one at the root (position).
+    const bool in_element = parent.element() != nullptr;
+    bar.SetChangeHandler([this, in_element](RoutineArg first, RoutineArg second) {
+      changes.push_back({first, second});
+      told.push_back(in_element ? second : first);
+    });
+    bar.BindEvent(os::WM_TIMER, [this] { ++timer_ticks; });
+    Pump();
+    return made;
+  }
+
+  // The pointer and the button, in window coordinates.
+  void PointerTo(float x, float y) {
+    display.move_pointer({kOrigin.x + static_cast<int>(x), kOrigin.y + static_cast<int>(y)});
+    Pump();
+  }
+  void Press() {
+    display.press();
+    Pump();
+  }
+  void Release() {
+    display.release();
+    Pump();
+  }
+
+  void Pump() {
+    os::Message message;
+    while (desktop.peek_message(message, {}, 0, 0, os::PM_REMOVE)) {
+      desktop.translate_message(message);
+      desktop.dispatch_message(message);
+    }
+  }
+  // Moves the clock on in slices of at most 10 ms, so that every tick of a timer is handled.
+  void Advance(int ms) {
+    Pump();
+    for (int done = 0; done < ms; done += 10) {
+      clock.advance(std::chrono::milliseconds(std::min(10, ms - done)));
+      Pump();
+    }
+  }
+  // The pointer to a point, then time for the fade it starts to end.
+  void HoverAt(float x, float y) {
+    PointerTo(x, y);
+    Advance(400);
+  }
+
+  // What the window shows at a point (window coordinates), straight ARGB.
+  gfx::Argb Shown(float x, float y) const {
+    return gfx::Unpremultiply(
+        display.window_pixels(window).at(static_cast<int>(x), static_cast<int>(y)));
+  }
+  // How dark a shown point is: 0 on the white ground, 255 for black.
+  int Darkness(float x, float y) const {
+    return 255 - static_cast<int>((Shown(x, y) >> 16) & 0xFF);
+  }
+
+  // Writes what the window shows, enlarged, into the folder SHOULU_DRAWING_PNG_DIR names.
+  void SaveForViewing(const std::string& name) const {
+    const char* dir = std::getenv("SHOULU_DRAWING_PNG_DIR");
+    if (dir == nullptr) return;
+    const os::headless::Image image = display.window_pixels(window);
+    cairo_surface_t* source = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(image.pixels.data())),
+        CAIRO_FORMAT_ARGB32, image.width, image.height, image.width * 4);
+    constexpr int kScale = 4;
+    cairo_surface_t* big = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width * kScale,
+                                                      image.height * kScale);
+    cairo_t* cr = cairo_create(big);
+    cairo_scale(cr, kScale, kScale);
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_write_to_png(big, (std::string(dir) + "/" + name + ".png").c_str());
+    cairo_surface_destroy(big);
+    cairo_surface_destroy(source);
+  }
+
+  os::headless::HeadlessDisplay display;
+  os::ManualClock clock;
+  os::Desktop desktop{display, clock};
+  Ex_Host host;
+  os::Window window{};
+  std::vector<Change> changes;
+  std::vector<RoutineArg> told;  // the positions in `changes`, in order
+  int timer_ticks = 0;
+};
+
+}  // namespace directui::scroll_bar_testing
