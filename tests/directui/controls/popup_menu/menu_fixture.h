@@ -63,6 +63,13 @@ class Script {
     afterwards_ = {after_ms, std::move(step)};
   }
   void Start() { Schedule(0); }
+  // Forgets every step, for the next opening.
+  void Clear() {
+    Stop();
+    steps_.clear();
+    afterwards_ = {};
+    next_ = 0;
+  }
   // Whether every step has run.
   bool Finished() const { return next_ == steps_.size(); }
   void Stop() {
