@@ -34,15 +34,17 @@ constexpr std::array<ShadowRing, 4> kShadowRings{
 // of the owner's host.
 std::uint32_t StripColour(platform::os::Desktop& desktop, platform::os::Window window) {
   const auto accent = static_cast<Argb>(desktop.get_prop(window, kMenuAccentProperty));
-  if (accent != 0) {
-    const ArgbParts parts = SplitArgb(accent);
-    return static_cast<std::uint32_t>(parts.red | (parts.green << 8) | (parts.blue << 16));
-  }
+  if (accent != 0) return ColourRefOf(accent);
   const HostRecord* owner_host = GetHostRecord({&desktop, MenuTreeOwner(desktop, window)});
   return owner_host != nullptr ? owner_host->background_colour : 0;
 }
 
 }  // namespace
+
+std::uint32_t ColourRefOf(Argb colour) {
+  const ArgbParts parts = SplitArgb(colour);
+  return static_cast<std::uint32_t>(parts.red | (parts.green << 8) | (parts.blue << 16));
+}
 
 void PaintMenuBackground(platform::os::Desktop& desktop, platform::os::Window window,
                          gfx::Graphics& graphics, int width, int height) {

@@ -41,11 +41,6 @@ struct MenuPlacement {
   bool opens_left = false;
 };
 
-std::uint32_t ColourRefOf(Argb colour) {
-  const ArgbParts parts = SplitArgb(colour);
-  return static_cast<std::uint32_t>(parts.red | (parts.green << 8) | (parts.blue << 16));
-}
-
 MenuPlacement PlaceMenu(os::Desktop& desktop, const OpenMenuArgs& args, MenuSize size,
                         const RectF& opener_bounds) {
   const WorkArea work = GetWorkArea(desktop);
