@@ -154,8 +154,7 @@ void OpenMenu(OpenMenuArgs args) {
     if (parent == nullptr || parent->focused_element == nullptr) return;
     opener_bounds = parent->focused_element->bounds;
   }
-  const int fixed_width = args.width;
-  const MenuSize size = MeasureMenu(args.items, fixed_width, MenuTextWidth);
+  const MenuSize size = MeasureMenu(args.items, args.width, MenuTextWidth);
   const MenuPlacement place = PlaceMenu(desktop, args, size, opener_bounds);
   const os::Window menu =
       CreatePopupWindow(desktop, {.parent = args.window,
