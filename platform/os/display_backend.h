@@ -99,7 +99,7 @@ class DisplayEventSink {
   // A key went down or up while `window` had the display's keyboard focus.
   virtual void key(Window window, const KeyEvent& event) = 0;
   // `window` got or lost the display's keyboard focus (the user clicked another application,
-  // the window manager activated it, ...).
+  // the window manager activated it, a press outside an open menu ended its hold, ...).
   virtual void focus_changed(Window window, bool has_focus) = 0;
   // The window manager moved or resized `window` (a system move or resize, a maximise it did
   // itself). `bounds` in screen coordinates. Not reported for geometry the desktop set itself.
@@ -144,7 +144,7 @@ class DisplayBackend {
   // Moves and sizes the whole window (screen coordinates).
   virtual void set_geometry(Window window, Rect bounds) = 0;
   // Maps (shows) or unmaps (hides) the window. With `activate`, the display's input focus goes
-  // to it once mapped.
+  // to it once mapped, and a menu window holds the input as activate() describes.
   virtual void set_visible(Window window, bool visible, bool activate) = 0;
   // Minimises (iconifies) or restores the window. Maximised geometry is set by the desktop
   // through set_geometry; `maximized` only tells the window manager the state.
@@ -155,6 +155,15 @@ class DisplayBackend {
   // Keeps the window above every non-topmost window (or stops doing so).
   virtual void set_topmost(Window window, bool topmost) = 0;
   // Gives the display's input focus to the window and raises it (a foreground request).
+  //
+  // A window created as a `menu` also takes hold of the pointer and the keyboard, as the
+  // desktop's own menus do: keys reach it wherever the pointer is, pointer events over our
+  // windows are reported as usual, and a press anywhere else is not reported as a button but
+  // ends the hold and is reported as focus_changed(window, false), as if another application
+  // had been activated. The hold passes to the next menu window activated and ends when a
+  // window that is no menu is activated or when the holding window is hidden or destroyed, so
+  // the display is free again once the last menu window has gone. A capture taken with
+  // grab_pointer() meanwhile has the pointer until release_grab(); the hold then takes it back.
   virtual void activate(Window window) = 0;
   virtual void set_title(Window window, std::string_view utf8) = 0;
   // Icons for task bars and switchers; an empty view removes that icon.
@@ -180,7 +189,7 @@ class DisplayBackend {
   // The shape shown while the pointer is over the window.
   virtual void set_cursor(Window window, CursorShape shape) = 0;
   // Takes the pointer: motion and buttons are reported even outside the window, until
-  // release_grab() or the window's destruction.
+  // release_grab() or the window's destruction. Ends no menu window's hold (see activate()).
   virtual void grab_pointer(Window window) = 0;
   virtual void release_grab() = 0;
   // Hands a drag to the window manager: from the pointer at `screen` (a button held), the

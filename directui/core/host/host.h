@@ -86,6 +86,10 @@ class Ex_Host : public HostRecord {
   // Whether the host has taken over a window procedure (Attach until Detach).
   bool attached() const { return subclassed_; }
 
+  // The topmost visible, enabled element under the point (window coordinates), the deepest
+  // child first; null over bare background.
+  Ex_Element* HitTest(int x, int y) const;
+
  private:
   platform::os::Desktop& desktop() const { return *window.desktop; }
   platform::os::Window handle() const { return window.window; }
@@ -125,9 +129,6 @@ class Ex_Host : public HostRecord {
   Ex_Element* FindElement(WPARAM handle) const;
 
   // Mouse and keyboard input.
-  // The topmost visible, enabled element under the point (window coordinates), the deepest
-  // child first; null over bare background.
-  Ex_Element* HitTest(int x, int y) const;
   void EnterElement(Ex_Element* element, Ex_Element* previous, WPARAM wparam, LPARAM lparam);
   void ToggleMaximise();
   // HandleMouse without the tooltip relay.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/os/virtual_keys.h"
 
@@ -139,7 +140,7 @@ void HeadlessDisplay::move_pointer(Point screen) {
 
 void HeadlessDisplay::press(MouseButton button) {
   DisplayEventSink* sink;
-  Window over;
+  Window over, menu_left;
   Point at;
   Modifiers mods;
   {
@@ -149,8 +150,18 @@ void HeadlessDisplay::press(MouseButton button) {
     at = pointer_;
     over = window_at_locked(at);
     mods = modifiers_locked();
+    // A press outside every window of ours while a menu holds the input dismisses the menu.
+    if (menu_hold_ && !grab_ && !over) {
+      menu_left = std::exchange(menu_hold_, Window{});
+      set_focus_locked({});
+    }
   }
-  if (sink) sink->button(over, at, button, true, mods);
+  if (!sink) return;
+  if (menu_left) {
+    sink->focus_changed(menu_left, false);
+  } else {
+    sink->button(over, at, button, true, mods);
+  }
 }
 
 void HeadlessDisplay::release(MouseButton button) {
@@ -254,6 +265,7 @@ void HeadlessDisplay::focus_elsewhere() {
     set_focus_locked({});
     // The other application's window manager takes any grab and held keys with it.
     grab_ = {};
+    menu_hold_ = {};
     keys_.clear();
   }
   if (sink && lost) sink->focus_changed(lost, false);
@@ -380,6 +392,11 @@ Window HeadlessDisplay::grab() const {
   return grab_;
 }
 
+Window HeadlessDisplay::menu_hold() const {
+  Lock lock(mu_);
+  return menu_hold_;
+}
+
 Window HeadlessDisplay::focused() const {
   Lock lock(mu_);
   return focus_;
@@ -450,6 +467,7 @@ void HeadlessDisplay::destroy_window(Window window) {
   frames_.erase(window);
   std::erase(order_, window);
   if (grab_ == window) grab_ = {};
+  if (menu_hold_ == window) menu_hold_ = {};
   if (focus_ == window) focus_ = {};
   if (move_size_ && move_size_->window == window) move_size_.reset();
 }
@@ -470,8 +488,10 @@ void HeadlessDisplay::set_visible(Window window, bool visible, bool activate) {
   if (visible && activate) {
     set_focus_locked(window);
     place_on_top(window);
+    hold_for_menu(*hw, window);
   }
   if (!visible && focus_ == window) set_focus_locked({});
+  if (!visible && menu_hold_ == window) menu_hold_ = {};
 }
 
 void HeadlessDisplay::set_show_state(Window window, NativeShowState state) {
@@ -480,6 +500,7 @@ void HeadlessDisplay::set_show_state(Window window, NativeShowState state) {
   if (!hw) return;
   hw->show_state = state;
   if (state == NativeShowState::minimized && focus_ == window) set_focus_locked({});
+  if (state == NativeShowState::minimized && menu_hold_ == window) menu_hold_ = {};
 }
 
 void HeadlessDisplay::place_on_top(Window window) {
@@ -521,6 +542,11 @@ void HeadlessDisplay::activate(Window window) {
   if (!hw || !hw->visible) return;
   set_focus_locked(window);
   place_on_top(window);
+  hold_for_menu(*hw, window);
+}
+
+void HeadlessDisplay::hold_for_menu(const HeadlessWindow& activated, Window window) {
+  menu_hold_ = activated.menu ? window : Window{};
 }
 
 void HeadlessDisplay::set_title(Window window, std::string_view utf8) {

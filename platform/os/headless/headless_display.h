@@ -97,6 +97,9 @@ class HeadlessDisplay final : public DisplayBackend {
   std::vector<LayeredFrame> layered_frames(Window window) const;
   void clear_layered_frames(Window window);
   Window grab() const;
+  // The menu window holding the pointer and the keyboard (see DisplayBackend::activate); none
+  // while no menu is open.
+  Window menu_hold() const;
   Window focused() const;
   Point pointer() const;
   bool held(MouseButton button) const;
@@ -149,6 +152,8 @@ class HeadlessDisplay final : public DisplayBackend {
   void place_on_top(Window window);  // mu_ held
   void set_focus_locked(Window window);
   void queue_move_size_end(Window window);  // mu_ held
+  // A menu window activated holds the input; any other window activated ends the hold.
+  void hold_for_menu(const HeadlessWindow& activated, Window window);  // mu_ held
 
   mutable std::mutex mu_;
   HeadlessOptions options_;
@@ -160,6 +165,7 @@ class HeadlessDisplay final : public DisplayBackend {
   std::set<MouseButton> held_;
   std::set<unsigned> keys_;
   Window grab_;
+  Window menu_hold_;
   Window focus_;
   std::optional<MoveSize> move_size_;
   std::vector<Window> pending_move_size_ends_;

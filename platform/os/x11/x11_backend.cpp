@@ -188,6 +188,7 @@ void X11Backend::destroy_window(Window window) {
   if (record == nullptr) return;
   if (drag_ && drag_->window == window) EndDrag(false);
   if (grab_ == window) release_grab();
+  if (menu_hold_ == window) ReleaseMenuHold();
   std::erase(topmost_order_, window);
   handles_.erase(record->native->id());
   records_.erase(window);
@@ -210,6 +211,7 @@ void X11Backend::set_visible(Window window, bool visible, bool activate_it) {
   record->visible = visible;
   if (!visible) {
     record->activate_on_map = false;
+    if (menu_hold_ == window) ReleaseMenuHold();
     record->native->Hide();
     record->iconic = false;
     return;
@@ -318,12 +320,40 @@ void X11Backend::FocusNow(Record& record) {
   record.native->Raise();
   EnforceBands();
   XSetInputFocus(display, record.native->id(), RevertToParent, CurrentTime);
+  if (record.native->popup()) HoldForMenu(record);
+  XFlush(display);
+}
+
+void X11Backend::HoldForMenu(Record& record) {
+  Display* display = connection_->display();
+  const XWindow id = record.native->id();
+  menu_hold_ = record.handle;
+  // A capture has the pointer for now; its release hands it to the menu.
+  if (!grab_) GrabPointerForMenu(id);
+  XGrabKeyboard(display, id, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+}
+
+bool X11Backend::GrabPointerForMenu(XWindow id) {
+  // Owner events: our own windows keep getting their pointer events; the rest come to the menu.
+  constexpr unsigned kMask =
+      ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
+  return XGrabPointer(connection_->display(), id, True, kMask, GrabModeAsync, GrabModeAsync, None,
+                      None, CurrentTime) == GrabSuccess;
+}
+
+void X11Backend::ReleaseMenuHold() {
+  if (!menu_hold_) return;
+  menu_hold_ = kNoWindow;
+  Display* display = connection_->display();
+  XUngrabKeyboard(display, CurrentTime);
+  if (!grab_ && !drag_) XUngrabPointer(display, CurrentTime);
   XFlush(display);
 }
 
 void X11Backend::activate(Window window) {
   Record* record = Find(window);
   if (record == nullptr || !record->native->mapped()) return;
+  if (!record->native->popup()) ReleaseMenuHold();
   if (record->native->popup() || !WindowManaged()) {
     FocusNow(*record);
   } else {
@@ -444,7 +474,12 @@ void X11Backend::grab_pointer(Window window) {
 void X11Backend::release_grab() {
   if (!grab_) return;
   grab_ = kNoWindow;
-  if (!drag_ || drag_->by_window_manager) XUngrabPointer(connection_->display(), CurrentTime);
+  const Record* holder = Find(menu_hold_);
+  if (holder != nullptr && !drag_) {
+    GrabPointerForMenu(holder->native->id());  // the open menu takes the pointer back
+  } else if (!drag_ || drag_->by_window_manager) {
+    XUngrabPointer(connection_->display(), CurrentTime);
+  }
   XFlush(connection_->display());
 }
 

@@ -106,6 +106,10 @@ class X11Backend final : public DisplayBackend {
   void ShowLayeredFrame(Record& record, const Rect& area);
   // Focus
   void FocusNow(Record& record);
+  // Menus hold the pointer and the keyboard (see DisplayBackend::activate).
+  void HoldForMenu(Record& record);
+  void ReleaseMenuHold();
+  bool GrabPointerForMenu(XWindow id);
 
   // Events (x11_backend_events.cpp)
   void Dispatch(XEvent& event);
@@ -134,7 +138,8 @@ class X11Backend final : public DisplayBackend {
   std::unordered_map<XWindow, Window> handles_;
   std::vector<Window> topmost_order_;  // our topmost windows, lowest first
   std::set<unsigned> keys_down_;       // keycodes held, to tell auto-repeat
-  Window grab_;
+  Window grab_;                        // the capture's pointer grab
+  Window menu_hold_;                   // the menu window holding pointer and keyboard
   std::optional<Drag> drag_;
   Time last_time_ = CurrentTime;
   std::uint64_t next_order_ = 0;

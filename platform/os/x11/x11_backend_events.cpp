@@ -98,7 +98,7 @@ void X11Backend::Dispatch(XEvent& event) {
 // pointer events to that very window; otherwise they go to the grabbing one, and the server is
 // asked what lies under the pointer (through a window manager's frames, honouring shapes).
 Window X11Backend::PointerOver(XWindow event_window, unsigned state) {
-  if ((state & kButtonsHeld) == 0 && !grab_) return HandleOf(event_window);
+  if ((state & kButtonsHeld) == 0 && !grab_ && !menu_hold_) return HandleOf(event_window);
   Display* display = connection_->display();
   XWindow parent = connection_->root();
   for (int depth = 0; depth < 4; ++depth) {
@@ -130,6 +130,14 @@ void X11Backend::OnButton(const XButtonEvent& event) {
   if (!HandleOf(event.window)) return;
   const Point screen{event.x_root, event.y_root};
   const Modifiers modifiers = ModifiersOf(event.state);
+  if (event.type == ButtonPress && menu_hold_ && !grab_ && !over && ButtonOf(event.button)) {
+    // A press outside every window of ours dismisses the open menu, as another application
+    // taking the focus would; nobody else sees the press.
+    const Window holder = menu_hold_;
+    ReleaseMenuHold();
+    sink_->focus_changed(holder, false);
+    return;
+  }
   if (event.button == kWheelAway || event.button == kWheelToward) {
     if (event.type == ButtonPress) {
       sink_->wheel(over, screen, event.button == kWheelAway ? 1 : -1, modifiers);
@@ -166,7 +174,7 @@ void X11Backend::OnCrossing(const XCrossingEvent& event) {
   if (event.mode != NotifyNormal || !HandleOf(event.window)) return;
   const Point screen{event.x_root, event.y_root};
   Window over = kNoWindow;
-  if (event.type == EnterNotify || (event.state & kButtonsHeld) != 0 || grab_) {
+  if (event.type == EnterNotify || (event.state & kButtonsHeld) != 0 || grab_ || menu_hold_) {
     over = PointerOver(event.window, event.state);
   }
   sink_->pointer_moved(over, screen);

@@ -1,0 +1,17 @@
+#include "directui/controls/popup_menu_pointer.h"
+
+#include "directui/core/host/host.h"
+#include "directui/core/host/window_host_lookup.h"
+
+namespace directui {
+
+Ex_Element* ElementUnderPointer(platform::os::Desktop& desktop, platform::os::Window window,
+                                std::optional<platform::os::Point> screen) {
+  const Ex_Host* host = GetWindowHostObject<Ex_Host>(desktop, window);
+  if (host == nullptr) return nullptr;
+  const platform::os::Point at = screen.value_or(desktop.cursor_pos());
+  const platform::os::Rect bounds = desktop.window_rect(window);
+  return host->HitTest(at.x - bounds.left, at.y - bounds.top);
+}
+
+}  // namespace directui
