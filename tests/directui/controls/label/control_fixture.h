@@ -30,6 +30,13 @@ inline long long Ms(const os::Clock& clock) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(clock.now()).count();
 }
 
+// The ink's right end: the dots of an ellipsis are short, a letter H is as tall as the text.
+inline bool RightEndIsFlat(const gfx::Bitmap& screen, const Ink& ink, gfx::Argb background) {
+  const Ink end =
+      FindInk(screen, {ink.box.right - 3, ink.box.top, ink.box.right, ink.box.bottom}, background);
+  return end.count > 0 && 2 * (end.box.bottom - end.box.top) < ink.box.bottom - ink.box.top;
+}
+
 class ControlTest : public HostTest {
  protected:
   static void SetUpTestSuite() {
@@ -50,6 +57,11 @@ class ControlTest : public HostTest {
     window = w;
     Pump();
     return w;
+  }
+
+  // Moves the clock on a millisecond at a time, so that every tick of a periodic timer fires.
+  void Run(int ms) {
+    for (int i = 0; i < ms; ++i) Advance(1);
   }
 
   HostWindow Window() const { return {const_cast<os::Desktop*>(&desktop), window}; }

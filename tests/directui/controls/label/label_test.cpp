@@ -138,13 +138,6 @@ INSTANTIATE_TEST_SUITE_P(Steps, LabelTransitionTest,
                                            TransitionCase{"given", 3, 100, 3, 100}),
                          [](const auto& info) { return info.param.name; });
 
-// The ink's right end: the dots of an ellipsis are short, a letter H is as tall as the text.
-bool RightEndIsFlat(const gfx::Bitmap& screen, const Ink& ink, gfx::Argb background) {
-  const Ink end =
-      FindInk(screen, {ink.box.right - 3, ink.box.top, ink.box.right, ink.box.bottom}, background);
-  return end.count > 0 && 2 * (end.box.bottom - end.box.top) < ink.box.bottom - ink.box.top;
-}
-
 TEST_F(LabelTest, LongOneLineTextWithEllipsisTrimmingEndsInDotsInsideTheLabel) {
   Attach();
   const std::string text(60, 'H');

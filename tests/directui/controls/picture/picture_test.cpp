@@ -85,11 +85,6 @@ class PictureTest : public ControlTest {
     picture.BindEvent(os::WM_TIMER, [this, x, y] { ticks.push_back({Ms(clock), At(x, y)}); });
   }
 
-  // Moves the clock on a millisecond at a time.
-  void Run(int ms) {
-    for (int i = 0; i < ms; ++i) Advance(1);
-  }
-
   std::vector<long long> TickTimes(long long since) const {
     std::vector<long long> times;
     for (const Tick& t : ticks) times.push_back(t.ms - since);
