@@ -331,6 +331,22 @@ TEST_F(PictureTest, TicksDuringAnImageTransitionWaitForItsEnd) {
   EXPECT_EQ(frames_after_ticks, (std::vector<int>{2, 2, 3}));
 }
 
+TEST_F(PictureTest, ImageStoredWithoutRepaintDoesNotHoldTheFramesBack) {
+  Attach();
+  Ex_Picture picture;
+  ASSERT_NE(picture.Create(Window(), 40, 40, 40, 40, SolidPng(4, 4, kBlue), {.playing = 1}),
+            nullptr);
+  // A transition kind with repaint 0: nothing is painted, so no transition will ever end.
+  picture.SetImage(SolidFramesGif({10, 10, 10}), 0, 5, 50, 0);
+  EXPECT_EQ(picture.image_transition, -1);
+  picture.Repaint();
+  WatchTicks(picture, 60, 60);
+  Run(200);
+  ASSERT_EQ(ticks.size(), 2u);
+  EXPECT_TRUE(Near(ticks[0].shown, kGreen));
+  EXPECT_TRUE(Near(ticks[1].shown, kBlue));
+}
+
 TEST_F(PictureTest, ProgramIconKeepsItsPerPixelAlpha) {
   Attach();
   const std::shared_ptr<const os::Icon> icon = ProgramIcon(false);
