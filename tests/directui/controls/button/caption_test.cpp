@@ -233,6 +233,10 @@ TEST_F(CaptionTest, CreateNeedsAHostAndMakesAnElementOnce) {
   EXPECT_EQ(orphan.Create(HostWindow{&desktop, bare}, 0, 0, 80, 40, "Save"), nullptr);
   EXPECT_EQ(orphan.SetRounded(), 0) << "no host: square";
   desktop.destroy_window(bare);
+  // An element that was never made still keeps what it is given.
+  EXPECT_EQ(orphan.SetCaption("&Later"), "&Later");
+  orphan.DrawState(kStateHot);
+  EXPECT_EQ(orphan.state(), kStateHot);
 
   Ex_Button button;
   Ex_Element* made = button.Create(host.window, kX, kY, kW, kH, "&Save");
@@ -246,6 +250,22 @@ TEST_F(CaptionTest, CreateNeedsAHostAndMakesAnElementOnce) {
   ASSERT_NE(child.Create(&button, kX + 2, kY + 2, 20, 20, "c"), nullptr);
   EXPECT_EQ(child.parent, &button);
   EXPECT_EQ(child.SetRounded(), host.frame_style);
+}
+
+TEST_F(CaptionTest, AButtonWithoutAreaPaintsNothingAndStillClicks) {
+  Attach();
+  Ex_Button flat, negative;
+  ASSERT_NE(flat.Create(host.window, kX, kY, 0, kH, "&Flat"), nullptr);
+  ASSERT_NE(negative.Create(host.window, kX, kY, -20, -5, "&Negative"), nullptr);
+  EXPECT_TRUE(flat.canvas.empty());
+  for (int state = kStateDisabled; state <= kStateFocused; ++state) {
+    flat.DrawState(state);
+    negative.DrawState(state);
+  }
+  CallCounter clicks;
+  flat.BindEvent(EXM_CLICK, clicks.Counting());
+  AltKey('F', "f");
+  EXPECT_EQ(clicks.calls, 1);
 }
 
 TEST_F(CaptionTest, SettersRepaintOnlyForANewValue) {
