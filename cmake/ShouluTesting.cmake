@@ -1,5 +1,11 @@
 find_package(GTest REQUIRED)
 
+# The programs of the tests labelled "threading" and what they need: all the ThreadSanitizer
+# stage builds, instead of the whole project.
+if(NOT TARGET threading_tests)
+  add_custom_target(threading_tests)
+endif()
+
 # One GoogleTest program per tested unit:
 #   shoulu_test(NAME name SOURCES ... LIBS ... [LABELS threading x11 ...] [TIMEOUT s])
 # Label "threading" puts a test into the ThreadSanitizer run, "x11" marks tests that need Xvfb.
@@ -15,5 +21,8 @@ function(shoulu_test)
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+  if("threading" IN_LIST T_LABELS)
+    add_dependencies(threading_tests ${T_NAME})
   endif()
 endfunction()
