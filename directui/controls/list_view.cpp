@@ -120,8 +120,8 @@ Ex_Element* Ex_ListView::Create(ElementParent parent, float x, float y, float wi
 
   own_font.reset();
   if (options.font_face || options.font_size || options.font_style) {
-    const std::string face = options.font_face.value_or(
-        GetFontFamilyName(DefaultFont ? &*DefaultFont : nullptr));
+    const std::string face =
+        options.font_face.value_or(GetFontFamilyName(DefaultFont ? &*DefaultFont : nullptr));
     own_font = CreateFontByName(face, static_cast<float>(options.font_size.value_or(12)),
                                 options.font_style.value_or(0));
   }
@@ -314,8 +314,8 @@ int Ex_ListView::DoInsertRow(std::string_view text, const InsertRowOptions& opti
   }
   rows.insert(rows.begin() + (result - 1), MakeRow(text, options));
   if (style == lg::kStyleIconGrid) {
-    content_height = lg::GridContentHeight(count + 1, static_cast<int>(inner.width), item_width,
-                                           row_height);
+    content_height =
+        lg::GridContentHeight(count + 1, static_cast<int>(inner.width), item_width, row_height);
   } else {
     content_height += row_height;
   }

@@ -59,7 +59,7 @@ struct ListViewOptions {
   std::optional<int> grid_lines{};        // bit 1 rows, bit 2 columns; 3 in report style, else 0
   std::optional<int> single_selection{};  // 1
   std::optional<int> unused{};
-  std::optional<int> check_boxes{};  // report style only
+  std::optional<int> check_boxes{};   // report style only
   std::optional<Argb> text_colour{};  // 0xD2000000
   std::optional<Argb> hot_text_colour{};
   std::optional<Argb> selected_text_colour{};
@@ -82,10 +82,10 @@ struct ColumnOptions {
 };
 
 struct InsertRowOptions {
-  std::optional<int> position{};  // append when not given
-  std::optional<int> icon{};      // -1
-  std::optional<int> data{};      // 0
-  std::optional<int> indent{};    // 0
+  std::optional<int> position{};      // append when not given
+  std::optional<int> icon{};          // -1
+  std::optional<int> data{};          // 0
+  std::optional<int> indent{};        // 0
   std::optional<Argb> text_colour{};  // the list's text colour
   bool repaint = false;
 };
@@ -277,6 +277,9 @@ class Ex_ListView : public Ex_Element {
   int check_boxes = 0;
   Routine check_routine{};
 
+  // The font of titles and cells: the list's own, else the default font.
+  const platform::gfx::Font* ListFont() const;
+
   // Rows painted into the rows surface since the list was made: what a change costs.
   int rows_painted = 0;
 
@@ -307,7 +310,6 @@ class Ex_ListView : public Ex_Element {
   void SetRowStateAndPush(int row, int state);
 
   // Painting helpers.
-  const platform::gfx::Font* ListFont() const;
   list_geometry::RowLayout Layout() const;
   std::vector<int> ColumnWidths() const;
   void RecomputeTotalWidth();
@@ -316,8 +318,7 @@ class Ex_ListView : public Ex_Element {
   void PaintReportCells(platform::gfx::Graphics& g, ListRow& item, const RectF& r, Argb colour);
   // Draws the first cell's check box and moves the box's left edge past it.
   void PaintCheckBox(platform::gfx::Graphics& g, ListRow& item, RectF& box);
-  void PaintItem(platform::gfx::Graphics& g, ListRow& item, const RectF& r, Argb colour,
-                 Argb fill);
+  void PaintItem(platform::gfx::Graphics& g, ListRow& item, const RectF& r, Argb colour, Argb fill);
   void PaintGridLines(platform::gfx::Graphics& g, const RectF& r);
   void PaintFocusFrame(platform::gfx::Graphics& g, int row, const RectF& r);
   // Asks the host to show an area of the canvas (canvas coordinates) at once.

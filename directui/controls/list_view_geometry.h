@@ -16,9 +16,9 @@ inline constexpr int kStyleList = 2;
 struct RowLayout {
   int style = kStyleReport;
   int row_height = 0;
-  int item_width = 0;      // icon grid
-  int items_per_line = 0;  // icon grid
-  int row_width = 0;       // report: the total width; list: the view width
+  int item_width = 0;       // icon grid
+  int items_per_line = 0;   // icon grid
+  int row_width = 0;        // report: the total width; list: the view width
   int vertical_offset = 0;  // 0 or negative
 };
 

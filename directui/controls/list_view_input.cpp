@@ -199,8 +199,7 @@ void Ex_ListView::OnWheel(WPARAM wparam) {
   const int step = (style == lg::kStyleReport ? 3 : 1) * row_height;
   const auto delta = static_cast<std::int16_t>((wparam >> 16) & 0xFFFF);
   const int moved = delta > 0 ? vertical_offset + step : vertical_offset - step;
-  vertical_offset =
-      lg::LimitVerticalOffset(moved, content_height, static_cast<int>(view.height));
+  vertical_offset = lg::LimitVerticalOffset(moved, content_height, static_cast<int>(view.height));
   vertical_bar.Position(-vertical_offset);
   PaintRows(false, true);
   ComposeView();

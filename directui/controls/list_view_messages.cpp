@@ -15,34 +15,67 @@ LRESULT Ex_ListView::HandleMessage(Ex_Element* element, std::uint32_t message, W
   const LRESULT hooked = OnMessage(element, message, wparam, lparam);
   if (hooked != -1) return hooked;
   switch (message) {
-    case os::WM_CREATE: OnCreate(); break;
-    case os::WM_DESTROY: OnDestroy(); break;
+    case os::WM_CREATE:
+      OnCreate();
+      break;
+    case os::WM_DESTROY:
+      OnDestroy();
+      break;
     case os::WM_PAINT:
       PaintRows(false, true);
       ComposeView();
       break;
-    case os::WM_MOUSEMOVE: OnMouseMove(lparam); break;
-    case EXM_MOUSELEAVE: OnMouseLeave(); break;
+    case os::WM_MOUSEMOVE:
+      OnMouseMove(lparam);
+      break;
+    case EXM_MOUSELEAVE:
+      OnMouseLeave();
+      break;
     case os::WM_LBUTTONDOWN:
-    case os::WM_RBUTTONDOWN: OnPress(message, lparam); break;
+    case os::WM_RBUTTONDOWN:
+      OnPress(message, lparam);
+      break;
     case os::WM_LBUTTONUP:
-    case os::WM_RBUTTONUP: OnRelease(message, lparam); break;
-    case os::WM_MOUSEWHEEL: OnWheel(wparam); break;
-    case os::WM_KEYDOWN: OnKeyDown(wparam, lparam); break;
+    case os::WM_RBUTTONUP:
+      OnRelease(message, lparam);
+      break;
+    case os::WM_MOUSEWHEEL:
+      OnWheel(wparam);
+      break;
+    case os::WM_KEYDOWN:
+      OnKeyDown(wparam, lparam);
+      break;
     case EXM_SETFOCUS:
-    case EXM_KILLFOCUS: PaintRow(current_row, true); break;
-    case EXM_SIZE: OnSize(); break;
+    case EXM_KILLFOCUS:
+      PaintRow(current_row, true);
+      break;
+    case EXM_SIZE:
+      OnSize();
+      break;
     case EXM_ALPHACHANGED:
       horizontal_bar.SetAlpha(static_cast<int>(lparam));
       vertical_bar.SetAlpha(static_cast<int>(lparam));
       break;
-    case EXM_PRERENDER: OnPrerender(); break;
-    case LVM_COLUMNSCHANGED: OnColumnsChanged(lparam); break;
-    case LVM_UPDATERANGE: UpdateVerticalRange(); break;
-    case LVM_ROWSCHANGED: OnRowsChanged(wparam, static_cast<int>(lparam)); break;
-    case LVM_CLEARED: OnCleared(); break;
-    case LVM_SCROLLTO: OnScrollTo(static_cast<int>(lparam)); break;
-    default: break;
+    case EXM_PRERENDER:
+      OnPrerender();
+      break;
+    case LVM_COLUMNSCHANGED:
+      OnColumnsChanged(lparam);
+      break;
+    case LVM_UPDATERANGE:
+      UpdateVerticalRange();
+      break;
+    case LVM_ROWSCHANGED:
+      OnRowsChanged(wparam, static_cast<int>(lparam));
+      break;
+    case LVM_CLEARED:
+      OnCleared();
+      break;
+    case LVM_SCROLLTO:
+      OnScrollTo(static_cast<int>(lparam));
+      break;
+    default:
+      break;
   }
   return -1;
 }
@@ -121,8 +154,8 @@ void Ex_ListView::OnRowsChanged(WPARAM what, int row) {
   // A change above the view moves every row in it.
   if (row < first_visible && vertical_bar.visible != 0) {
     if (what == kRowDeleted) {
-      vertical_offset = lg::LimitVerticalOffset(vertical_offset, content_height,
-                                                static_cast<int>(view.height));
+      vertical_offset =
+          lg::LimitVerticalOffset(vertical_offset, content_height, static_cast<int>(view.height));
     }
     PaintRows(false, true);
     ComposeView();

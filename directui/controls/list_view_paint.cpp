@@ -43,7 +43,7 @@ RectF MeasuredSize(const gfx::Graphics& g, std::u16string_view text, const gfx::
 }
 
 gfx::StringAlignment AlignmentOf(int alignment) {
-  return alignment == 1 ? gfx::StringAlignment::center
+  return alignment == 1   ? gfx::StringAlignment::center
          : alignment == 2 ? gfx::StringAlignment::far
                           : gfx::StringAlignment::near;
 }
@@ -175,8 +175,7 @@ void Ex_ListView::PaintHeader(bool force) {
       q.width = static_cast<float>(total_width);
     }
     if (force || header_surface.empty() || header_surface.width() != static_cast<int>(q.width)) {
-      header_surface =
-          gfx::Bitmap::create(static_cast<int>(q.width), static_cast<int>(q.height));
+      header_surface = gfx::Bitmap::create(static_cast<int>(q.width), static_cast<int>(q.height));
       if (style == lg::kStyleReport) {
         const bool wide = q.width - body.width > 1e-7f;
         horizontal_bar.SetVisible(wide ? 1 : 0);
@@ -202,9 +201,8 @@ void Ex_ListView::PaintHeader(bool force) {
       InflateRectF(1, 1, -1, -1, box);
       const gfx::Image* icon = IconOf(header_images, column.icon);
       const std::u16string title = AnsiToWide(column.title);
-      const ImageTextRects placed =
-          LayoutImageAndText(icon, 4, box, MeasuredSize(g, title, ListFont(), string_format, box),
-                             1, 0, 0);
+      const ImageTextRects placed = LayoutImageAndText(
+          icon, 4, box, MeasuredSize(g, title, ListFont(), string_format, box), 1, 0, 0);
       DrawImageAt(g, icon, placed.image, false);
       if (!title.empty()) {
         string_format.alignment = AlignmentOf(column.alignment);
@@ -224,8 +222,7 @@ void Ex_ListView::PaintRows(bool recreate, bool paint) {
   OnWindowThread([&] {
     if (recreate) {
       rows_graphics.reset();
-      const int width =
-          style == lg::kStyleIconGrid ? static_cast<int>(body.width) : total_width;
+      const int width = style == lg::kStyleIconGrid ? static_cast<int>(body.width) : total_width;
       rows_surface = gfx::Bitmap::create(width, static_cast<int>(body.height));
       if (!rows_surface.empty()) {
         rows_graphics = std::make_unique<gfx::Graphics>(rows_surface);
@@ -354,8 +351,8 @@ void Ex_ListView::PaintReportCells(gfx::Graphics& g, ListRow& item, const RectF&
     const ListCell& data = item.cells[c];
     const gfx::Image* icon = IconOf(row_images, data.icon);
     const std::u16string text = AnsiToWide(data.text);
-    const ImageTextRects placed = LayoutImageAndText(
-        icon, 4, box, MeasuredSize(g, text, font, string_format, box), 1, 0, 0);
+    const ImageTextRects placed =
+        LayoutImageAndText(icon, 4, box, MeasuredSize(g, text, font, string_format, box), 1, 0, 0);
     DrawImageAt(g, icon, placed.image, false);
     if (text.empty()) continue;
     string_format.alignment = AlignmentOf(column.alignment);
@@ -366,8 +363,8 @@ void Ex_ListView::PaintReportCells(gfx::Graphics& g, ListRow& item, const RectF&
 void Ex_ListView::PaintCheckBox(gfx::Graphics& g, ListRow& item, RectF& box) {
   box.x += kCheckBoxRoom;
   box.width -= kCheckBoxRoom;
-  const RectF square{box.x - kCheckBoxRoom, box.y + (box.height - kCheckBoxSide) / 2,
-                     kCheckBoxSide, kCheckBoxSide};
+  const RectF square{box.x - kCheckBoxRoom, box.y + (box.height - kCheckBoxSide) / 2, kCheckBoxSide,
+                     kCheckBoxSide};
   const RectF state{item.checked != 0 ? 34.0f : 0.0f, 0, kCheckBoxSide, kCheckBoxSide};
   DrawImageRect(g, CheckBoxPicture(), square, state);
   item.check_x = static_cast<int>(square.x + bounds.x + view.x);

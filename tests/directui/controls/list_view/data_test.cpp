@@ -120,12 +120,9 @@ TEST_F(ListDataTest, InsertRowAnswersTheNewRowAndChangesNothingForAPlaceOutsideT
     std::vector<std::string> texts;  // the first cells afterwards
   };
   const Case cases[] = {
-      {std::nullopt, "a", 1, {"a"}},
-      {std::nullopt, "b", 2, {"a", "b"}},
-      {1, "c", 1, {"c", "a", "b"}},
-      {4, "d", 4, {"c", "a", "b", "d"}},
-      {6, "e", 6, {"c", "a", "b", "d"}},
-      {0, "f", 0, {"c", "a", "b", "d"}},
+      {std::nullopt, "a", 1, {"a"}},       {std::nullopt, "b", 2, {"a", "b"}},
+      {1, "c", 1, {"c", "a", "b"}},        {4, "d", 4, {"c", "a", "b", "d"}},
+      {6, "e", 6, {"c", "a", "b", "d"}},   {0, "f", 0, {"c", "a", "b", "d"}},
       {-2, "g", -2, {"c", "a", "b", "d"}},
   };
   for (const Case& c : cases) {

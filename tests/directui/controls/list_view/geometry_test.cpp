@@ -5,7 +5,9 @@
 namespace directui::list_geometry {
 namespace {
 
-TEST(ListGeometryTest, Placeholder) { EXPECT_EQ(TotalWidth(std::vector<int>{45, 180, 120}, 355), 355); }
+TEST(ListGeometryTest, Placeholder) {
+  EXPECT_EQ(TotalWidth(std::vector<int>{45, 180, 120}, 355), 355);
+}
 
 }  // namespace
 }  // namespace directui::list_geometry

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -65,7 +66,7 @@ class ListViewTest : public ::testing::Test {
  protected:
   static constexpr const char* kClass = "ListViewTestWindow";
 
-  ListViewTest() {
+  explicit ListViewTest(std::int64_t host_colour = 0x000000) {
     gfx::LoadFontConfigFile(std::string(SHOULU_FONTS_DIR) + "/fonts.conf");
     InitFramework(desktop);
     desktop.register_class({.name = kClass, .style = os::CS_DBLCLKS});
@@ -74,7 +75,7 @@ class ListViewTest : public ::testing::Test {
                                     .style = os::WS_VISIBLE,
                                     .position = kOrigin,
                                     .size = os::Size{kWindowWidth, kWindowHeight}});
-    host.Attach(desktop, window, {.background_colour = 0x000000, .caption_flags = 0});
+    host.Attach(desktop, window, {.background_colour = host_colour, .caption_flags = 0});
     host.SetMessageFilter([this](RoutineArg, RoutineArg message, RoutineArg, RoutineArg lparam) {
       if (message == EXM_INVALIDATE) pushed.push_back(*reinterpret_cast<const RectF*>(lparam));
       return RoutineArg{-1};
@@ -87,8 +88,8 @@ class ListViewTest : public ::testing::Test {
 
   // The keyword list as the program makes it, with its three columns.
   void MakeKeywordList() {
-    ASSERT_NE(list.Create(host.window, kListRect.x, kListRect.y, kListRect.width,
-                          kListRect.height, kKeywordListOptions),
+    ASSERT_NE(list.Create(host.window, kListRect.x, kListRect.y, kListRect.width, kListRect.height,
+                          kKeywordListOptions),
               nullptr);
     list.AddColumn("ID", {.width = 45, .alignment = 1});
     list.AddColumn(Gbk(u"关键词"), {.width = 180, .alignment = 0});
@@ -158,6 +159,29 @@ class ListViewTest : public ::testing::Test {
   // Straight ARGB of what the window shows.
   gfx::Argb Shown(int x, int y) const {
     return gfx::Unpremultiply(display.window_pixels(window).at(x, y));
+  }
+
+  // Dark pixels (text on a light ground) in an area of the window, and their box.
+  struct Ink {
+    int count = 0;
+    int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
+    float centre_x() const { return static_cast<float>(left + right) / 2; }
+  };
+  Ink DarkInk(int left, int top, int right, int bottom, int below = 160) const {
+    const os::headless::Image pixels = display.window_pixels(window);
+    Ink ink{.left = right, .top = bottom, .right = left, .bottom = top};
+    for (int y = top; y < bottom; ++y) {
+      for (int x = left; x < right; ++x) {
+        const gfx::Argb c = gfx::Unpremultiply(pixels.at(x, y));
+        if (static_cast<int>((c >> 16) & 0xFF) >= below) continue;
+        ++ink.count;
+        ink.left = std::min(ink.left, x);
+        ink.top = std::min(ink.top, y);
+        ink.right = std::max(ink.right, x + 1);
+        ink.bottom = std::max(ink.bottom, y + 1);
+      }
+    }
+    return ink;
   }
 
   // Writes what the window shows as a PNG into SHOULU_LIST_PNG_DIR, when it is set.
