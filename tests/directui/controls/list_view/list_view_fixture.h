@@ -83,6 +83,8 @@ class ListViewTest : public ::testing::Test {
   }
 
   ~ListViewTest() override {
+    // Messages the list posted itself are handled first: a window that goes drops its queue.
+    Pump();
     if (desktop.is_window(window)) desktop.destroy_window(window);
   }
 
