@@ -67,7 +67,10 @@ class ListViewTest : public ::testing::Test {
   static constexpr const char* kClass = "ListViewTestWindow";
 
   explicit ListViewTest(std::int64_t host_colour = 0x000000) {
-    gfx::LoadFontConfigFile(std::string(SHOULU_FONTS_DIR) + "/fonts.conf");
+    // Once, as the program does: a new font map makes the text library match fonts afresh.
+    static const bool fonts_loaded =
+        gfx::LoadFontConfigFile(std::string(SHOULU_FONTS_DIR) + "/fonts.conf");
+    EXPECT_TRUE(fonts_loaded);
     InitFramework(desktop);
     desktop.register_class({.name = kClass, .style = os::CS_DBLCLKS});
     window = desktop.create_window({.class_name = kClass,

@@ -221,5 +221,26 @@ TEST_F(KeywordListPaintTest, TheHeaderSurfaceIsMadeAgainOnlyWhenItsWidthChanges)
   EXPECT_EQ(list.view.height, list.body.height - 10);
 }
 
+TEST_F(KeywordListPaintTest, TheFocusFrameShowsOnceAfterTheFocusCameByKeyboard) {
+  // Row 2 is selected and current; the focus goes elsewhere and comes back by Tab.
+  Ex_ListView other;
+  ASSERT_NE(other.Create(host.window, 12, 295, 100, 40), nullptr);
+  host.SetFocusElement(&other);
+  const auto frame_pixels = [&] {
+    int n = 0;
+    for (int x = RowsX(0); x < RowsX(345); ++x) n += Red(Shown(x, RowTop(2))) < 150 ? 1 : 0;
+    return n;
+  };
+  ASSERT_EQ(frame_pixels(), 0);
+  host.SetFocusElement(&list, true);
+  Pump();
+  SaveShown("focus_frame");
+  EXPECT_GT(frame_pixels(), 100) << "a dashed line along the row's top";
+  EXPECT_EQ(host.keyboard_focus_element, nullptr) << "shown once";
+  list.SetCellText(2, 3, "again");
+  Pump();
+  EXPECT_EQ(frame_pixels(), 0);
+}
+
 }  // namespace
 }  // namespace directui::list_view_testing
