@@ -221,6 +221,34 @@ TEST_F(ListInputTest, EnsureVisibleBringsTheRowsBottomToTheViewsBottom) {
   EXPECT_EQ(list.EnsureVisible(0), 0);
 }
 
+TEST_F(ListInputTest, TheBarsLieAlongTheBodyAndDraggingTheThumbScrollsTheRows) {
+  EXPECT_EQ(list.vertical_bar.visible, 0);
+  FillRows(92);
+  ASSERT_EQ(list.vertical_bar.visible, 1);
+  EXPECT_EQ(list.view.width, list.body.width - 10);
+  EXPECT_EQ(list.vertical_bar.Maximum(), list.content_height - static_cast<int>(list.view.height));
+  const RectF bar = list.vertical_bar.bounds;
+  EXPECT_EQ(bar, (RectF{12 + list.body.x + list.body.width - 10, 30 + list.body.y + 1, 10,
+                        list.body.height - 2}));
+  EXPECT_EQ(list.horizontal_bar.visible, 0) << "the columns fit";
+
+  // A person drags the thumb down.
+  PointTo({static_cast<int>(bar.x) + 5, static_cast<int>(bar.y) + 40});
+  const RectF thumb = list.vertical_bar.GetRects().thumb;
+  const os::Point grip{static_cast<int>(bar.x + thumb.x + thumb.width / 2),
+                       static_cast<int>(bar.y + thumb.y + thumb.height / 2)};
+  PointTo(grip);
+  display.press();
+  Pump();
+  PointTo({grip.x, grip.y + 60});
+  display.release();
+  Pump();
+  EXPECT_LT(list.vertical_offset, 0);
+  EXPECT_EQ(list.vertical_offset, -list.vertical_bar.Position());
+  EXPECT_EQ(list.first_visible, -list.vertical_offset / list.row_height + 1);
+  SaveShown("thumb_dragged");
+}
+
 class CheckBoxTest : public ListViewTest {
  protected:
   void SetUp() override {
