@@ -1,0 +1,656 @@
+// The list's data: creation, columns, rows, cells, the selection operations, searching, and
+// the way every operation reaches the window's thread.
+#include "directui/controls/list_view.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "directui/controls/string_format.h"
+#include "directui/core/base/framework_globals.h"
+#include "directui/core/drawing/fonts.h"
+#include "directui/core/element/element_delivery.h"
+#include "directui/core/element/element_kinds.h"
+#include "directui/core/element/element_messages.h"
+
+namespace directui {
+
+namespace gfx = platform::gfx;
+namespace lg = list_geometry;
+
+namespace {
+
+bool IsLeadByte(unsigned char c) {
+  return c >= 0x81 && c != 0xFF;
+}
+
+// Bytes of the character starting at i: two for a double-byte character of code page 936.
+std::size_t CharacterLength(std::string_view text, std::size_t i) {
+  return IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+}
+
+char FoldAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether the needle matches at byte i, letters of ASCII compared without case and
+// double-byte characters byte for byte (their second byte may look like an ASCII letter).
+bool MatchesAt(std::string_view text, std::size_t i, std::string_view needle) {
+  std::size_t j = 0;
+  while (j < needle.size()) {
+    if (i >= text.size()) return false;
+    const std::size_t n = CharacterLength(needle, j);
+    if (CharacterLength(text, i) != n) return false;
+    if (n == 2) {
+      if (text[i] != needle[j] || text[i + 1] != needle[j + 1]) return false;
+    } else if (FoldAscii(text[i]) != FoldAscii(needle[j])) {
+      return false;
+    }
+    i += n;
+    j += n;
+  }
+  return true;
+}
+
+// Whether the text contains the needle without regard to letter case, starting only at
+// character boundaries.
+bool ContainsIgnoringCase(std::string_view text, std::string_view needle) {
+  if (needle.empty()) return true;
+  for (std::size_t i = 0; i < text.size(); i += CharacterLength(text, i)) {
+    if (MatchesAt(text, i, needle)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Ex_ListView::Ex_ListView() = default;
+
+Ex_ListView::~Ex_ListView() {
+  CloseGate();
+}
+
+// --- reaching the window's thread -----------------------------------------------------------
+
+void Ex_ListView::OpenGate() {
+  std::lock_guard lock(gate_mutex_);
+  gate_window_ = host_window;
+  window_thread_.store(std::this_thread::get_id(), std::memory_order_release);
+}
+
+void Ex_ListView::CloseGate() {
+  std::lock_guard lock(gate_mutex_);
+  gate_window_ = {};
+  window_thread_.store(std::thread::id{}, std::memory_order_release);
+}
+
+bool Ex_ListView::DeliverToWindowThread(const std::function<void()>& run) {
+  HostWindow window;
+  {
+    std::lock_guard lock(gate_mutex_);
+    window = gate_window_;
+  }
+  if (!window) return false;
+  // The same delivery RunOnWindowThread uses, addressed with the window kept here: the
+  // element's own fields belong to the window's thread.
+  DeliveryBlock block{.operation = &run};
+  return window.desktop->send_message(window.window, EXM_DELIVER, reinterpret_cast<WPARAM>(this),
+                                      reinterpret_cast<LPARAM>(&block)) == 1;
+}
+
+// --- creation -------------------------------------------------------------------------------
+
+Ex_Element* Ex_ListView::Create(ElementParent parent, float x, float y, float width, float height,
+                                const ListViewOptions& options) {
+  style = options.style.value_or(lg::kStyleReport);
+  arrangement = style == lg::kStyleIconGrid ? 6 : 4;
+  header_hidden = style == lg::kStyleIconGrid || style == lg::kStyleList
+                      ? 1
+                      : options.header_hidden.value_or(0);
+  grid_lines = options.grid_lines.value_or(style == lg::kStyleReport ? 3 : 0);
+  single_selection = options.single_selection.value_or(1);
+  check_boxes = style == lg::kStyleReport ? options.check_boxes.value_or(0) : 0;
+  text_colour = options.text_colour.value_or(kListTextColour);
+  hot_text_colour = options.hot_text_colour.value_or(0);
+  selected_text_colour = options.selected_text_colour.value_or(0);
+  hot_background = options.hot_background.value_or(0);
+  selected_background = options.selected_background.value_or(0);
+  background_colour = options.background_colour.value_or(kListBackground);
+  header_text_colour = options.header_text_colour.value_or(0);
+  border = options.border.value_or(kListBorder);
+
+  own_font.reset();
+  if (options.font_face || options.font_size || options.font_style) {
+    const std::string face =
+        options.font_face.value_or(GetFontFamilyName(DefaultFont ? &*DefaultFont : nullptr));
+    own_font = CreateFontByName(face, static_cast<float>(options.font_size.value_or(12)),
+                                options.font_style.value_or(0));
+  }
+
+  Ex_StringFormat format;
+  format.Create({.flags = gfx::kStringFormatNoWrap | gfx::kStringFormatMeasureTrailingSpaces,
+                 .language = 0,
+                 .owns = 0});
+  format.Align(gfx::StringAlignment::near);
+  format.Trimming(gfx::StringTrimming::ellipsis_character);
+  format.HotkeyPrefix(gfx::HotkeyPrefix::none);
+  string_format = *format.TakeHandle();
+
+  return InitElement({.parent = parent,
+                      .bounds = {x, y, width, height},
+                      .kind = kKindListView,
+                      .visible = options.visible.value_or(1),
+                      .focusable = 1});
+}
+
+void Ex_ListView::SetImageLists(std::optional<const ImageList*> small,
+                                std::optional<const ImageList*> header_list,
+                                std::optional<const ImageList*> row_list) {
+  OnWindowThread([&] {
+    if (small) small_images = *small;
+    if (header_list) header_images = *header_list;
+    if (row_list) row_images = *row_list;
+    UpdateLayout();
+    PlaceScrollBars();
+    return 0;
+  });
+}
+
+void Ex_ListView::ReleaseFont() {
+  OnWindowThread([&] {
+    own_font.reset();
+    return 0;
+  });
+}
+
+// --- columns --------------------------------------------------------------------------------
+
+int Ex_ListView::AddColumn(std::string_view title, const ColumnOptions& options) {
+  return OnWindowThread([&] {
+    const int count = GetColumnCount();
+    const int position = options.position.value_or(0);
+    int index = count;
+    int result = count + 1;
+    if (position != 0) {
+      if (position < 1 || position > count + 1) return position;
+      index = position - 1;
+      result = position;
+    }
+    // The first column is always drawn from the left.
+    const int alignment = index == 0 ? 0 : options.alignment.value_or(0);
+    columns.insert(columns.begin() + index, ListColumn{.title = std::string(title),
+                                                       .alignment = alignment,
+                                                       .width = options.width.value_or(50),
+                                                       .icon = options.icon.value_or(-1)});
+    for (ListRow& row : rows) {
+      auto cells = std::make_unique<ListCell[]>(static_cast<std::size_t>(count + 1));
+      for (int i = 0, from = 0; i <= count; ++i) {
+        if (i == index) {
+          cells[static_cast<std::size_t>(i)].icon = 0;
+          continue;
+        }
+        cells[static_cast<std::size_t>(i)] = std::move(row.cells[static_cast<std::size_t>(from++)]);
+      }
+      row.cells = std::move(cells);
+    }
+    RecomputeTotalWidth();
+    SendEvent(LVM_COLUMNSCHANGED, 0, 1);
+    return result;
+  });
+}
+
+int Ex_ListView::DeleteColumn(int column) {
+  return OnWindowThread([&] {
+    if (!Valid(std::nullopt, column)) return 0;
+    const int count = GetColumnCount();
+    const auto index = static_cast<std::size_t>(column - 1);
+    columns.erase(columns.begin() + static_cast<std::ptrdiff_t>(index));
+    for (ListRow& row : rows) {
+      auto cells = std::make_unique<ListCell[]>(static_cast<std::size_t>(count - 1));
+      for (std::size_t i = 0, to = 0; i < static_cast<std::size_t>(count); ++i) {
+        if (i != index) cells[to++] = std::move(row.cells[i]);
+      }
+      row.cells = std::move(cells);
+    }
+    RecomputeTotalWidth();
+    SendEvent(LVM_COLUMNSCHANGED, 0, 1);
+    return 1;
+  });
+}
+
+std::string Ex_ListView::GetColumnTitle(int column) {
+  return OnWindowThread([&] {
+    return Valid(std::nullopt, column) ? columns[static_cast<std::size_t>(column - 1)].title
+                                       : std::string();
+  });
+}
+
+void Ex_ListView::SetColumnTitle(int column, std::string_view title) {
+  OnWindowThread([&] {
+    if (!Valid(std::nullopt, column)) return 0;
+    std::string& stored = columns[static_cast<std::size_t>(column - 1)].title;
+    if (stored == title) return 0;
+    stored = title;
+    SendEvent(LVM_COLUMNSCHANGED, 0, 0);
+    return 0;
+  });
+}
+
+int Ex_ListView::GetColumnWidth(int column) {
+  return OnWindowThread([&] {
+    return Valid(std::nullopt, column) ? columns[static_cast<std::size_t>(column - 1)].width : 0;
+  });
+}
+
+int Ex_ListView::SetColumnWidth(int column, int width) {
+  return OnWindowThread([&] {
+    if (!Valid(std::nullopt, column)) return 0;
+    int& stored = columns[static_cast<std::size_t>(column - 1)].width;
+    if (stored == width) return 1;
+    stored = width;
+    RecomputeTotalWidth();
+    PostEvent(LVM_COLUMNSCHANGED, 0, 1);
+    return 1;
+  });
+}
+
+int Ex_ListView::GetColumnIcon(int column) {
+  return OnWindowThread([&] {
+    return Valid(std::nullopt, column) ? columns[static_cast<std::size_t>(column - 1)].icon : 0;
+  });
+}
+
+int Ex_ListView::SetColumnIcon(int column, int icon) {
+  return OnWindowThread([&] {
+    if (!Valid(std::nullopt, column)) return 0;
+    int& stored = columns[static_cast<std::size_t>(column - 1)].icon;
+    if (stored == icon) return 1;
+    stored = icon;
+    SendEvent(LVM_COLUMNSCHANGED, 0, 0);
+    return 1;
+  });
+}
+
+int Ex_ListView::GetColumnCount() {
+  return OnWindowThread([&] { return static_cast<int>(columns.size()); });
+}
+
+std::vector<std::uint8_t> Ex_ListView::ExportData(std::optional<int> flag) {
+  return OnWindowThread([&] {
+    if (flag || style != lg::kStyleReport || columns.empty()) return std::vector<std::uint8_t>();
+    const auto per_row = static_cast<std::size_t>((columns.size() - 1) * 8 + 36);
+    return std::vector<std::uint8_t>(per_row * rows.size(), 0);
+  });
+}
+
+// --- rows -----------------------------------------------------------------------------------
+
+int Ex_ListView::GetRowCount() {
+  return OnWindowThread([&] { return static_cast<int>(rows.size()); });
+}
+
+ListRow Ex_ListView::MakeRow(std::string_view text, const InsertRowOptions& options) const {
+  ListRow row;
+  row.cells = std::make_unique<ListCell[]>(columns.size());
+  row.cells[0].text = text;
+  row.cells[0].icon = options.icon.value_or(-1);
+  row.data = options.data.value_or(0);
+  row.indent = options.indent.value_or(0);
+  row.text_colour = options.text_colour.value_or(text_colour);
+  return row;
+}
+
+int Ex_ListView::InsertRow(std::string_view text, const InsertRowOptions& options) {
+  return OnWindowThread([&] { return DoInsertRow(text, options); });
+}
+
+int Ex_ListView::DoInsertRow(std::string_view text, const InsertRowOptions& options) {
+  if (columns.empty()) return 0;
+  const int count = static_cast<int>(rows.size());
+  int result = count + 1;
+  if (options.position) {
+    // A place outside the list changes nothing at all.
+    if (*options.position < 1 || *options.position > count + 1) return *options.position;
+    result = *options.position;
+  }
+  rows.insert(rows.begin() + (result - 1), MakeRow(text, options));
+  if (style == lg::kStyleIconGrid) {
+    content_height =
+        lg::GridContentHeight(count + 1, static_cast<int>(inner.width), item_width, row_height);
+  } else {
+    content_height += row_height;
+  }
+  for (int& selected : selection) {
+    if (selected >= result) ++selected;
+  }
+  PostRangeUpdate();
+  if (options.repaint && InVisibleRange(result)) SendEvent(LVM_ROWSCHANGED, kRowInserted, result);
+  return result;
+}
+
+int Ex_ListView::DeleteRow(int row) {
+  return OnWindowThread([&] { return DoDeleteRow(row); });
+}
+
+int Ex_ListView::DoDeleteRow(int row) {
+  if (!Valid(row, std::nullopt)) return 0;
+  std::erase(selection, row);
+  for (int& selected : selection) {
+    if (selected > row) --selected;
+  }
+  rows.erase(rows.begin() + (row - 1));
+  if (style == lg::kStyleIconGrid) {
+    total_width = static_cast<int>(view.width);
+    content_height = lg::GridContentHeight(static_cast<int>(rows.size()),
+                                           static_cast<int>(inner.width), item_width, row_height);
+  } else {
+    content_height -= row_height;
+  }
+  SendEvent(LVM_UPDATERANGE, 0, 0);
+  SendEvent(LVM_ROWSCHANGED, kRowDeleted, row);
+  return 1;
+}
+
+void Ex_ListView::Clear() {
+  OnWindowThread([&] {
+    DoClear();
+    return 0;
+  });
+}
+
+void Ex_ListView::DoClear() {
+  std::vector<ListRow>().swap(rows);
+  selection.clear();
+  first_visible = last_visible = 0;
+  hot_row = 0;
+  current_row = 0;
+  horizontal_offset = vertical_offset = 0;
+  content_height = 0;
+  SendEvent(LVM_CLEARED, 0, 0);
+}
+
+void Ex_ListView::SetCellText(int row, std::optional<int> column, std::string_view text,
+                              bool repaint) {
+  OnWindowThread([&] {
+    if (!Valid(row, column.value_or(1))) return 0;
+    std::string& stored = Cell(row, column.value_or(1)).text;
+    if (stored == text) return 0;
+    stored = text;
+    if (repaint) SendRowChanged(row);
+    return 0;
+  });
+}
+
+std::string Ex_ListView::GetCellText(int row, std::optional<int> column) {
+  return OnWindowThread([&] {
+    return Valid(row, column.value_or(1)) ? Cell(row, column.value_or(1)).text : std::string();
+  });
+}
+
+int Ex_ListView::SetRowData(int row, int value) {
+  return OnWindowThread([&] {
+    if (!Valid(row, std::nullopt)) return 0;
+    Row(row).data = value;
+    return 1;
+  });
+}
+
+int Ex_ListView::GetRowData(int row) {
+  return OnWindowThread([&] { return Valid(row, std::nullopt) ? Row(row).data : 0; });
+}
+
+void Ex_ListView::SetRowTextColour(int row, Argb colour, bool repaint) {
+  OnWindowThread([&] {
+    if (!Valid(row, std::nullopt) || Row(row).text_colour == colour) return 0;
+    Row(row).text_colour = colour;
+    if (repaint) SendRowChanged(row);
+    return 0;
+  });
+}
+
+int Ex_ListView::GetSelectedRow(std::optional<int> row) {
+  return OnWindowThread([&] {
+    if (!row) return current_row;
+    for (const int selected : selection) {
+      if (Valid(selected, std::nullopt)) Row(selected).state = kRowNormal;
+    }
+    selection.clear();
+    if (current_row != 0 && Valid(current_row, std::nullopt)) {
+      Row(current_row).state = kRowNormal;
+      SendRowChanged(current_row);
+    }
+    current_row = Valid(*row, std::nullopt) ? *row : 0;
+    if (current_row != 0) {
+      Row(current_row).state = kRowSelected;
+      SendRowChanged(current_row);
+    }
+    return current_row;
+  });
+}
+
+int Ex_ListView::FindRow(std::string_view text, const FindRowOptions& options) {
+  return OnWindowThread([&] {
+    const int start = std::max(options.start.value_or(1), 1);
+    const bool exact = options.exact.value_or(1) != 0;
+    const int wanted = options.column.value_or(1);
+    const bool every_column = wanted == -1 && style == lg::kStyleReport;
+    const int column = wanted == -1 ? 1 : wanted;
+    if (!every_column && (column < 1 || column > static_cast<int>(columns.size()))) return 0;
+    const auto matches = [&](const ListCell& cell) {
+      return exact ? cell.text == text : ContainsIgnoringCase(cell.text, text);
+    };
+    for (int r = start; r <= static_cast<int>(rows.size()); ++r) {
+      const ListRow& row = Row(r);
+      if (every_column) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+          if (matches(row.cells[c])) return r;
+        }
+      } else if (matches(row.cells[static_cast<std::size_t>(column - 1)])) {
+        return r;
+      }
+    }
+    return 0;
+  });
+}
+
+int Ex_ListView::FindRowByData(int value, std::optional<int> start) {
+  return OnWindowThread([&] {
+    for (int r = std::max(start.value_or(1), 1); r <= static_cast<int>(rows.size()); ++r) {
+      if (Row(r).data == value) return r;
+    }
+    return 0;
+  });
+}
+
+int Ex_ListView::EnsureVisible(int row) {
+  return OnWindowThread([&] {
+    if (!Valid(row, std::nullopt)) return 0;
+    // Rows inserted since the range was last updated count for the scroll maximum.
+    if (range_update_posted_) UpdateVerticalRange();
+    if (row >= first_visible && row <= last_visible) return 1;
+    const int line = style == lg::kStyleIconGrid ? row / std::max(items_per_line, 1) + 1 : row;
+    int target = line * row_height - static_cast<int>(view.height);
+    const int maximum = vertical_bar.visible != 0 ? vertical_bar.Maximum() : 0;
+    target = std::max(std::min(target, maximum), 0);
+    SendEvent(LVM_SCROLLTO, 0, target);
+    return 1;
+  });
+}
+
+int Ex_ListView::SetCellIcon(int row, int column, int icon, bool repaint) {
+  return OnWindowThread([&] {
+    if (!Valid(row, column)) return 0;
+    Cell(row, column).icon = icon;
+    if (repaint) SendRowChanged(row);
+    return 1;
+  });
+}
+
+int Ex_ListView::GetCellIcon(int row, int column) {
+  return OnWindowThread([&] { return Valid(row, column) ? Cell(row, column).icon : 0; });
+}
+
+// --- selection ------------------------------------------------------------------------------
+
+int Ex_ListView::SingleSelection(std::optional<int> flag) {
+  return OnWindowThread([&] {
+    if (flag) single_selection = *flag;
+    return single_selection;
+  });
+}
+
+int Ex_ListView::SelectRow(int row) {
+  return OnWindowThread([&] {
+    if (!Valid(row, std::nullopt) || single_selection != 0) return 0;
+    if (FindInSelection(row) != 0) return 1;
+    selection.push_back(row);
+    Row(row).state = kRowSelected;
+    SendRowChanged(row);
+    return 1;
+  });
+}
+
+std::vector<int> Ex_ListView::GetSelectedRows(std::vector<int>* out) {
+  std::vector<int> copy = OnWindowThread([&] { return selection; });
+  if (out != nullptr) *out = copy;
+  return copy;
+}
+
+int Ex_ListView::DeselectRow(int row) {
+  return OnWindowThread([&] {
+    if (!Valid(row, std::nullopt)) return 0;
+    if (FindInSelection(row) == 0) return 1;
+    Row(row).state = kRowNormal;
+    std::erase(selection, row);
+    SendRowChanged(row);
+    return 1;
+  });
+}
+
+int Ex_ListView::GetSelectedCount() {
+  return OnWindowThread([&] { return static_cast<int>(selection.size()); });
+}
+
+int Ex_ListView::IsRowSelected(int row) {
+  return OnWindowThread(
+      [&] { return Valid(row, std::nullopt) && Row(row).state == kRowSelected ? 1 : 0; });
+}
+
+int Ex_ListView::HoverSelect(std::optional<int> flag) {
+  return OnWindowThread([&] {
+    if (flag) hover_select = *flag;
+    return hover_select;
+  });
+}
+
+int Ex_ListView::GetRowChecked(int row) {
+  return OnWindowThread([&] { return Valid(row, std::nullopt) ? Row(row).checked : 0; });
+}
+
+int Ex_ListView::SetRowChecked(int row, int checked) {
+  return OnWindowThread([&] {
+    if (!Valid(row, std::nullopt)) return 0;
+    if (Row(row).checked != checked) {
+      Row(row).checked = checked;
+      SendEvent(LVM_ROWSCHANGED, kRowChanged, row);
+    }
+    return checked;
+  });
+}
+
+// --- routines -------------------------------------------------------------------------------
+
+Routine Ex_ListView::SetRowClickHandler(Routine routine) {
+  return OnWindowThread([&] { return click_routine = std::move(routine); });
+}
+
+Routine Ex_ListView::SetRowRightClickHandler(Routine routine) {
+  return OnWindowThread([&] { return right_click_routine = std::move(routine); });
+}
+
+Routine Ex_ListView::SetRowPressHandler(Routine routine) {
+  return OnWindowThread([&] { return press_routine = std::move(routine); });
+}
+
+Routine Ex_ListView::SetRowCheckHandler(Routine routine) {
+  return OnWindowThread([&] { return check_routine = std::move(routine); });
+}
+
+void Ex_ListView::RaiseRowEvent(const Routine& routine, int row, int value1, int value2) {
+  if (!routine) return;
+  const auto self = reinterpret_cast<RoutineArg>(this);
+  if (parent != nullptr) {
+    CallRoutine(routine, reinterpret_cast<RoutineArg>(parent), self, row, value1, value2);
+  } else {
+    CallRoutine(routine, self, row, value1, value2);
+  }
+}
+
+int Ex_ListView::RepaintRowsFrom(int row) {
+  return OnWindowThread([&] {
+    if (!InVisibleRange(row)) return 0;
+    for (int r = row; r <= last_visible; ++r) PaintRow(r, true);
+    return 1;
+  });
+}
+
+int Ex_ListView::RepaintRow(int row) {
+  return OnWindowThread([&] {
+    if (!InVisibleRange(row)) return 0;
+    PaintRow(row, true);
+    return 1;
+  });
+}
+
+int Ex_ListView::IsValidIndex(std::optional<int> row, std::optional<int> column) {
+  return OnWindowThread([&] { return Valid(row, column) ? 1 : 0; });
+}
+
+int Ex_ListView::FindInSelection(int row, int* position) {
+  return OnWindowThread([&] {
+    const auto found = std::find(selection.begin(), selection.end(), row);
+    if (found == selection.end()) return 0;
+    if (position != nullptr) *position = static_cast<int>(found - selection.begin());
+    return 1;
+  });
+}
+
+// --- helpers of the window's thread ---------------------------------------------------------
+
+bool Ex_ListView::Valid(std::optional<int> row, std::optional<int> column) const {
+  if (row && (*row < 1 || *row > static_cast<int>(rows.size()))) return false;
+  if (column && (*column < 1 || *column > static_cast<int>(columns.size()))) return false;
+  return true;
+}
+
+ListCell& Ex_ListView::Cell(int row, int column) {
+  return Row(row).cells[static_cast<std::size_t>(column - 1)];
+}
+
+bool Ex_ListView::InVisibleRange(int row) const {
+  return row >= first_visible && row <= last_visible;
+}
+
+void Ex_ListView::SendRowChanged(int row) {
+  if (InVisibleRange(row)) SendEvent(LVM_ROWSCHANGED, kRowChanged, row);
+}
+
+void Ex_ListView::PostRangeUpdate() {
+  // One pending update serves any number of inserted rows.
+  if (range_update_posted_) return;
+  range_update_posted_ = PostEvent(LVM_UPDATERANGE, 0, 0);
+}
+
+std::vector<int> Ex_ListView::ColumnWidths() const {
+  std::vector<int> widths;
+  widths.reserve(columns.size());
+  for (const ListColumn& column : columns) widths.push_back(column.width);
+  return widths;
+}
+
+void Ex_ListView::RecomputeTotalWidth() {
+  total_width = style == lg::kStyleReport
+                    ? lg::TotalWidth(ColumnWidths(), static_cast<int>(body.width))
+                    : static_cast<int>(view.width);
+}
+
+}  // namespace directui

@@ -1,0 +1,365 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+#include "directui/controls/image_list.h"
+#include "directui/controls/list_view_geometry.h"
+#include "directui/controls/scroll_bar.h"
+#include "directui/core/drawing/colour.h"
+#include "directui/core/element/element.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/gfx/font.h"
+#include "platform/gfx/graphics.h"
+#include "platform/gfx/string_format.h"
+
+namespace directui {
+
+// Messages the list delivers to its own handler, so that repainting and scrolling run on the
+// window's thread.
+inline constexpr std::uint32_t LVM_ROWSCHANGED = 4102;  // wparam 0 one row, 1 inserted, 2 deleted
+inline constexpr std::uint32_t LVM_CLEARED = 4105;
+inline constexpr std::uint32_t LVM_SCROLLTO = 4115;  // lparam: the vertical scroll position
+inline constexpr std::uint32_t LVM_UPDATERANGE = 4116;
+inline constexpr std::uint32_t LVM_COLUMNSCHANGED = 4122;  // lparam 1: repaint the rows too
+
+// What LVM_ROWSCHANGED's wparam says happened at the row.
+inline constexpr WPARAM kRowChanged = 0;
+inline constexpr WPARAM kRowInserted = 1;
+inline constexpr WPARAM kRowDeleted = 2;
+
+// Row states.
+inline constexpr int kRowNormal = 0;
+inline constexpr int kRowHot = 1;
+inline constexpr int kRowSelected = 4;
+
+// The default text colour of rows and titles, and the fills of the list's own drawing.
+inline constexpr Argb kListTextColour = 0xD2000000;
+inline constexpr Argb kListBackground = 0xD2FFFFFF;
+inline constexpr std::uint32_t kListBorder = 0x50000000;
+inline constexpr Argb kListLineColour = 0x33000000;  // separators and grid lines
+inline constexpr Argb kHeaderTop = 0xCCFFFFFF;
+inline constexpr Argb kHeaderBottom = 0x99FFFFFF;
+inline constexpr int kCheckBoxSide = 17;
+
+// Create's options, in their order.
+struct ListViewOptions {
+  std::optional<int> style{};             // 0 report (default), 1 icon grid, 2 list
+  std::optional<int> arrangement{};       // ignored: it follows the style
+  std::optional<int> header_hidden{};     // 0; always 1 for the icon grid and the list
+  std::optional<int> grid_lines{};        // bit 1 rows, bit 2 columns; 3 in report style, else 0
+  std::optional<int> single_selection{};  // 1
+  std::optional<int> unused{};
+  std::optional<int> check_boxes{};   // report style only
+  std::optional<Argb> text_colour{};  // 0xD2000000
+  std::optional<Argb> hot_text_colour{};
+  std::optional<Argb> selected_text_colour{};
+  std::optional<Argb> hot_background{};
+  std::optional<Argb> selected_background{};
+  std::optional<Argb> background_colour{};  // 0xD2FFFFFF
+  std::optional<Argb> header_text_colour{};
+  std::optional<std::string> font_face{};  // code page 936
+  std::optional<int> font_size{};          // pixels, 12
+  std::optional<int> font_style{};         // FontStyleBit set, 0
+  std::optional<std::uint32_t> border{};   // 1..4 a frame style, else the frame's colour
+  std::optional<int> visible{};            // 1
+};
+
+struct ColumnOptions {
+  std::optional<int> position{};   // append when not given or 0
+  std::optional<int> width{};      // 50
+  std::optional<int> alignment{};  // 0 near, 1 centre, 2 far; the first column is always near
+  std::optional<int> icon{};       // -1
+};
+
+struct InsertRowOptions {
+  std::optional<int> position{};      // append when not given
+  std::optional<int> icon{};          // -1
+  std::optional<int> data{};          // 0
+  std::optional<int> indent{};        // 0
+  std::optional<Argb> text_colour{};  // the list's text colour
+  bool repaint = false;
+};
+
+struct FindRowOptions {
+  std::optional<int> start{};   // 1
+  std::optional<int> exact{};   // 1: the whole text, byte for byte; 0: contained, any case
+  std::optional<int> column{};  // 1; -1 in report style: every column
+};
+
+struct ListColumn {
+  std::string title;
+  int alignment = 0;
+  int width = 50;
+  int icon = -1;
+};
+
+struct ListCell {
+  std::string text;
+  int icon = -1;
+};
+
+// One row. Its cells are as many as the list has columns; a long list keeps them in one small
+// block per row.
+struct ListRow {
+  std::unique_ptr<ListCell[]> cells;
+  int state = kRowNormal;
+  int data = 0;
+  int indent = 0;
+  Argb text_colour = 0;
+  int checked = 0;
+  int check_x = 0;  // the check box as last painted, window coordinates, without scrolling
+  int check_y = 0;
+};
+
+// The framework's list: rows of text cells under a header of columns, in report style (the
+// one the program uses), as an icon grid or as a plain list. It keeps a current row and a
+// single or multiple selection, tracks the row under the pointer, scrolls with the wheel and
+// two scroll bars of its own, and calls its owner's routines on clicks, presses and check boxes.
+//
+// Every operation may be called from any thread: off the window's thread it is carried out on
+// that thread through the element's delivery while the caller waits, so a reader never sees an
+// operation of the window's thread half done. A call for a list whose window is gone does
+// nothing and answers what an invalid row gets (0 or the empty text).
+class Ex_ListView : public Ex_Element {
+ public:
+  Ex_ListView();
+  ~Ex_ListView() override;
+
+  LRESULT HandleMessage(Ex_Element* element, std::uint32_t message, WPARAM wparam,
+                        LPARAM lparam) override;
+  // The scroll bars' change routines.
+  virtual void OnHScroll(int position);
+  virtual void OnVScroll(int position);
+  virtual void UpdateLayout();
+  virtual void PlaceScrollBars();
+  virtual void CreateScrollBars();
+  virtual void PaintBackground();
+  virtual void PaintHeader(bool force);
+  virtual void PaintRows(bool recreate, bool paint);
+  virtual void ComposeView();
+  virtual void PaintRow(int row, bool push);
+  // Sets the row's state when given (no repaint); answers it.
+  virtual int RowState(int row, std::optional<int> state = std::nullopt);
+  virtual int RowFromOffset(int x, int y);
+  virtual RectF GetRowRect(int row);
+  // Window coordinates; 1 when a row in view is under the point.
+  virtual int HitTest(int x, int y, int* row, int* column, bool want_column);
+  virtual void OnKeyDown(WPARAM key, LPARAM key_data);
+  // Hook asked first by HandleMessage; any answer but -1 is returned at once.
+  virtual LRESULT OnMessage(Ex_Element* element, std::uint32_t message, WPARAM wparam,
+                            LPARAM lparam);
+  // Hook at the end of UpdateLayout.
+  virtual int LayoutChanged(const RectF& inner, const RectF& header, const RectF& body);
+
+  // The list's handle, or null when the parent cannot take it.
+  virtual Ex_Element* Create(ElementParent parent, float x, float y, float width, float height,
+                             const ListViewOptions& options = {});
+  // Stores the lists given; the owner keeps them alive.
+  virtual void SetImageLists(std::optional<const ImageList*> small = std::nullopt,
+                             std::optional<const ImageList*> header = std::nullopt,
+                             std::optional<const ImageList*> rows = std::nullopt);
+  virtual void ReleaseFont();
+
+  // --- columns ----------------------------------------------------------------------------
+  virtual int AddColumn(std::string_view title, const ColumnOptions& options = {});
+  virtual int DeleteColumn(int column);
+  virtual std::string GetColumnTitle(int column);
+  virtual void SetColumnTitle(int column, std::string_view title);
+  virtual int GetColumnWidth(int column);
+  virtual int SetColumnWidth(int column, int width);
+  virtual int GetColumnIcon(int column);
+  virtual int SetColumnIcon(int column, int icon);
+  virtual int GetColumnCount();
+  // A zero-filled block sized for the rows in report style; empty otherwise.
+  virtual std::vector<std::uint8_t> ExportData(std::optional<int> flag = std::nullopt);
+
+  // --- rows -------------------------------------------------------------------------------
+  virtual int GetRowCount();
+  // The new row's number; 0 without columns.
+  virtual int InsertRow(std::string_view text = {}, const InsertRowOptions& options = {});
+  virtual int DeleteRow(int row);
+  virtual void Clear();
+  virtual void SetCellText(int row, std::optional<int> column, std::string_view text,
+                           bool repaint = true);
+  virtual std::string GetCellText(int row, std::optional<int> column = std::nullopt);
+  virtual int SetRowData(int row, int value);
+  virtual int GetRowData(int row);
+  virtual void SetRowTextColour(int row, Argb colour, bool repaint = true);
+  // Answers the current row; given a row, makes it the only selected, current row (0 when it
+  // is not valid).
+  virtual int GetSelectedRow(std::optional<int> row = std::nullopt);
+  virtual int FindRow(std::string_view text, const FindRowOptions& options = {});
+  virtual int FindRowByData(int value, std::optional<int> start = std::nullopt);
+  // Scrolls the row's bottom to the view's bottom unless the row is in view.
+  virtual int EnsureVisible(int row);
+  virtual int SetCellIcon(int row, int column, int icon, bool repaint = false);
+  virtual int GetCellIcon(int row, int column);
+
+  // --- selection --------------------------------------------------------------------------
+  virtual int SingleSelection(std::optional<int> flag = std::nullopt);
+  virtual int SelectRow(int row);
+  virtual std::vector<int> GetSelectedRows(std::vector<int>* out = nullptr);
+  virtual int DeselectRow(int row);
+  virtual int GetSelectedCount();
+  virtual int IsRowSelected(int row);
+  virtual int HoverSelect(std::optional<int> flag = std::nullopt);
+  virtual int GetRowChecked(int row);
+  virtual int SetRowChecked(int row, int checked);
+
+  // --- routines: (element, row, value1, value2), the parent first when there is one --------
+  virtual Routine SetRowClickHandler(Routine routine);
+  virtual Routine SetRowRightClickHandler(Routine routine);
+  virtual Routine SetRowPressHandler(Routine routine);
+  virtual Routine SetRowCheckHandler(Routine routine);
+  virtual void RaiseRowEvent(const Routine& routine, int row, int value1, int value2);
+  virtual int RepaintRowsFrom(int row);
+  virtual int RepaintRow(int row);
+  virtual int IsValidIndex(std::optional<int> row = std::nullopt,
+                           std::optional<int> column = std::nullopt);
+  // 1 and the row's place (from 0) in the selection when it is there.
+  virtual int FindInSelection(int row, int* position = nullptr);
+
+  // --- fields -------------------------------------------------------------------------------
+  std::optional<platform::gfx::Font> own_font{};  // none: the default font
+  platform::gfx::StringFormat string_format{};
+  Argb text_colour = kListTextColour;
+  Argb background_colour = kListBackground;
+  std::uint32_t border = kListBorder;
+  std::vector<ListColumn> columns{};
+  std::vector<ListRow> rows{};
+  platform::gfx::Bitmap background_surface{};
+  platform::gfx::Bitmap header_surface{};
+  platform::gfx::Bitmap rows_surface{};
+  std::unique_ptr<platform::gfx::Graphics> rows_graphics{};
+  int header_hidden = 0;
+  int style = list_geometry::kStyleReport;
+  int grid_lines = 3;
+  Ex_ScrollBar horizontal_bar{};
+  Ex_ScrollBar vertical_bar{};
+  RectF inner{}, body{}, view{}, header{};
+  int horizontal_offset = 0;
+  int vertical_offset = 0;
+  int first_visible = 1;
+  int last_visible = 1;
+  int hot_row = 0;
+  int hot_column = 0;
+  int current_row = 0;
+  std::vector<int> selection{};
+  int item_width = 0;
+  int row_height = 0;
+  int total_width = 0;
+  int content_height = 0;
+  int items_per_line = 0;
+  int single_selection = 1;
+  const ImageList* small_images = nullptr;
+  const ImageList* header_images = nullptr;
+  const ImageList* row_images = nullptr;
+  int arrangement = 4;
+  Routine click_routine{};
+  Routine right_click_routine{};
+  Routine press_routine{};
+  Argb hot_background = 0;
+  Argb selected_background = 0;
+  Argb hot_text_colour = 0;
+  Argb selected_text_colour = 0;
+  Argb header_text_colour = 0;
+  int hover_select = 0;
+  int check_boxes = 0;
+  Routine check_routine{};
+
+  // The font of titles and cells: the list's own, else the default font.
+  const platform::gfx::Font* ListFont() const;
+
+  // Rows painted into the rows surface since the list was made: what a change costs.
+  int rows_painted = 0;
+
+ private:
+  // Message handling (the handler's table rows).
+  void OnCreate();
+  void OnDestroy();
+  void OnSize();
+  void OnPrerender();
+  void OnMouseMove(LPARAM lparam);
+  void OnMouseLeave();
+  void OnPress(std::uint32_t message, LPARAM lparam);
+  void OnRelease(std::uint32_t message, LPARAM lparam);
+  void OnWheel(WPARAM wparam);
+  void OnRowsChanged(WPARAM what, int row);
+  void OnCleared();
+  void OnScrollTo(int position);
+  void UpdateVerticalRange();
+  void OnColumnsChanged(LPARAM lparam);
+
+  // Presses, one step of the press each.
+  bool ToggleCheckBox(int row, int x, int y);
+  void PressSingle(int row);
+  void PressWithControl(int row);
+  void PressWithShift(int row);
+  void PressPlain(int row, bool left);
+  void ClearSelectionStates(int except_row, bool repaint);
+  void SetRowStateAndPush(int row, int state);
+
+  // Painting helpers.
+  list_geometry::RowLayout Layout() const;
+  std::vector<int> ColumnWidths() const;
+  void RecomputeTotalWidth();
+  bool InVisibleRange(int row) const;
+  void PaintRowContent(platform::gfx::Graphics& g, int row, const RectF& r, bool push);
+  void PaintReportCells(platform::gfx::Graphics& g, ListRow& item, const RectF& r, Argb colour);
+  // Draws the first cell's check box and moves the box's left edge past it.
+  void PaintCheckBox(platform::gfx::Graphics& g, ListRow& item, RectF& box);
+  void PaintItem(platform::gfx::Graphics& g, ListRow& item, const RectF& r, Argb colour, Argb fill);
+  void PaintGridLines(platform::gfx::Graphics& g, const RectF& r);
+  void PaintFocusFrame(platform::gfx::Graphics& g, int row, const RectF& r);
+  // Asks the host to show an area of the canvas (canvas coordinates) at once.
+  void PushArea(const RectF& area);
+  Argb HostFill(int alpha) const;
+
+  // Data helpers (window's thread).
+  ListRow MakeRow(std::string_view text, const InsertRowOptions& options) const;
+  int DoInsertRow(std::string_view text, const InsertRowOptions& options);
+  int DoDeleteRow(int row);
+  void DoClear();
+  bool Valid(std::optional<int> row, std::optional<int> column) const;
+  ListCell& Cell(int row, int column);
+  ListRow& Row(int row) { return rows[static_cast<std::size_t>(row - 1)]; }
+  void SendRowChanged(int row);
+  void PostRangeUpdate();
+
+  // Runs the operation on the window's thread and answers its result: at once on that thread,
+  // otherwise through the element's delivery while the caller waits. `empty` when the list has
+  // no window (never created, destroyed, or its window gone).
+  template <class Operation, class Result = std::invoke_result_t<Operation&>>
+  Result OnWindowThread(Operation&& operation, Result empty = Result{}) {
+    if (window_thread_.load(std::memory_order_acquire) == std::this_thread::get_id()) {
+      return operation();
+    }
+    std::optional<Result> result;
+    const std::function<void()> run = [&] { result.emplace(operation()); };
+    if (!DeliverToWindowThread(run) || !result) return empty;
+    return std::move(*result);
+  }
+  bool DeliverToWindowThread(const std::function<void()>& run);
+  void OpenGate();
+  void CloseGate();
+
+  // Set on the window's thread at creation and cleared when the list goes; other threads read
+  // them, never the element's own fields, which the window's thread may be clearing.
+  std::atomic<std::thread::id> window_thread_{};
+  std::mutex gate_mutex_;
+  HostWindow gate_window_{};
+
+  bool range_update_posted_ = false;
+};
+
+}  // namespace directui

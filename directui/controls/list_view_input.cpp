@@ -1,0 +1,208 @@
+// The list's mouse: hit testing, the row under the pointer and its tooltip, presses and the
+// selection they make, releases that click, check boxes and the wheel.
+#include "directui/controls/list_view.h"
+
+#include <algorithm>
+
+#include "platform/os/messages.h"
+#include "platform/os/virtual_keys.h"
+
+namespace directui {
+
+namespace os = platform::os;
+namespace lg = list_geometry;
+
+namespace {
+
+bool Inside(const RectF& r, float x, float y) {
+  return r.x <= x && x < r.x + r.width && r.y <= y && y < r.y + r.height;
+}
+
+}  // namespace
+
+int Ex_ListView::HitTest(int x, int y, int* row, int* column, bool want_column) {
+  return OnWindowThread([&] {
+    int found_row = 0;
+    int found_column = 1;
+    int result = 0;
+    float px = static_cast<float>(x) - bounds.x;
+    float py = static_cast<float>(y) - bounds.y;
+    if (Inside(view, px, py)) {
+      px -= view.x;
+      py -= view.y;
+      for (int r = first_visible; r <= last_visible && Valid(r, std::nullopt); ++r) {
+        if (Inside(GetRowRect(r), px, py)) {
+          found_row = r;
+          result = 1;
+          break;
+        }
+      }
+      if (style == lg::kStyleReport && want_column) {
+        found_column = lg::ColumnAt(ColumnWidths(), px - static_cast<float>(horizontal_offset));
+      }
+    }
+    if (row != nullptr) *row = found_row;
+    if (column != nullptr) *column = found_column;
+    return result;
+  });
+}
+
+void Ex_ListView::SetRowStateAndPush(int row, int state) {
+  if (!Valid(row, std::nullopt)) return;
+  Row(row).state = state;
+  PaintRow(row, true);
+}
+
+// --- hover ----------------------------------------------------------------------------------
+
+void Ex_ListView::OnMouseMove(LPARAM lparam) {
+  int row = 0;
+  int column = 1;
+  HitTest(os::x_of_lparam(lparam), os::y_of_lparam(lparam), &row, &column, true);
+  if (row == 0) {
+    ApplyToolTip(std::string());
+    OnMouseLeave();
+    return;
+  }
+  if (hover_select != 0) {
+    if (row == current_row) return;
+    RaiseRowEvent(press_routine, row, 0, 0);
+    if (!Valid(row, std::nullopt)) return;
+    SetRowStateAndPush(current_row, kRowNormal);
+    SetRowStateAndPush(row, kRowSelected);
+    current_row = row;
+    return;
+  }
+  if (row != hot_row) {
+    ApplyToolTip(Cell(row, column).text);
+    if (Valid(hot_row, std::nullopt) && Row(hot_row).state != kRowSelected) {
+      SetRowStateAndPush(hot_row, kRowNormal);
+    }
+    if (Row(row).state != kRowSelected) SetRowStateAndPush(row, kRowHot);
+  } else if (column != hot_column) {
+    ApplyToolTip(Cell(row, column).text);
+  }
+  hot_row = row;
+  hot_column = column;
+}
+
+void Ex_ListView::OnMouseLeave() {
+  if (hot_row != 0 && Valid(hot_row, std::nullopt) && Row(hot_row).state != kRowSelected) {
+    SetRowStateAndPush(hot_row, kRowNormal);
+  }
+  // No row is under the pointer any more, selected or not: the next one it meets is new.
+  hot_row = 0;
+}
+
+// --- presses --------------------------------------------------------------------------------
+
+void Ex_ListView::OnPress(std::uint32_t message, LPARAM lparam) {
+  const int x = os::x_of_lparam(lparam);
+  const int y = os::y_of_lparam(lparam);
+  int row = 0;
+  HitTest(x, y, &row, nullptr, false);
+  if (row == 0) return;
+  if (check_boxes != 0 && ToggleCheckBox(row, x, y)) return;
+  RaiseRowEvent(press_routine, row, 0, 0);
+  // The owner's routine may have changed the rows.
+  if (!Valid(row, std::nullopt)) return;
+  const os::Desktop& desktop = *host_window.desktop;
+  if (single_selection != 0) {
+    PressSingle(row);
+  } else if (desktop.key_state(os::VK_CONTROL) < 0) {
+    PressWithControl(row);
+  } else if (desktop.key_state(os::VK_SHIFT) < 0) {
+    PressWithShift(row);
+    return;
+  } else {
+    PressPlain(row, message == os::WM_LBUTTONDOWN);
+  }
+  current_row = row;
+}
+
+bool Ex_ListView::ToggleCheckBox(int row, int x, int y) {
+  ListRow& r = Row(row);
+  const RectF square{static_cast<float>(r.check_x + horizontal_offset),
+                     static_cast<float>(r.check_y), kCheckBoxSide, kCheckBoxSide};
+  if (!Inside(square, static_cast<float>(x), static_cast<float>(y))) return false;
+  r.checked = r.checked != 0 ? 0 : 1;
+  PaintRow(row, true);
+  RaiseRowEvent(check_routine, row, r.checked, 0);
+  return true;
+}
+
+void Ex_ListView::PressSingle(int row) {
+  if (row != hot_row) return;
+  if (current_row != row) SetRowStateAndPush(current_row, kRowNormal);
+  SetRowStateAndPush(row, kRowSelected);
+}
+
+void Ex_ListView::PressWithControl(int row) {
+  if (Row(row).state == kRowSelected) {
+    Row(row).state = kRowNormal;
+    std::erase(selection, row);
+  } else {
+    Row(row).state = kRowSelected;
+    selection.push_back(row);
+  }
+  PaintRow(row, true);
+}
+
+void Ex_ListView::PressWithShift(int row) {
+  ClearSelectionStates(0, false);
+  const int step = current_row > row ? -1 : 1;
+  for (int r = current_row;; r += step) {
+    if (Valid(r, std::nullopt)) {
+      Row(r).state = kRowSelected;
+      selection.push_back(r);
+    }
+    if (r == row) break;
+  }
+  PaintRows(false, true);
+  ComposeView();
+}
+
+void Ex_ListView::PressPlain(int row, bool left) {
+  const bool found = FindInSelection(row) != 0;
+  // A right press inside the selection keeps it, for a menu about all of it.
+  if (!left && found) return;
+  ClearSelectionStates(row, true);
+  if (current_row != 0 && current_row != row) {
+    SetRowStateAndPush(current_row, kRowNormal);
+    current_row = 0;
+  }
+  selection.push_back(row);
+  if (!found) SetRowStateAndPush(row, kRowSelected);
+}
+
+void Ex_ListView::ClearSelectionStates(int except_row, bool repaint) {
+  for (const int selected : selection) {
+    if (selected == except_row || !Valid(selected, std::nullopt)) continue;
+    Row(selected).state = kRowNormal;
+    if (repaint) PaintRow(selected, true);
+  }
+  selection.clear();
+}
+
+void Ex_ListView::OnRelease(std::uint32_t message, LPARAM lparam) {
+  int row = 0;
+  HitTest(os::x_of_lparam(lparam), os::y_of_lparam(lparam), &row, nullptr, false);
+  if (row != current_row) return;
+  RaiseRowEvent(message == os::WM_LBUTTONUP ? click_routine : right_click_routine, current_row, 0,
+                0);
+}
+
+// --- wheel ----------------------------------------------------------------------------------
+
+void Ex_ListView::OnWheel(WPARAM wparam) {
+  if (vertical_bar.visible == 0) return;
+  const int step = (style == lg::kStyleReport ? 3 : 1) * row_height;
+  const auto delta = static_cast<std::int16_t>((wparam >> 16) & 0xFFFF);
+  const int moved = delta > 0 ? vertical_offset + step : vertical_offset - step;
+  vertical_offset = lg::LimitVerticalOffset(moved, content_height, static_cast<int>(view.height));
+  vertical_bar.Position(-vertical_offset);
+  PaintRows(false, true);
+  ComposeView();
+}
+
+}  // namespace directui

@@ -1,0 +1,216 @@
+// The list's message handler: the element's life cycle and the messages the list sends itself
+// to repaint and scroll on the window's thread.
+#include "directui/controls/list_view.h"
+
+#include "directui/core/element/element_messages.h"
+#include "platform/os/messages.h"
+
+namespace directui {
+
+namespace os = platform::os;
+namespace lg = list_geometry;
+
+LRESULT Ex_ListView::HandleMessage(Ex_Element* element, std::uint32_t message, WPARAM wparam,
+                                   LPARAM lparam) {
+  const LRESULT hooked = OnMessage(element, message, wparam, lparam);
+  if (hooked != -1) return hooked;
+  switch (message) {
+    case os::WM_CREATE:
+      OnCreate();
+      break;
+    case os::WM_DESTROY:
+      OnDestroy();
+      break;
+    case os::WM_PAINT:
+      PaintRows(false, true);
+      ComposeView();
+      break;
+    case os::WM_MOUSEMOVE:
+      OnMouseMove(lparam);
+      break;
+    case EXM_MOUSELEAVE:
+      OnMouseLeave();
+      break;
+    case os::WM_LBUTTONDOWN:
+    case os::WM_RBUTTONDOWN:
+      OnPress(message, lparam);
+      break;
+    case os::WM_LBUTTONUP:
+    case os::WM_RBUTTONUP:
+      OnRelease(message, lparam);
+      break;
+    case os::WM_MOUSEWHEEL:
+      OnWheel(wparam);
+      break;
+    case os::WM_KEYDOWN:
+      OnKeyDown(wparam, lparam);
+      break;
+    case EXM_SETFOCUS:
+    case EXM_KILLFOCUS:
+      PaintRow(current_row, true);
+      break;
+    case EXM_SIZE:
+      OnSize();
+      break;
+    case EXM_ALPHACHANGED:
+      horizontal_bar.SetAlpha(static_cast<int>(lparam));
+      vertical_bar.SetAlpha(static_cast<int>(lparam));
+      break;
+    case EXM_PRERENDER:
+      OnPrerender();
+      break;
+    case LVM_COLUMNSCHANGED:
+      OnColumnsChanged(lparam);
+      break;
+    case LVM_UPDATERANGE:
+      UpdateVerticalRange();
+      break;
+    case LVM_ROWSCHANGED:
+      OnRowsChanged(wparam, static_cast<int>(lparam));
+      break;
+    case LVM_CLEARED:
+      OnCleared();
+      break;
+    case LVM_SCROLLTO:
+      OnScrollTo(static_cast<int>(lparam));
+      break;
+    default:
+      break;
+  }
+  return -1;
+}
+
+LRESULT Ex_ListView::OnMessage(Ex_Element*, std::uint32_t, WPARAM, LPARAM) {
+  return -1;
+}
+
+int Ex_ListView::LayoutChanged(const RectF&, const RectF&, const RectF&) {
+  return 0;
+}
+
+void Ex_ListView::OnKeyDown(WPARAM, LPARAM) {}
+
+void Ex_ListView::OnCreate() {
+  OpenGate();
+  UpdateLayout();
+  CreateScrollBars();
+  RecomputeTotalWidth();
+  PaintBackground();
+  PaintHeader(false);
+  PaintRows(true, true);
+  PlaceScrollBars();
+}
+
+void Ex_ListView::OnDestroy() {
+  CloseGate();
+  background_surface = {};
+  header_surface = {};
+  rows_graphics.reset();
+  rows_surface = {};
+  std::vector<ListRow>().swap(rows);
+  columns.clear();
+  selection.clear();
+  own_font.reset();
+  string_format = {};
+  inner = body = view = header = RectF{};
+  horizontal_offset = vertical_offset = 0;
+  first_visible = last_visible = 1;
+  hot_row = hot_column = current_row = 0;
+  total_width = content_height = 0;
+  range_update_posted_ = false;
+}
+
+void Ex_ListView::OnSize() {
+  UpdateLayout();
+  RecomputeTotalWidth();
+  PaintBackground();
+  PaintHeader(true);
+  PaintRows(true, true);
+  PlaceScrollBars();
+  UpdateVerticalRange();
+}
+
+void Ex_ListView::OnPrerender() {
+  if (single_selection != 0) {
+    PaintRow(current_row, true);
+    return;
+  }
+  PaintRows(false, true);
+  ComposeView();
+}
+
+void Ex_ListView::OnColumnsChanged(LPARAM lparam) {
+  PaintHeader(false);
+  if (lparam == 1) PaintRows(true, true);
+  ComposeView();
+}
+
+void Ex_ListView::OnRowsChanged(WPARAM what, int row) {
+  if (what == kRowChanged) {
+    RepaintRow(row);
+    return;
+  }
+  if (RepaintRowsFrom(row) == 1) return;
+  // A change above the view moves every row in it.
+  if (row < first_visible && vertical_bar.visible != 0) {
+    if (what == kRowDeleted) {
+      vertical_offset =
+          lg::LimitVerticalOffset(vertical_offset, content_height, static_cast<int>(view.height));
+    }
+    PaintRows(false, true);
+    ComposeView();
+  }
+}
+
+void Ex_ListView::OnCleared() {
+  horizontal_bar.Position(0);
+  UpdateVerticalRange();
+  PaintRows(false, true);
+  ComposeView();
+}
+
+void Ex_ListView::OnScrollTo(int position) {
+  OnVScroll(position);
+  vertical_bar.Position(position);
+}
+
+void Ex_ListView::UpdateVerticalRange() {
+  range_update_posted_ = false;
+  const bool needed = static_cast<float>(content_height) - view.height > 1e-7f;
+  vertical_bar.SetVisible(needed ? 1 : 0);
+  if (needed) {
+    vertical_bar.Maximum(content_height - static_cast<int>(view.height));
+    const bool narrowed = view.width != body.width - 10;
+    view.width = body.width - 10;
+    // The horizontal bar ends where the vertical one starts.
+    horizontal_bar.SetWidth(view.width - 2);
+    if (narrowed) ComposeView();
+    return;
+  }
+  if (vertical_offset != 0) {
+    vertical_offset = 0;
+    PaintRows(false, false);
+    vertical_bar.Position(0);
+  }
+  view.width = body.width;
+  horizontal_bar.SetWidth(body.width - 2);
+}
+
+void Ex_ListView::OnHScroll(int position) {
+  OnWindowThread([&] {
+    horizontal_offset = -position;
+    ComposeView();
+    return 0;
+  });
+}
+
+void Ex_ListView::OnVScroll(int position) {
+  OnWindowThread([&] {
+    vertical_offset = -position;
+    PaintRows(false, true);
+    ComposeView();
+    return 0;
+  });
+}
+
+}  // namespace directui

@@ -1,0 +1,427 @@
+// The list's layout and painting: header, body and view rectangles, the scroll bars' places,
+// the background, header and rows surfaces, the composed view and single rows pushed to the
+// window.
+#include <cmath>
+
+#include "directui/controls/list_view.h"
+#include "directui/core/base/ansi_text.h"
+#include "directui/core/base/framework_globals.h"
+#include "directui/core/drawing/draw_border.h"
+#include "directui/core/drawing/fills_and_lines.h"
+#include "directui/core/drawing/image_alpha.h"
+#include "directui/core/drawing/image_bytes.h"
+#include "directui/core/drawing/inflate_rect_f.h"
+#include "directui/core/drawing/layout_image_text.h"
+#include "directui/core/drawing/text_effects.h"
+#include "directui/core/drawing/text_measure.h"
+#include "directui/core/element/element_messages.h"
+#include "directui/core/element/element_paint.h"
+#include "resources/pictures.h"
+
+namespace directui {
+
+namespace gfx = platform::gfx;
+namespace lg = list_geometry;
+
+namespace {
+
+constexpr Argb kFrameHighlight = 0x33FFFFFF;
+constexpr float kCheckBoxRoom = 18;
+
+// The four check-box states side by side, decoded once for every list of the process.
+const gfx::Image* CheckBoxPicture() {
+  static const ImagePtr picture =
+      LoadImageFromBytes(resources::CheckBoxes(), {.add_signature = true});
+  return picture.get();
+}
+
+RectF MeasuredSize(const gfx::Graphics& g, std::u16string_view text, const gfx::Font* font,
+                   const gfx::StringFormat& format, const RectF& box) {
+  const auto measured =
+      MeasureTextRange(g, text, font, format, 0, static_cast<int>(text.size()), box);
+  return measured ? measured->bounds : RectF{};
+}
+
+gfx::StringAlignment AlignmentOf(int alignment) {
+  return alignment == 1   ? gfx::StringAlignment::center
+         : alignment == 2 ? gfx::StringAlignment::far
+                          : gfx::StringAlignment::near;
+}
+
+RectF Intersection(const RectF& a, const RectF& b) {
+  const float left = std::max(a.x, b.x);
+  const float top = std::max(a.y, b.y);
+  const float right = std::min(a.x + a.width, b.x + b.width);
+  const float bottom = std::min(a.y + a.height, b.y + b.height);
+  return {left, top, std::max(right - left, 0.0f), std::max(bottom - top, 0.0f)};
+}
+
+}  // namespace
+
+const gfx::Font* Ex_ListView::ListFont() const {
+  if (own_font) return &*own_font;
+  return DefaultFont ? &*DefaultFont : nullptr;
+}
+
+lg::RowLayout Ex_ListView::Layout() const {
+  return {.style = style,
+          .row_height = row_height,
+          .item_width = item_width,
+          .items_per_line = items_per_line,
+          .row_width = style == lg::kStyleReport ? total_width : static_cast<int>(view.width),
+          .vertical_offset = vertical_offset};
+}
+
+RectF Ex_ListView::GetRowRect(int row) {
+  return OnWindowThread([&] { return lg::RowRect(Layout(), row); });
+}
+
+int Ex_ListView::RowFromOffset(int, int y) {
+  return OnWindowThread([&] { return lg::RowAtOffset(Layout(), y); });
+}
+
+int Ex_ListView::RowState(int row, std::optional<int> state) {
+  return OnWindowThread([&] {
+    if (!Valid(row, std::nullopt)) return 0;
+    if (state) Row(row).state = *state;
+    return Row(row).state;
+  });
+}
+
+// --- layout ---------------------------------------------------------------------------------
+
+void Ex_ListView::UpdateLayout() {
+  OnWindowThread([&] {
+    RectF r{0, 0, bounds.width, bounds.height};
+    InflateRectF(2, 2, -4, -4, r);
+    inner = header = body = r;
+    const gfx::Font* font = ListFont();
+    const int base_height = static_cast<int>(std::trunc((font ? font->line_height() : 0) + 3));
+    header.height = static_cast<float>(
+        lg::HeaderHeight(base_height, IconHeightOf(header_images), header_hidden != 0));
+    body.y += header.height;
+    body.height -= header.height;
+    view = body;
+    row_height = lg::RowHeight(style, base_height, IconHeightOf(row_images));
+    if (style == lg::kStyleIconGrid) {
+      item_width = row_height + 20;
+      items_per_line = static_cast<int>(view.width / static_cast<float>(item_width));
+    }
+    LayoutChanged(inner, header, body);
+    return 0;
+  });
+}
+
+void Ex_ListView::CreateScrollBars() {
+  OnWindowThread([&] {
+    horizontal_bar.Create(this, bounds.x, bounds.y, 10, 10,
+                          {.orientation = kScrollBarHorizontal, .visible = 0});
+    vertical_bar.Create(this, bounds.x, bounds.y, 10, 10,
+                        {.orientation = kScrollBarVertical, .visible = 0});
+    horizontal_bar.SetChangeHandler(
+        [this](RoutineArg, RoutineArg position) { OnHScroll(static_cast<int>(position)); });
+    vertical_bar.SetChangeHandler(
+        [this](RoutineArg, RoutineArg position) { OnVScroll(static_cast<int>(position)); });
+    horizontal_bar.StepSize(5);
+    first_visible = last_visible = 1;
+    return 0;
+  });
+}
+
+void Ex_ListView::PlaceScrollBars() {
+  OnWindowThread([&] {
+    const RectF& b = body;
+    const float corner = static_cast<float>(content_height) - b.height > 1e-7f ? 10.0f : 0.0f;
+    horizontal_bar.Move({.x = bounds.x + b.x + 1,
+                         .y = bounds.y + b.y + b.height - 10,
+                         .width = b.width - 2 - corner,
+                         .height = 10,
+                         .redraw = false});
+    vertical_bar.Move({.x = bounds.x + b.x + b.width - 10,
+                       .y = bounds.y + b.y + 1,
+                       .width = 10,
+                       .height = b.height - 2,
+                       .redraw = false});
+    return 0;
+  });
+}
+
+// --- surfaces -------------------------------------------------------------------------------
+
+void Ex_ListView::PaintBackground() {
+  OnWindowThread([&] {
+    const int width = static_cast<int>(bounds.width);
+    const int height = static_cast<int>(bounds.height);
+    background_surface = gfx::Bitmap::create(width, height);
+    if (background_surface.empty()) return 0;
+    gfx::Graphics g(background_surface);
+    if (background_colour != 0) g.clear(background_colour);
+    if (border != 0) {
+      RectF frame = MakeRectF(0, 0, width, height);
+      DrawBorder(g, frame, border);
+      if (border > kBorderDashed) {
+        InflateRectF(1, 1, -2, -2, frame);
+        DrawBorder(g, frame, kFrameHighlight);
+      }
+    }
+    return 0;
+  });
+}
+
+void Ex_ListView::PaintHeader(bool force) {
+  OnWindowThread([&] {
+    RectF q{0, 0, header.width, header.height};
+    if (static_cast<float>(total_width) - header.width > 1e-7f) {
+      q.width = static_cast<float>(total_width);
+    }
+    if (force || header_surface.empty() || header_surface.width() != static_cast<int>(q.width)) {
+      header_surface = gfx::Bitmap::create(static_cast<int>(q.width), static_cast<int>(q.height));
+      if (style == lg::kStyleReport) {
+        const bool wide = q.width - body.width > 1e-7f;
+        horizontal_bar.SetVisible(wide ? 1 : 0);
+        view.height = wide ? body.height - 10 : body.height;
+        if (wide) horizontal_bar.Maximum(static_cast<int>(q.width - view.width) - 2);
+      }
+    }
+    if (header_surface.empty()) return 0;
+    gfx::Graphics g(header_surface);
+    g.clear(0);
+    FillGradientRect(g, q, kHeaderTop, kHeaderBottom, gfx::LinearGradientMode::vertical);
+    if (columns.empty()) return 0;
+    g.set_text_rendering_hint(gfx::TextRenderingHint::anti_alias_grid_fit);
+    RectF cell = q;
+    cell.height -= 2;
+    float x = 0;
+    for (const ListColumn& column : columns) {
+      cell.x = x;
+      cell.width = static_cast<float>(column.width);
+      x += static_cast<float>(column.width);
+      if (column.width <= 0) continue;
+      RectF box = cell;
+      InflateRectF(1, 1, -1, -1, box);
+      const gfx::Image* icon = IconOf(header_images, column.icon);
+      const std::u16string title = AnsiToWide(column.title);
+      const ImageTextRects placed = LayoutImageAndText(
+          icon, 4, box, MeasuredSize(g, title, ListFont(), string_format, box), 1, 0, 0);
+      DrawImageAt(g, icon, placed.image, false);
+      if (!title.empty()) {
+        string_format.alignment = AlignmentOf(column.alignment);
+        DrawTextEffect(g, placed.text, title, ListFont(),
+                       header_text_colour != 0 ? header_text_colour : kListTextColour,
+                       string_format, kTextEffectNone);
+      }
+      DrawLine(g, kListLineColour, box.x + box.width - 1, box.y + 2, box.x + box.width - 1,
+               box.y + box.height - 3);
+    }
+    DrawLine(g, kListLineColour, q.x, q.height - 2, q.x + q.width, q.height - 2);
+    return 0;
+  });
+}
+
+void Ex_ListView::PaintRows(bool recreate, bool paint) {
+  OnWindowThread([&] {
+    if (recreate) {
+      rows_graphics.reset();
+      const int width = style == lg::kStyleIconGrid ? static_cast<int>(body.width) : total_width;
+      rows_surface = gfx::Bitmap::create(width, static_cast<int>(body.height));
+      if (!rows_surface.empty()) {
+        rows_graphics = std::make_unique<gfx::Graphics>(rows_surface);
+        rows_graphics->set_smoothing_mode(gfx::SmoothingMode::anti_alias);
+        rows_graphics->set_text_rendering_hint(gfx::TextRenderingHint::anti_alias_grid_fit);
+      }
+    }
+    const lg::RowRange range = lg::VisibleRows(Layout(), static_cast<int>(view.height));
+    first_visible = range.first;
+    last_visible = range.last;
+    if (paint) {
+      for (int row = first_visible; row <= last_visible; ++row) PaintRow(row, false);
+    }
+    return 0;
+  });
+}
+
+void Ex_ListView::ComposeView() {
+  OnWindowThread([&] {
+    ElementPaintContext context;
+    if (!BeginElementPaint(this, context, std::nullopt, true) || context.graphics == nullptr) {
+      return 0;
+    }
+    gfx::Graphics& g = *context.graphics;
+    if (header_hidden == 0) {
+      g.set_clip({header.x, header.y, header.width - 1, header.height - 1});
+      DrawImageAt(g, &header_surface,
+                  {header.x + static_cast<float>(horizontal_offset), header.y, 0, 0}, false);
+      // Everything else leaves the header as it is.
+      g.set_clip(context.rect, gfx::CombineMode::exclusive_or);
+    }
+    DrawImageAt(g, &background_surface, {context.rect.x, context.rect.y, 0, 0}, false);
+    g.set_clip(view);
+    DrawImageAt(g, &rows_surface, {body.x + static_cast<float>(horizontal_offset), body.y, 0, 0},
+                false);
+    g.reset_clip();
+    EndElementPaint(this, context);
+    return 0;
+  });
+}
+
+// --- rows -----------------------------------------------------------------------------------
+
+void Ex_ListView::PaintRow(int row, bool push) {
+  OnWindowThread([&] {
+    if (!InVisibleRange(row) || !rows_graphics) return 0;
+    ++rows_painted;
+    gfx::Graphics& g = *rows_graphics;
+    const RectF r = GetRowRect(row);
+    // The part of the canvas the row shows in; nothing outside the view is touched.
+    const RectF shown = Intersection({r.x + body.x, r.y + body.y, r.width, r.height}, view);
+    ElementPaintContext context;
+    const bool pushing = push && shown.width > 0 && shown.height > 0 &&
+                         BeginElementPaint(this, context, shown, false) &&
+                         context.graphics != nullptr;
+    if (pushing) {
+      context.graphics->set_clip(shown);
+      context.graphics->clear(0);
+      // Where ComposeView puts it, so the pushed row matches the composed picture.
+      DrawImageAt(*context.graphics, &background_surface, {0, 0, 0, 0}, false);
+    }
+    g.set_clip(r);
+    g.clear(0);
+    if (Valid(row, std::nullopt)) PaintRowContent(g, row, r, push);
+    g.reset_clip();
+    if (!pushing) return 0;
+    DrawImageAt(*context.graphics, &rows_surface,
+                {body.x + static_cast<float>(horizontal_offset), body.y, 0, 0}, false);
+    context.graphics->reset_clip();
+    EndElementPaint(this, context);
+    PushArea(shown);
+    return 0;
+  });
+}
+
+void Ex_ListView::PushArea(const RectF& area) {
+  if (update_flag == 0 || visible == 0 || !host_window) return;
+  RectF in_window{area.x + bounds.x, area.y + bounds.y, area.width, area.height};
+  host_window.desktop->send_message(host_window.window, EXM_INVALIDATE, 0,
+                                    reinterpret_cast<LPARAM>(&in_window));
+}
+
+Argb Ex_ListView::HostFill(int alpha) const {
+  return MakeArgb(host != nullptr ? host->background_colour : 0, alpha);
+}
+
+void Ex_ListView::PaintRowContent(gfx::Graphics& g, int row, const RectF& r, bool push) {
+  ListRow& item = Row(row);
+  Argb colour = item.text_colour;
+  Argb fill = 0;
+  if (item.state == kRowHot) {
+    fill = hot_background != 0 ? hot_background : HostFill(51);
+    if (hot_text_colour != 0) colour = hot_text_colour;
+  } else if (item.state == kRowSelected) {
+    fill = selected_background != 0 ? selected_background : HostFill(102);
+    if (selected_text_colour != 0) colour = selected_text_colour;
+  }
+  if (style == lg::kStyleReport) {
+    g.clear(fill);
+    PaintReportCells(g, item, r, colour);
+  } else {
+    PaintItem(g, item, r, colour, fill);
+  }
+  // Grid lines stay inside the row, so repainting one row never darkens its neighbour's.
+  g.set_clip(r);
+  PaintGridLines(g, r);
+  if (push) PaintFocusFrame(g, row, r);
+}
+
+void Ex_ListView::PaintReportCells(gfx::Graphics& g, ListRow& item, const RectF& r, Argb colour) {
+  const gfx::Font* font = ListFont();
+  float x = std::trunc(r.x);
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    const ListColumn& column = columns[c];
+    const RectF cell{x, r.y, static_cast<float>(column.width), r.height};
+    x += static_cast<float>(column.width);
+    if (column.width <= 0) continue;
+    RectF box = cell;
+    InflateRectF(1, 1, -3, -2, box);
+    if (c == 0) {
+      const auto indent = static_cast<float>(item.indent * IconWidthOf(row_images));
+      box.x += indent;
+      box.width -= indent;
+      if (check_boxes != 0) PaintCheckBox(g, item, box);
+    }
+    const ListCell& data = item.cells[c];
+    const gfx::Image* icon = IconOf(row_images, data.icon);
+    const std::u16string text = AnsiToWide(data.text);
+    const ImageTextRects placed =
+        LayoutImageAndText(icon, 4, box, MeasuredSize(g, text, font, string_format, box), 1, 0, 0);
+    DrawImageAt(g, icon, placed.image, false);
+    if (text.empty()) continue;
+    string_format.alignment = AlignmentOf(column.alignment);
+    DrawTextEffect(g, placed.text, text, font, colour, string_format, kTextEffectNone);
+  }
+}
+
+void Ex_ListView::PaintCheckBox(gfx::Graphics& g, ListRow& item, RectF& box) {
+  box.x += kCheckBoxRoom;
+  box.width -= kCheckBoxRoom;
+  const RectF square{box.x - kCheckBoxRoom, box.y + (box.height - kCheckBoxSide) / 2, kCheckBoxSide,
+                     kCheckBoxSide};
+  const RectF state{item.checked != 0 ? 34.0f : 0.0f, 0, kCheckBoxSide, kCheckBoxSide};
+  DrawImageRect(g, CheckBoxPicture(), square, state);
+  item.check_x = static_cast<int>(square.x + bounds.x + view.x);
+  item.check_y = static_cast<int>(square.y + bounds.y + view.y);
+}
+
+void Ex_ListView::PaintItem(gfx::Graphics& g, ListRow& item, const RectF& r, Argb colour,
+                            Argb fill) {
+  RectF box = r;
+  if (style == lg::kStyleIconGrid) InflateRectF(1, 1, -2, -2, box);
+  g.set_clip(box);
+  g.clear(fill);
+  const gfx::Font* font = ListFont();
+  const ListCell& first = item.cells[0];
+  const gfx::Image* icon = IconOf(row_images, first.icon);
+  const std::u16string text = AnsiToWide(first.text);
+  const bool list = style == lg::kStyleList;
+  const ImageTextRects placed =
+      LayoutImageAndText(icon, arrangement, box, MeasuredSize(g, text, font, string_format, box),
+                         list ? 2 : 0, list ? 0 : 3, 2);
+  DrawImageAt(g, icon, placed.image, false);
+  if (text.empty()) return;
+  string_format.alignment = AlignmentOf(columns.front().alignment);
+  RectF text_rect = placed.text;
+  text_rect.x -= 2;
+  text_rect.width = box.width;
+  DrawTextEffect(g, text_rect, text, font, colour, string_format, kTextEffectNone);
+}
+
+void Ex_ListView::PaintGridLines(gfx::Graphics& g, const RectF& r) {
+  if (style == lg::kStyleReport && (grid_lines & 2) != 0) {
+    float x = 0;
+    for (const ListColumn& column : columns) {
+      if (column.width < 1) continue;
+      x += static_cast<float>(column.width);
+      DrawLine(g, kListLineColour, x - 1, r.y, x - 1, r.y + r.height);
+    }
+  }
+  if (style != lg::kStyleIconGrid && (grid_lines & 1) != 0) {
+    DrawLine(g, kListLineColour, r.x, r.y + r.height - 1, r.x + r.width, r.y + r.height - 1);
+  }
+}
+
+void Ex_ListView::PaintFocusFrame(gfx::Graphics& g, int row, const RectF& r) {
+  if (host == nullptr || host->keyboard_focus_element != this || row != current_row ||
+      Row(row).state != kRowSelected) {
+    return;
+  }
+  RectF frame = r;
+  if (style == lg::kStyleReport) {
+    int sum = 0;
+    for (const ListColumn& column : columns) sum += column.width;
+    frame.width = static_cast<float>(sum);
+  }
+  DrawBorder(g, frame, kBorderDashed);
+  // Shown once, on the first repaint after the focus came by keyboard.
+  host->keyboard_focus_element = nullptr;
+}
+
+}  // namespace directui
