@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "app/export_cells.h"
@@ -26,12 +27,6 @@ struct WorkbookDeleter {
   void operator()(lxw_workbook* workbook) const { lxw_workbook_free(workbook); }
 };
 using WorkbookPtr = std::unique_ptr<lxw_workbook, WorkbookDeleter>;
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
 
 // UTF-8 cut to at most `limit` characters; true when something was cut.
 bool CutToCharacters(std::string& text, std::size_t limit) {
@@ -97,7 +92,8 @@ bool WriteXlsxRows(std::span<const ExportRow> rows, const std::string& path, std
   }
   // Rows go to disk as they are written; their scratch files stay in the chosen folder, which
   // is known to be writable and to have room for the result.
-  std::string scratch = FolderOf(path);
+  std::string scratch = std::filesystem::path(path).parent_path().string();
+  if (scratch.empty()) scratch = ".";
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
   options.tmpdir = scratch.data();

@@ -1,6 +1,5 @@
 #include "app/help_page.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -18,8 +17,8 @@ namespace app {
 namespace {
 
 bool IsRegularFile(const std::string& path) {
-  struct stat info {};
-  return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  std::error_code ignored;
+  return !path.empty() && std::filesystem::is_regular_file(path, ignored);
 }
 
 }  // namespace

@@ -66,12 +66,13 @@ std::vector<std::string> KdialogArguments(DialogKind kind, const std::string& ti
     arguments.push_back(title);
   }
   arguments.push_back(kind == DialogKind::save ? "--getsavefilename" : "--getopenfilename");
-  // kdialog takes the start as a positional argument; "." is its own choice.
+  // kdialog takes the start and then the filters ("patterns|name" a line) as positional
+  // arguments; "." is its own choice of start.
   arguments.push_back(start.empty() ? std::string(".") : start);
   std::string list;
   for (const FileFilter& filter : filters) {
     if (!list.empty()) list += '\n';
-    list += filter.name + " (" + JoinPatterns(filter) + ")";
+    list += JoinPatterns(filter) + "|" + filter.name;
   }
   if (!list.empty()) arguments.push_back(list);
   return arguments;

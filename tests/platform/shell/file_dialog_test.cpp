@@ -52,7 +52,7 @@ TEST_F(FileDialogTest, KdialogServesWhereZenityIsMissing) {
   EXPECT_EQ(Open(), keywords);
   EXPECT_THAT(stubs.Arguments("kdialog"),
               ::testing::Optional(ElementsAre("--title", "导入关键词", "--getopenfilename",
-                                              stubs.folder() / "desk/", "文本文件 (*.txt)")));
+                                              stubs.folder() / "desk/", "*.txt|文本文件")));
 }
 
 // What the dialog answers, and whether that is a choice.
