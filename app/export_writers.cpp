@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/export_cells.h"
+#include "app/workbook_check.h"
 #include "web/code_page_text.h"
 
 namespace app {
@@ -144,6 +145,10 @@ bool WriteXlsxRows(std::span<const ExportRow> rows, const std::string& path, std
   result = workbook_close(workbook.release());
   if (result != LXW_NO_ERROR) {
     message = lxw_strerror(result);
+    return false;
+  }
+  if (!WorkbookIsComplete(path)) {
+    message = "the workbook came out incomplete (is the disk full?)";
     return false;
   }
   if (cut_keywords > 0) {

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <sstream>
 
 #include "platform/shell/child_process.h"
+#include "tests/app/export/run_unprivileged.h"
 #include "tests/platform/shell/stub_programs.h"
 
 namespace app {
@@ -321,23 +324,6 @@ TEST_F(ExportTest, AKeywordLongerThanACellIsCutInTheWorkbookOnlyAndSaidSo) {
             "\xEF\xBB\xBFID,关键词,收录量,状态\r\n1," + whole + ",,未查询\r\n");
 }
 
-// Runs `body` in a child process without the super-user's rights (directly when the test has
-// none) and returns its exit status; its standard error goes to `errors_path`.
-int RunUnprivileged(const std::string& errors_path, const std::function<int()>& body) {
-  const int errors = ::open(errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (errors < 0) return -1;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(errors, 2);
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(99);
-    _exit(body());
-  }
-  ::close(errors);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST_F(ExportTest, AFailedWriteLeavesNothingBehindAndSaysSoOnce) {
   ::chmod(folder.path().c_str(), 0755);
   const std::string locked = folder / "locked";
@@ -359,14 +345,48 @@ TEST_F(ExportTest, AFailedWriteLeavesNothingBehindAndSaysSoOnce) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string errors_path = folder / "errors.txt";
-    const int status =
-        RunUnprivileged(errors_path, [&] { return ExportRows(rows, c.path).has_value() ? 1 : 0; });
+    const int status = testing::RunUnprivileged(
+        errors_path, [&] { return ExportRows(rows, c.path).has_value() ? 1 : 0; });
     EXPECT_EQ(status, 0) << "the export reported success";
     const std::string errors = ReadFile(errors_path).value_or("");
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
     EXPECT_EQ(FolderNames(locked), std::vector<std::string>{"kept.xlsx"});
     EXPECT_EQ(ReadFile(locked + "/kept.xlsx"), "kept");
     EXPECT_FALSE(std::filesystem::exists(gone));
+  }
+}
+
+TEST_F(ExportTest, AWriteThatRunsOutOfRoomLeavesTheOldFileAndNoHalfFile) {
+  // A file size limit stands in for a full disk: writes past it fail.
+  ::chmod(folder.path().c_str(), 0755);
+  const std::string room = folder / "room";
+  std::filesystem::create_directory(room);
+  ::chmod(room.c_str(), 0777);
+  std::vector<ExportRow> rows;
+  for (int i = 1; i <= 5000; ++i) {
+    rows.push_back({std::to_string(i), kCi1 + std::to_string(i), "1234", RowOutcome::count_read});
+  }
+
+  for (const char* name : {"full.xlsx", "full.csv"}) {
+    SCOPED_TRACE(name);
+    const std::string path = room + "/" + name;
+    WriteFile(path, "kept");
+    ::chmod(path.c_str(), 0666);
+    const int status = testing::RunUnprivileged(folder / "errors.txt", [&] {
+      const rlimit limit{.rlim_cur = 16384, .rlim_max = 16384};
+      ::signal(SIGXFSZ, SIG_IGN);
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+      return ExportRows(rows, path).has_value() ? 1 : 0;
+    });
+
+    EXPECT_EQ(status, 0) << "the export reported success";
+    EXPECT_TRUE(ReadFile(path) == "kept") << "the file was replaced";
+    for (const std::string& left : FolderNames(room)) {
+      EXPECT_NE(left.front(), '.') << "a temporary file was left behind: " << left;
+    }
+    const std::string errors = ReadFile(folder / "errors.txt").value_or("");
+    EXPECT_THAT(errors, HasSubstr(path)) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/app/export/run_unprivileged.h"
 #include "tests/platform/shell/stub_programs.h"
 
 namespace app {
@@ -106,13 +107,16 @@ TEST(KeywordFileTest, OnlyARegularFileWithinTheLimitIsRead) {
 }
 
 TEST(KeywordFileTest, AFileWithoutReadPermissionIsUnreadable) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
   TempFolder folder;
+  ::chmod(folder.path().c_str(), 0755);
   const std::string path = folder / "secret.txt";
   WriteFile(path, "a\r\n");
   ASSERT_EQ(::chmod(path.c_str(), 0), 0);
 
-  EXPECT_EQ(ReadKeywordFileText(path).status, KeywordFileStatus::unreadable);
+  const int status = testing::RunUnprivileged(folder / "errors.txt", [&] {
+    return ReadKeywordFileText(path).status == KeywordFileStatus::unreadable ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0);
 }
 
 TEST(KeywordFileTest, ALargeFileIsReadWhole) {
