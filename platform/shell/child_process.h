@@ -1,0 +1,73 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/os/unique_fd.h"
+#include "platform/os/waitable.h"
+
+namespace platform::shell {
+
+// A program running as a child process, started from an argument vector (never through a
+// shell). Its standard input is empty and its standard output is collected; its standard error
+// goes nowhere unless kept, since dialog programs chatter there. Its end is a waitable, so the
+// thread that started it can wait for it together with its window messages.
+class ChildProcess {
+ public:
+  struct Options {
+    bool keep_errors = false;
+  };
+
+  // Starts `program` (a path) with `arguments` (what follows the program name); null when it
+  // cannot be started.
+  static std::unique_ptr<ChildProcess> Start(const std::string& program,
+                                             const std::vector<std::string>& arguments,
+                                             Options options);
+  static std::unique_ptr<ChildProcess> Start(const std::string& program,
+                                             const std::vector<std::string>& arguments) {
+    return Start(program, arguments, Options{});
+  }
+
+  // A child still running is ended first; no zombie is left behind.
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  // Signalled (and staying so) once the child has ended and its output is complete.
+  const os::Waitable& ended() const { return ended_; }
+  bool has_ended() const;
+  // Blocks until the child has ended, without handling any message.
+  void wait();
+
+  // After the end: the exit status, nullopt when a signal ended the child.
+  std::optional<int> exit_status() const;
+  // After the end: everything the child wrote to its standard output.
+  std::string output() const;
+
+  // Asks the child to end; one that does not within a short grace is killed. Returns once it
+  // has ended.
+  void terminate();
+
+ private:
+  ChildProcess(pid_t pid, os::UniqueFd output);
+  void Collect(os::UniqueFd output);
+  void Signal(int signal);
+
+  const pid_t pid_;
+  os::Event ended_{os::Event::Options{.manual_reset = true}};
+  mutable std::mutex mu_;
+  std::condition_variable ended_cv_;
+  bool reaped_ = false;
+  std::optional<int> exit_status_;
+  std::string output_;
+  std::thread collector_;
+};
+
+}  // namespace platform::shell

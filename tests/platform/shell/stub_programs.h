@@ -1,0 +1,138 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace platform::shell::testing {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "shoulu-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Waits for a file another process writes; false after `limit`.
+inline bool AwaitFile(const std::string& path,
+                      std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (!std::filesystem::exists(path)) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// What a stub program does when it runs.
+struct StubBehaviour {
+  // Printed on standard output, followed by a line feed when not empty.
+  std::string answer{};
+  int exit_status = 0;
+  // When set, the stub waits until this file exists before it answers.
+  std::string wait_for{};
+};
+
+// A folder of stand-ins for the desktop's programs, put first on PATH (or alone there) while it
+// lives. Each stub records its arguments (NUL-separated) and its process id, then answers as
+// told. The stubs use only the shell's built-ins and programs named by their full path, so a
+// PATH holding nothing else hides nothing they need.
+class StubPrograms {
+ public:
+  explicit StubPrograms(bool alone_on_path = true) {
+    const char* path = std::getenv("PATH");
+    saved_path_ = path != nullptr ? path : "";
+    bin_ = folder_ / "bin";
+    std::filesystem::create_directory(bin_);
+    const std::string search = alone_on_path ? bin_ : bin_ + ":" + saved_path_;
+    ::setenv("PATH", search.c_str(), 1);
+  }
+  ~StubPrograms() { ::setenv("PATH", saved_path_.c_str(), 1); }
+  StubPrograms(const StubPrograms&) = delete;
+  StubPrograms& operator=(const StubPrograms&) = delete;
+
+  void Add(const std::string& name, const StubBehaviour& behaviour) {
+    const std::string record = folder_ / name;
+    // Each record appears whole: written aside, then renamed.
+    std::string script = "#!/bin/sh\n";
+    script += "printf '%s\\0' \"$@\" > '" + record + ".args.part'\n";
+    script += "/bin/mv '" + record + ".args.part' '" + record + ".args'\n";
+    script += "printf '%s' $$ > '" + record + ".pid.part'\n";
+    script += "/bin/mv '" + record + ".pid.part' '" + record + ".pid'\n";
+    if (!behaviour.wait_for.empty()) {
+      // A stub whose test has ended (its folder gone) gives up rather than linger.
+      script += "while [ ! -e '" + behaviour.wait_for + "' ]; do [ -d '" + folder_.path().string() +
+                "' ] || exit 1; /bin/sleep 0.02; done\n";
+    }
+    if (!behaviour.answer.empty()) script += "printf '%s\\n' '" + behaviour.answer + "'\n";
+    script += "exit " + std::to_string(behaviour.exit_status) + "\n";
+    const std::string path = bin_ + "/" + name;
+    WriteFile(path, script);
+    ::chmod(path.c_str(), 0755);
+  }
+
+  // The arguments the stub was started with; nullopt if it never ran.
+  std::optional<std::vector<std::string>> Arguments(const std::string& name) const {
+    const std::optional<std::string> bytes = ReadFile(folder_ / (name + ".args"));
+    if (!bytes) return std::nullopt;
+    std::vector<std::string> arguments;
+    std::size_t start = 0;
+    for (std::size_t at = 0; at < bytes->size(); ++at) {
+      if ((*bytes)[at] == '\0') {
+        arguments.push_back(bytes->substr(start, at - start));
+        start = at + 1;
+      }
+    }
+    return arguments;
+  }
+  // The path of the record that appears once the stub has started (before it waits).
+  std::string StartedRecord(const std::string& name) const { return folder_ / (name + ".pid"); }
+  std::optional<int> ProcessId(const std::string& name) const {
+    const std::optional<std::string> text = ReadFile(folder_ / (name + ".pid"));
+    if (!text || text->empty()) return std::nullopt;
+    return std::stoi(*text);
+  }
+
+  const TempFolder& folder() const { return folder_; }
+  const std::string& bin() const { return bin_; }
+
+ private:
+  TempFolder folder_;
+  std::string bin_;
+  std::string saved_path_;
+};
+
+}  // namespace platform::shell::testing
