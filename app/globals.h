@@ -1,7 +1,15 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "directui/controls/button.h"
+#include "directui/controls/label.h"
+#include "directui/controls/list_view.h"
+#include "directui/controls/panel.h"
+#include "directui/controls/picture.h"
+#include "directui/controls/popup_menu.h"
+#include "directui/core/host/host.h"
 #include "platform/os/desktop.h"
 
 namespace app {
@@ -17,6 +25,20 @@ extern platform::os::Window MainWindow;
 // fills them).
 extern std::string BrandingText;
 extern std::string BrandTitle;
+
+// The framework objects of the main window's layout. CreateGlobals makes them, in this order,
+// before the window exists; they live until the process ends.
+extern std::unique_ptr<directui::Ex_Host> MainHost;
+extern std::unique_ptr<directui::Ex_Panel> BackPanel;
+extern std::unique_ptr<directui::Ex_Label> TitleLabel;
+extern std::unique_ptr<directui::Ex_Picture> IconPicture;
+extern std::unique_ptr<directui::Ex_ListView> KeywordList;
+extern std::unique_ptr<directui::Ex_Button> ImportButton;
+extern std::unique_ptr<directui::Ex_Button> StartButton;
+extern std::unique_ptr<directui::Ex_Button> StopButton;
+extern std::unique_ptr<directui::Ex_Button> ExportButton;
+extern std::unique_ptr<directui::Ex_PopupMenu> WindowMenu;
+extern std::unique_ptr<directui::Ex_Label> ListOverlayLabel;
 
 // Constructs the application's global objects in their default state; touches no window.
 void CreateGlobals();
