@@ -156,6 +156,26 @@ TEST_F(ComHttpRequestTest, FollowsRedirectsUnlessTold) {
   EXPECT_EQ(requests[2].Path(), "/old");
 }
 
+// The caller's cookie text and Authorization line go to the address asked for, not to
+// another host a redirect names.
+TEST_F(ComHttpRequestTest, ARedirectToAnotherHostGetsNoCookiesOrAuthorization) {
+  HttpTestServer other;
+  ASSERT_TRUE(other.Running());
+  other.On("/end", ScriptedResponse::Text("elsewhere"));
+  server_.On("/away", ScriptedResponse::Redirect(
+                          "http://localhost:" + std::to_string(other.Port()) + "/end"));
+  std::string cookies = "a=1";
+  std::string headers = "Authorization: Basic eDp5";
+  EXPECT_EQ(Text(ComHttpRequest(server_.Url("/away"), {.cookies = &cookies, .headers = &headers})),
+            "elsewhere");
+  EXPECT_EQ(server_.Requests().at(0).Header("Cookie"), "a=1");
+  EXPECT_EQ(server_.Requests().at(0).Header("Authorization"), "Basic eDp5");
+  const RecordedRequest arrived = other.Requests().at(0);
+  EXPECT_EQ(arrived.Header("Cookie"), std::nullopt);
+  EXPECT_EQ(arrived.Header("Authorization"), std::nullopt);
+  EXPECT_EQ(arrived.Header("Accept-Language"), "zh-cn") << "the other lines go on";
+}
+
 TEST_F(ComHttpRequestTest, MethodsAndBodies) {
   struct Case {
     ComHttpRequestOptions options;
