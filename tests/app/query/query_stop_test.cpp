@@ -6,6 +6,7 @@
 #include <random>
 
 #include "app/main_window.h"
+#include "platform/os/message.h"
 #include "query_fixture.h"
 #include "web/timed_http_request.h"
 
@@ -102,6 +103,42 @@ TEST_P(QueryStopAt, StopEndsTheRunAtOnceAndTheNextStartBeginsAfresh) {
 INSTANTIATE_TEST_SUITE_P(Points, QueryStopAt,
                          ::testing::Values(StopPoint::kHomeRequest, StopPoint::kResultRequest,
                                            StopPoint::kPause, StopPoint::kBetweenRows));
+
+// The worker has its page and waits for the window to take the row's write when the person
+// stops: the write reaches the window after the stop and changes nothing.
+TEST_F(QueryStopTest, AWriteThatReachesTheWindowAfterTheStopChangesNothing) {
+  std::mutex mutex;
+  std::condition_variable opened;
+  bool gate_open = false;
+  AnswerResults([&](const std::string& keyword, int) {
+    std::unique_lock lock(mutex);
+    opened.wait_for(lock, std::chrono::seconds(20), [&] { return gate_open; });
+    return ScriptedResponse::Text(CountPage(keyword == "one" ? "1" : "2"));
+  });
+  list.Import({"one", "two"});
+  OnStartClick(*controller);
+  ASSERT_TRUE(PumpUntil([&] { return Requests("/s").size() == 1; }));
+  {
+    std::lock_guard lock(mutex);
+    gate_open = true;
+  }
+  opened.notify_all();
+  // Not handling messages now: the worker's write waits in this thread's queue.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((desktop.queue_status() & platform::os::QS_SENDMESSAGE) == 0 &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ASSERT_NE(desktop.queue_status() & platform::os::QS_SENDMESSAGE, 0u);
+  const std::vector<std::string> calls_at_stop = list.calls;
+  OnStopClick(*controller);
+  ASSERT_TRUE(PumpUntil([&] { return controller->WorkersAlive() == 0; }));
+  EXPECT_EQ(list.rows[0].count, "");
+  EXPECT_EQ(list.rows[0].outcome, RowOutcome::not_queried);
+  EXPECT_EQ(list.calls.size(), calls_at_stop.size() + 1) << "only the stop's own button call";
+  EXPECT_EQ(list.title, u"Tarnel软件");
+  EXPECT_EQ(Requests("/s").size(), 1u);
+}
 
 // A start right after a stop, with nothing handled in between, begins a new run with its own
 // home request, and that run's rows are written.
