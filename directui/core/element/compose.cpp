@@ -89,8 +89,12 @@ bool InTransition(const Ex_Element& element) {
 
 void ComposeElements(HostRecord* host, Ex_Element* first, const RectF& area,
                      gfx::Graphics& graphics) {
-  for (Ex_Element* element = first; element != nullptr; element = element->next_sibling) {
-    if (element->visible == 0 || !RectsOverlap(area, element->bounds)) continue;
+  for (Ex_Element* element = first; element != nullptr;) {
+    Ex_Element* next = element->next_sibling;
+    if (element->visible == 0 || !RectsOverlap(area, element->bounds)) {
+      element = next;
+      continue;
+    }
     if (element->disabled != 0) {
       DrawDisabled(element, graphics);
     } else if (!InTransition(*element)) {
@@ -98,7 +102,14 @@ void ComposeElements(HostRecord* host, Ex_Element* first, const RectF& area,
     } else {
       DrawInTransition(host, element, graphics);
     }
+    // The questions above run handler code, which may destroy elements: the pass goes on from
+    // what is still alive (a destroyed element asked for its area again).
+    if (host != nullptr && host->Gone(element)) {
+      element = host->Alive(next);
+      continue;
+    }
     if (element->first_child != nullptr) ComposeChildren(host, element, area, graphics);
+    element = element->next_sibling;
   }
 }
 

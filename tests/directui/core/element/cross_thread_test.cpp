@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -173,25 +175,32 @@ TEST(CrossThreadTest, MutatorsCalledFromAnotherThreadRunOnTheWindowsThread) {
   element.Create(host.window, MakeRectF(1, 1, 10, 10));
   element.threads.clear();
   constexpr std::uint32_t kWorkerDone = os::WM_USER + 9;
+  std::promise<void> first_call_returned;
+  std::future<void> first_call = first_call_returned.get_future();
   std::string tag;
   int alpha = 0;
   int visible = 1;
   std::thread worker([&] {
+    tag = element.SetTag("worker");
+    first_call_returned.set_value();
     visible = element.SetVisible(0);
     element.Move({.x = 20, .width = 12});
-    tag = element.SetTag("worker");
     alpha = element.SetAlpha(100);
     element.BindEvent(EXM_CLICK, [](RoutineArg, RoutineArg, RoutineArg, RoutineArg) {});
     screen.desktop.post_message(host.window.window, kWorkerDone, 0, 0);
   });
+  // While the window's thread handles nothing, the change cannot happen: it waits for it.
+  EXPECT_EQ(first_call.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+  EXPECT_TRUE(element.tag_text.empty());
   PumpUntilWorkerDone(screen.desktop, kWorkerDone);
   worker.join();
 
+  EXPECT_EQ(tag, "worker");
+  EXPECT_EQ(element.tag_text, "worker");
   EXPECT_EQ(visible, 0);
   EXPECT_EQ(element.visible, 0);
   EXPECT_EQ(element.bounds.x, 20);
   EXPECT_EQ(element.canvas.width(), 12) << "the canvas was made again on the window's thread";
-  EXPECT_EQ(tag, "worker");
   EXPECT_EQ(alpha, 100);
   // Every handler the changes raised (hide, size, paint, alpha) ran here.
   ASSERT_FALSE(element.threads.empty());

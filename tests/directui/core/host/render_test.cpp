@@ -251,7 +251,12 @@ class Prerendering : public Probe {
   using Probe::Probe;
   LRESULT HandleMessage(Ex_Element* element, std::uint32_t message, WPARAM wparam,
                         LPARAM lparam) override {
-    if (message == EXM_PRERENDER && on_prerender) on_prerender();
+    if (message == EXM_PRERENDER && on_prerender) {
+      // A copy, and nothing after it: the call may release this very element.
+      const std::function<void()> run = on_prerender;
+      run();
+      return -1;
+    }
     return Probe::HandleMessage(element, message, wparam, lparam);
   }
   std::function<void()> on_prerender;
@@ -286,6 +291,23 @@ TEST_F(HostTest, AnElementMovedDuringARenderIsComposedAfterIt) {
     EXPECT_TRUE(host.deferred_areas.empty());
     desktop.destroy_window(w);
   }
+}
+
+TEST_F(HostTest, AnElementReleasedByItsOwnPrerenderLeavesTheOthersDrawn) {
+  Ex_Host host;
+  const os::Window w = MakeWindow();
+  ASSERT_EQ(host.Attach(desktop, w, {.caption_flags = 0}), 1);
+  auto doomed = std::make_unique<Prerendering>(kBlue);
+  Probe after(kRed);
+  ASSERT_NE(doomed->Create(host.window, MakeRectF(50, 50, 20, 20)), nullptr);
+  ASSERT_NE(after.Create(host.window, MakeRectF(100, 50, 20, 20)), nullptr);
+  doomed->on_prerender = [&] { doomed.reset(); };
+  EXPECT_EQ(host.SetBackground(), 1);
+  Pump();
+  EXPECT_EQ(doomed, nullptr);
+  EXPECT_EQ(Shown(w, 105, 55), kRed);
+  EXPECT_NE(Shown(w, 55, 55), kBlue);
+  EXPECT_EQ(host.first_root, &after);
 }
 
 TEST_F(HostTest, SizeMessagesRenderOnlyForANewSize) {

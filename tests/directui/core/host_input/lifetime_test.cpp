@@ -36,7 +36,11 @@ class Doomed : public Probe {
   LRESULT HandleMessage(Ex_Element* element, std::uint32_t message, WPARAM wparam,
                         LPARAM lparam) override {
     const LRESULT answer = Probe::HandleMessage(element, message, wparam, lparam);
-    if (message == fatal && end) end();
+    if (message == fatal && end) {
+      // A copy, and nothing after it: the call may release this very element.
+      const std::function<void()> ending = end;
+      ending();
+    }
     return answer;
   }
   std::uint32_t fatal = 0;
