@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <latch>
+#include <vector>
 
 #include "desktop_fixture.h"
 #include "platform/os/thread.h"
@@ -328,12 +330,24 @@ int OpenDescriptors() {
 
 TEST_F(MessagesTest, TheQueuesOfEndedThreadsGoWithWhatTheyHold) {
   // Every thread that touches the desktop gets a queue with a wake-up descriptor of its own.
-  std::thread([&] { desktop.post_message({}, WM_USER, 0, 0); }).join();
+  // They live side by side, so each has an identifier of its own.
+  const auto touch = [&] { desktop.post_message({}, WM_USER, 0, 0); };
+  std::thread(touch).join();
   const int before = OpenDescriptors();
-  constexpr int kThreads = 64;
-  for (int i = 0; i < kThreads; ++i) {
-    std::thread([&] { desktop.post_message({}, WM_USER, 0, 0); }).join();
+  constexpr int kThreads = 32;
+  {
+    std::latch all_touched(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+      threads.emplace_back([&] {
+        touch();
+        all_touched.arrive_and_wait();
+      });
+    }
+    for (std::thread& t : threads) t.join();
   }
+  // The next thread to come finds them ended.
+  std::thread(touch).join();
   EXPECT_LT(OpenDescriptors() - before, 4);
 }
 
@@ -357,6 +371,20 @@ TEST_F(MessagesTest, WindowProceduresRunWithTheDisplayFree) {
   EXPECT_TRUE(*got_through);
   asked.wait();
   set_handler({});
+}
+
+TEST_F(MessagesTest, ASendWaitingWhenItsWindowIsDestroyedIsAnsweredZero) {
+  Window w = make_window({0, 0, 10, 10});
+  pump();
+  std::atomic<LRESULT> result{-1};
+  Thread sender([&] { result = desktop.send_message(w, WM_USER, 0, 0); });
+  // The message waits for this thread, which destroys the window instead of handling it.
+  while (!(desktop.queue_status() & QS_SENDMESSAGE)) std::this_thread::yield();
+  desktop.destroy_window(w);
+  // Owning no window now, this thread answers nothing any more while it waits.
+  sender.join();
+  EXPECT_EQ(result.load(), 0);
+  EXPECT_EQ(log.count(WM_USER), 0);
 }
 
 TEST_F(MessagesTest, QuitEndsTheLoopAfterTheMessagesPostedBeforeIt) {
