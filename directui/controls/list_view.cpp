@@ -65,37 +65,7 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view needle) {
 
 Ex_ListView::Ex_ListView() = default;
 
-Ex_ListView::~Ex_ListView() {
-  CloseGate();
-}
-
-// --- reaching the window's thread -----------------------------------------------------------
-
-void Ex_ListView::OpenGate() {
-  std::lock_guard lock(gate_mutex_);
-  gate_window_ = host_window;
-  window_thread_.store(std::this_thread::get_id(), std::memory_order_release);
-}
-
-void Ex_ListView::CloseGate() {
-  std::lock_guard lock(gate_mutex_);
-  gate_window_ = {};
-  window_thread_.store(std::thread::id{}, std::memory_order_release);
-}
-
-bool Ex_ListView::DeliverToWindowThread(const std::function<void()>& run) {
-  HostWindow window;
-  {
-    std::lock_guard lock(gate_mutex_);
-    window = gate_window_;
-  }
-  if (!window) return false;
-  // The same delivery RunOnWindowThread uses, addressed with the window kept here: the
-  // element's own fields belong to the window's thread.
-  DeliveryBlock block{.operation = &run};
-  return window.desktop->send_message(window.window, EXM_DELIVER, reinterpret_cast<WPARAM>(this),
-                                      reinterpret_cast<LPARAM>(&block)) == 1;
-}
+Ex_ListView::~Ex_ListView() = default;
 
 // --- creation -------------------------------------------------------------------------------
 

@@ -1,14 +1,11 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -17,6 +14,7 @@
 #include "directui/controls/scroll_bar.h"
 #include "directui/core/drawing/colour.h"
 #include "directui/core/element/element.h"
+#include "directui/core/element/window_thread_call.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/font.h"
 #include "platform/gfx/graphics.h"
@@ -341,23 +339,8 @@ class Ex_ListView : public Ex_Element {
   // no window (never created, destroyed, or its window gone).
   template <class Operation, class Result = std::invoke_result_t<Operation&>>
   Result OnWindowThread(Operation&& operation, Result empty = Result{}) {
-    if (window_thread_.load(std::memory_order_acquire) == std::this_thread::get_id()) {
-      return operation();
-    }
-    std::optional<Result> result;
-    const std::function<void()> run = [&] { result.emplace(operation()); };
-    if (!DeliverToWindowThread(run) || !result) return empty;
-    return std::move(*result);
+    return RunOnWindowThread(*this, std::forward<Operation>(operation), std::move(empty));
   }
-  bool DeliverToWindowThread(const std::function<void()>& run);
-  void OpenGate();
-  void CloseGate();
-
-  // Set on the window's thread at creation and cleared when the list goes; other threads read
-  // them, never the element's own fields, which the window's thread may be clearing.
-  std::atomic<std::thread::id> window_thread_{};
-  std::mutex gate_mutex_;
-  HostWindow gate_window_{};
 
   bool range_update_posted_ = false;
 };

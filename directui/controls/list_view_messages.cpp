@@ -91,7 +91,6 @@ int Ex_ListView::LayoutChanged(const RectF&, const RectF&, const RectF&) {
 void Ex_ListView::OnKeyDown(WPARAM, LPARAM) {}
 
 void Ex_ListView::OnCreate() {
-  OpenGate();
   UpdateLayout();
   CreateScrollBars();
   RecomputeTotalWidth();
@@ -102,7 +101,6 @@ void Ex_ListView::OnCreate() {
 }
 
 void Ex_ListView::OnDestroy() {
-  CloseGate();
   background_surface = {};
   header_surface = {};
   rows_graphics.reset();
