@@ -107,6 +107,7 @@ void Ex_ListView::OnDestroy() {
   header_surface = {};
   rows_graphics.reset();
   rows_surface = {};
+  ForgetRowsPicture();
   std::vector<ListRow>().swap(rows);
   columns.clear();
   selection.clear();
@@ -147,7 +148,7 @@ void Ex_ListView::OnColumnsChanged(LPARAM lparam) {
 
 void Ex_ListView::OnRowsChanged(WPARAM what, int row) {
   if (what == kRowChanged) {
-    RepaintRow(row);
+    if (RepaintRow(row) == 0) ForgetRow(row);
     return;
   }
   if (RepaintRowsFrom(row) == 1) return;
@@ -207,8 +208,7 @@ void Ex_ListView::OnHScroll(int position) {
 void Ex_ListView::OnVScroll(int position) {
   OnWindowThread([&] {
     vertical_offset = -position;
-    PaintRows(false, true);
-    ComposeView();
+    ScrollRows();
     return 0;
   });
 }
