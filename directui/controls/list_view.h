@@ -328,14 +328,16 @@ class Ex_ListView : public Ex_Element {
   void StoreCheckBoxPlace(ListRow& item, const RectF& first_box) const;
   // Asks the host to show an area of the canvas (canvas coordinates) at once.
   void PushArea(const RectF& area);
-  // Paints an area of the view (canvas coordinates) from the background and rows surfaces and
-  // shows it, leaving the rest of the canvas as it is.
+  // Paints an area of the view (canvas coordinates) from the background and rows surfaces,
+  // leaving the rest of the canvas as it is; PushViewArea shows it as well.
+  bool PaintViewArea(const RectF& area);
   void PushViewArea(const RectF& area);
 
   // Scrolling (after the vertical offset changed): the rows in view painted, moving the rows
   // surface's pixels where they still hold true, and the view shown.
   void ScrollRows();
   bool MoveRowsPicture();
+  bool MoveShownView(int shift);
   void ShowView();
   // What the rows surface holds is what it would hold if painted now.
   struct RowsPicture {
@@ -349,6 +351,21 @@ class Ex_ListView : public Ex_Element {
   void ForgetRow(int row);
   void ForgetRowsFrom(int row);
   void ForgetRowsPicture() { rows_picture_.reset(); }
+  // What the canvas's view area shows: the background and rows surfaces as they are, for this
+  // canvas, view and horizontal offset.
+  struct ShownView {
+    const void* canvas = nullptr;
+    int canvas_width = 0;
+    int canvas_height = 0;
+    RectF body{};
+    RectF view{};
+    int horizontal_offset = 0;
+    friend bool operator==(const ShownView&, const ShownView&) = default;
+  };
+  ShownView ViewNow() const;
+  // Whether the background is the same all the way down each column of the body, so that the
+  // view's composed pixels can move with the rows.
+  bool GroundIsEvenDownTheBody() const;
   Argb HostFill(int alpha) const;
 
   // Data helpers (window's thread).
@@ -391,6 +408,9 @@ class Ex_ListView : public Ex_Element {
   // Set by a full paint of the rows in view; kept while every change of a row it shows is
   // painted at once, reset by anything else.
   std::optional<RowsPicture> rows_picture_{};
+  // Set when the view is composed; reset when the rows surface changes without being shown.
+  std::optional<ShownView> shown_view_{};
+  bool ground_even_ = false;
 };
 
 }  // namespace directui

@@ -161,6 +161,8 @@ void Ex_ListView::PaintBackground() {
     const int width = static_cast<int>(bounds.width);
     const int height = static_cast<int>(bounds.height);
     background_surface = gfx::Bitmap::create(width, height);
+    shown_view_.reset();
+    ground_even_ = false;
     if (background_surface.empty()) return 0;
     gfx::Graphics g(background_surface);
     if (background_colour != 0) g.clear(background_colour);
@@ -172,6 +174,7 @@ void Ex_ListView::PaintBackground() {
         DrawBorder(g, frame, kFrameHighlight);
       }
     }
+    ground_even_ = GroundIsEvenDownTheBody();
     return 0;
   });
 }
@@ -230,6 +233,7 @@ void Ex_ListView::PaintRows(bool recreate, bool paint) {
   OnWindowThread([&] {
     if (recreate) {
       ForgetRowsPicture();
+      shown_view_.reset();
       rows_graphics.reset();
       const int width = style == lg::kStyleIconGrid ? static_cast<int>(body.width) : total_width;
       rows_surface = gfx::Bitmap::create(width, static_cast<int>(body.height));
@@ -270,6 +274,7 @@ void Ex_ListView::ComposeView() {
                 false);
     g.reset_clip();
     EndElementPaint(this, context);
+    shown_view_ = ViewNow();
     return 0;
   });
 }
@@ -294,15 +299,23 @@ void Ex_ListView::PaintRow(int row, bool push) {
     if (Valid(row, std::nullopt)) PaintRowContent(g, row, r, push);
     g.reset_clip();
     // Only the part of the canvas the row shows in; nothing outside the view is touched.
-    if (push) PushViewArea(Intersection({r.x + body.x, r.y + body.y, r.width, r.height}, view));
+    if (push) {
+      PushViewArea(Intersection({r.x + body.x, r.y + body.y, r.width, r.height}, view));
+    } else {
+      shown_view_.reset();
+    }
     return 0;
   });
 }
 
 void Ex_ListView::PushViewArea(const RectF& area) {
-  if (area.width <= 0 || area.height <= 0) return;
+  if (PaintViewArea(area)) PushArea(area);
+}
+
+bool Ex_ListView::PaintViewArea(const RectF& area) {
+  if (area.width <= 0 || area.height <= 0) return false;
   ElementPaintContext context;
-  if (!BeginElementPaint(this, context, area, false) || context.graphics == nullptr) return;
+  if (!BeginElementPaint(this, context, area, false) || context.graphics == nullptr) return false;
   gfx::Graphics& g = *context.graphics;
   g.set_clip(area);
   g.clear(0);
@@ -312,7 +325,8 @@ void Ex_ListView::PushViewArea(const RectF& area) {
               false);
   g.reset_clip();
   EndElementPaint(this, context);
-  PushArea(area);
+  if (area == view) shown_view_ = ViewNow();
+  return true;
 }
 
 void Ex_ListView::PushArea(const RectF& area) {
