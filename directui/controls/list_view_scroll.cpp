@@ -110,17 +110,14 @@ bool Ex_ListView::MoveShownView(int shift) {
     return false;
   }
   // The pixels that stay in view move; the strip they leave is composed afresh.
-  RectF strip;
   if (shift < 0) {
     gfx::CopyArea(canvas, x, y, canvas, {x, y - shift, x + width, y + height});
-    strip = {view.x, view.y + view.height + static_cast<float>(shift), view.width,
-             static_cast<float>(-shift)};
-  } else {
-    if (shift > 0)
-      gfx::CopyArea(canvas, x, y + shift, canvas, {x, y, x + width, y + height - shift});
-    strip = {view.x, view.y, view.width, static_cast<float>(shift)};
+    PaintViewArea({view.x, view.y + view.height + static_cast<float>(shift), view.width,
+                   static_cast<float>(-shift)});
+  } else if (shift > 0) {
+    gfx::CopyArea(canvas, x, y + shift, canvas, {x, y, x + width, y + height - shift});
+    PaintViewArea({view.x, view.y, view.width, static_cast<float>(shift)});
   }
-  if (shift != 0) PaintViewArea(strip);
   PushArea(view);
   shown_view_ = ViewNow();
   return true;
