@@ -252,6 +252,7 @@ void BM_WorkerWriteAndFollow(benchmark::State& state) {
   }
   state.counters["x_baseline"] = took / static_cast<double>(pairs) / round_trip;
   state.counters["round_trip_us"] = round_trip * 1e6;
+  state.counters["pair_us"] = took / static_cast<double>(pairs) * 1e6;
 
   // Where the time of a pair goes beyond the list's own work, against the same round trip: the
   // host composing and showing the view's area, and the scroll bar showing its new position.
