@@ -105,6 +105,7 @@ void Ex_ListView::OnDestroy() {
   header_surface = {};
   rows_graphics.reset();
   rows_surface = {};
+  ForgetRowsPicture();
   std::vector<ListRow>().swap(rows);
   columns.clear();
   selection.clear();
@@ -145,7 +146,7 @@ void Ex_ListView::OnColumnsChanged(LPARAM lparam) {
 
 void Ex_ListView::OnRowsChanged(WPARAM what, int row) {
   if (what == kRowChanged) {
-    RepaintRow(row);
+    if (RepaintRow(row) == 0) ForgetRow(row);
     return;
   }
   if (RepaintRowsFrom(row) == 1) return;
@@ -205,8 +206,7 @@ void Ex_ListView::OnHScroll(int position) {
 void Ex_ListView::OnVScroll(int position) {
   OnWindowThread([&] {
     vertical_offset = -position;
-    PaintRows(false, true);
-    ComposeView();
+    ScrollRows();
     return 0;
   });
 }
