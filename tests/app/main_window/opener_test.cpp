@@ -153,7 +153,7 @@ TEST_F(ProgramOpenerTest, ADoubleClickedCountCellReachesTheOpenerOnlyAsAWebAddre
       {u"https://example.com/\nfile:///etc/passwd", false},
       {u"https://例子.测试/收录", true},
   };
-  for (const Case& c : cases) KeywordList->InsertRow();
+  for (std::size_t i = 0; i < cases.size(); ++i) KeywordList->InsertRow();
   std::vector<std::string> expected;
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
