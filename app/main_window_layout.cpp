@@ -77,7 +77,7 @@ void CreateButton(directui::Ex_Button& button, const directui::HostWindow& windo
   button.Create(window, static_cast<int>(box.x), static_cast<int>(box.y),
                 static_cast<int>(box.width), static_cast<int>(box.height), WideToAnsi(caption),
                 {.font_name = UiFace()});
-  if (handler) button.BindEvent(directui::EXM_CLICK, std::move(handler));
+  button.BindEvent(directui::EXM_CLICK, std::move(handler));
 }
 
 void CreateElements(const directui::HostWindow& window) {
@@ -93,9 +93,8 @@ void CreateElements(const directui::HostWindow& window) {
                       resources::ProgramIcon20(), {.playing = 0});
   CreateList(window);
   CreateButton(*ImportButton, window, kImportBox, u"导入关键词", OnImportClick);
-  // The start and stop buttons get their handlers from the query run.
-  CreateButton(*StartButton, window, kStartBox, u"开始查询", nullptr);
-  CreateButton(*StopButton, window, kStopBox, u"停止查询", nullptr);
+  CreateButton(*StartButton, window, kStartBox, u"开始查询", [] { OnStartClick(*QueryRuns); });
+  CreateButton(*StopButton, window, kStopBox, u"停止查询", [] { OnStopClick(*QueryRuns); });
   CreateButton(*ExportButton, window, kExportBox, u"导出EXCEL", OnExportClick);
 }
 
@@ -103,6 +102,7 @@ void CreateElements(const directui::HostWindow& window) {
 
 void OnMainWindowCreated() {
   if (ProgramDesktop == nullptr || !MainHost) return;
+  QueryRuns = std::make_unique<QueryRunController>(*ProgramDesktop, KeywordAccess);
   DecipherBranding();
   AttachHost();
   MainHost->Show(directui::kEffectWipeTop);

@@ -144,17 +144,18 @@ TEST_F(ProgramTest, TheFourButtonsShowTheirCaptionsInTheProgramsFace) {
   struct Case {
     directui::Ex_Button* button;
     std::u16string caption;
-    bool bound;  // the query run binds start and stop
   };
-  const std::vector<Case> cases = {{ImportButton.get(), u"导入关键词", true},
-                                   {StartButton.get(), u"开始查询", false},
-                                   {StopButton.get(), u"停止查询", false},
-                                   {ExportButton.get(), u"导出EXCEL", true}};
+  const std::vector<Case> cases = {{ImportButton.get(), u"导入关键词"},
+                                   {StartButton.get(), u"开始查询"},
+                                   {StopButton.get(), u"停止查询"},
+                                   {ExportButton.get(), u"导出EXCEL"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(Gbk(c.caption));
     EXPECT_EQ(c.button->SetCaptionWide(), c.caption);
     EXPECT_EQ(directui::GetFontFamilyName(c.button->font()), Gbk(u"微软雅黑"));
-    EXPECT_EQ(c.button->event_table.Find(directui::EXM_CLICK, 0) != nullptr, c.bound);
+    ASSERT_EQ(c.button->event_table.bindings().size(), 1u);
+    EXPECT_EQ(c.button->event_table.bindings()[0].code, directui::EXM_CLICK);
+    EXPECT_TRUE(c.button->event_table.bindings()[0].handler);
     // Its caption is drawn: dark pixels around the button's middle.
     const int cx = static_cast<int>(c.button->bounds.x + 40);
     int dark = 0;
@@ -191,7 +192,9 @@ TEST_F(ProgramTest, TheWindowOpensWithTenFramesOfWipeFromTheTopThenTheComposedWi
     EXPECT_GT(alpha(10), 0);
     EXPECT_GE(alpha(10), alpha(200));
     EXPECT_GE(alpha(200), alpha(330));
-    if (i <= 6) EXPECT_EQ(alpha(330), 0) << "the bottom is not revealed yet";
+    if (i <= 6) {
+      EXPECT_EQ(alpha(330), 0) << "the bottom is not revealed yet";
+    }
     EXPECT_GT(alpha(10), static_cast<int>(frames[i - 1].pixels.at(191, 10) >> 24));
   }
   EXPECT_EQ(frames.back().pixels.at(191, 330) >> 24, 255u);

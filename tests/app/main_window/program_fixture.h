@@ -48,7 +48,9 @@ inline void LoadProgramFonts() {
   ASSERT_TRUE(loaded);
 }
 
-class ProgramTest : public ::testing::Test {
+// The program on a virtual screen whose time runs on `ClockType`.
+template <class ClockType>
+class ProgramOn : public ::testing::Test {
  protected:
   void SetUp() override {
     LoadProgramFonts();
@@ -57,7 +59,7 @@ class ProgramTest : public ::testing::Test {
     Pump();
   }
 
-  ~ProgramTest() override {
+  ~ProgramOn() override {
     // The globals go while the desktop they live on still exists.
     ReleaseGlobals();
     for (os::Window w : desktop.stacking()) {
@@ -86,7 +88,13 @@ class ProgramTest : public ::testing::Test {
   }
 
   // MainHost's caption button of a CF_ code; null when it has none.
-  directui::Ex_Element* CaptionButton(std::uint32_t code) const;
+  directui::Ex_Element* CaptionButton(std::uint32_t code) const {
+    for (const auto& button : MainHost->caption_buttons) {
+      auto* caption = dynamic_cast<directui::Ex_CaptionButtons*>(button.get());
+      if (caption != nullptr && caption->GetButtonCode() == code) return caption;
+    }
+    return nullptr;
+  }
 
   // The open top-level menu window; none when no menu is open.
   os::Window OpenMenu() const {
@@ -132,18 +140,13 @@ class ProgramTest : public ::testing::Test {
     cairo_surface_write_to_png(bitmap.surface(), path.c_str());
   }
 
-  SteppingClock clock;
+  ClockType clock;
   os::headless::HeadlessDisplay display{directui::effects_testing::StampedBy(clock)};
   os::Desktop desktop{display, clock};
   os::Window window;
 };
 
-inline directui::Ex_Element* ProgramTest::CaptionButton(std::uint32_t code) const {
-  for (const auto& button : MainHost->caption_buttons) {
-    auto* caption = dynamic_cast<directui::Ex_CaptionButtons*>(button.get());
-    if (caption != nullptr && caption->GetButtonCode() == code) return caption;
-  }
-  return nullptr;
-}
+// The program's own pace: the opening wipe and the menu's timers run at once.
+using ProgramTest = ProgramOn<SteppingClock>;
 
 }  // namespace app::testing
