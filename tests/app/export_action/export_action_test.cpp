@@ -77,10 +77,12 @@ std::set<std::string> FilesIn(const std::string& folder) {
 
 class ExportActionTest : public ProgramWindowTest {
  protected:
-  void Export() {
+  // The save dialog answers as told; its record of having started is that of this dialog.
+  void SaveDialog(const platform::shell::testing::StubBehaviour& behaviour) {
+    stubs.Add("zenity", behaviour);
     std::filesystem::remove(stubs.StartedRecord("zenity"));
-    Click(CentreOf(kExportRect));
   }
+  void Export() { Click(CentreOf(kExportRect)); }
 };
 
 TEST_F(ExportActionTest, TheListIsSavedWhereTheDialogSays) {
@@ -89,7 +91,7 @@ TEST_F(ExportActionTest, TheListIsSavedWhereTheDialogSays) {
   KeywordList->SetRowData(1, static_cast<int>(RowOutcome::count_read));
   KeywordList->SetRowData(2, static_cast<int>(RowOutcome::timed_out));
   const std::string saved = desktop_folder + "/收录.xlsx";
-  stubs.Add("zenity", {.answer = saved});
+  SaveDialog({.answer = saved});
 
   Export();
 
@@ -108,11 +110,11 @@ TEST_F(ExportActionTest, TheListIsSavedWhereTheDialogSays) {
 TEST_F(ExportActionTest, ACancelledDialogWritesNothing) {
   ImportFile(KeywordFile("abc\r\n"));
   const std::set<std::string> before = FilesIn(desktop_folder);
-  stubs.Add("zenity", {.exit_status = 1});
+  SaveDialog({.exit_status = 1});
 
   Export();
 
-  EXPECT_TRUE(stubs.Arguments("zenity").has_value()) << "the dialog never opened";
+  EXPECT_TRUE(std::filesystem::exists(stubs.StartedRecord("zenity"))) << "no dialog opened";
   EXPECT_EQ(FilesIn(desktop_folder), before);
   EXPECT_EQ(KeywordList->GetRowCount(), 1);
 }
@@ -141,7 +143,7 @@ TEST_F(ExportActionTest, AnExportDuringARunSavesTheRowsAsTheyStoodAtTheClick) {
 
   const std::string saved = desktop_folder + "/run.xlsx";
   const std::string go = stubs.folder() / "go";
-  stubs.Add("zenity", {.answer = saved, .wait_for = go});
+  SaveDialog({.answer = saved, .wait_for = go});
   int round_at_dialog = 0;
   std::thread user([&] {
     ASSERT_TRUE(AwaitFile(stubs.StartedRecord("zenity")));
