@@ -153,6 +153,8 @@ ByteBlock ComHttpRequest(std::string_view url, const ComHttpRequestOptions& opti
   if (!cookies.empty()) request->SetRequestHeader("Cookie", cookies);
   SetHeaderLines(*request, headers);
 
+  // After Open, which would clear an abort that came before it.
+  std::stop_callback abort_on_stop(options.stop, [request] { request->Abort(); });
   if (options.bodyBytes && !options.bodyBytes->empty())
     request->Send(std::span<const std::uint8_t>(*options.bodyBytes));
   else

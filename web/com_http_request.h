@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,8 @@ struct ComHttpRequestOptions {
   std::optional<std::string> proxyPassword{};
   std::optional<int> credentialTarget{};                // default 1, the proxy
   platform::net::HttpRequest* requestObject = nullptr;  // used instead of a new one
+  // Aborts the request at once, which then ends as a failed one.
+  std::stop_token stop{};
 };
 
 // One synchronous request with browser-like default headers and a caller-kept cookie text.

@@ -51,15 +51,21 @@ void DispatchPendingMessages(os::Desktop& desktop) {
   }
 }
 
-int PumpWait(os::Desktop& desktop, std::int64_t interval, std::optional<std::int64_t> unit) {
+int PumpWait(os::Desktop& desktop, std::int64_t interval, std::optional<std::int64_t> unit,
+             std::stop_token stop) {
   os::WaitableTimer timer(desktop.clock());
   timer.set(DueIn(interval, MillisecondsPerUnit(unit.value_or(0))));
-  const os::Waitable* handles[] = {&timer};
+  os::Event stopped(os::Event::Options{.manual_reset = true});
+  std::stop_callback on_stop(stop, [&stopped] { stopped.set(); });
+  const os::Waitable* handles[] = {&timer, &stopped};
   for (;;) {
     const std::uint32_t result =
         desktop.msg_wait_for_multiple_objects(handles, os::INFINITE, kWakeForAnyMessage);
     // A failed wait would fail again at once; ending is better than spinning.
-    if (result == os::WAIT_OBJECT_0 || result == os::WAIT_FAILED) break;
+    if (result == os::WAIT_OBJECT_0 || result == os::WAIT_OBJECT_0 + 1 ||
+        result == os::WAIT_FAILED) {
+      break;
+    }
     DispatchPendingMessages(desktop);
   }
   return 1;

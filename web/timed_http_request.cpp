@@ -128,9 +128,12 @@ std::string RawHeaders(const net::InternetRequest& request) {
   return AsText(buffer);
 }
 
-// Every "Set-Cookie: " line: its name=value item goes to the collected text and the cookie
-// into the store for the host.
-std::string CollectCookies(std::string_view raw_headers, const std::string& host) {
+// Every "Set-Cookie: " line: its name=value item goes to the collected text. A request that
+// used the process's cookies has had the session store them for the address that set them;
+// storing them again for the host's root would make two cookies of one, sent twice to the
+// deeper paths. So only a request that carried the caller's cookies stores them, for the host.
+std::string CollectCookies(std::string_view raw_headers, const std::string& host,
+                           bool store_for_host) {
   std::string collected;
   if (!Contains(raw_headers, "Set-Cookie: ")) return collected;
   while (!raw_headers.empty()) {
@@ -140,6 +143,7 @@ std::string CollectCookies(std::string_view raw_headers, const std::string& host
     if (!Contains(line, "Set-Cookie: ")) continue;
     line.remove_prefix(std::min<std::size_t>(12, line.size()));
     collected += TextBefore(line, ";") + ";";
+    if (!store_for_host) continue;
     const std::size_t equals = line.find('=');
     const std::string_view name = line.substr(0, equals);
     const std::string_view data =
@@ -379,9 +383,9 @@ ByteBlock PerformRequest(RequestBlock& block, const std::stop_token& stop) {
   const std::string host = UrlHost(url);
   auto connection =
       session ? session->Connect(host, secure ? SecurePort(url) : UrlPort(url)) : nullptr;
-  auto request = connection ? connection->OpenRequest(verb, UrlPath(url), "HTTP/1.1",
-                                                      RequestFlags(block, secure, follow_redirects))
-                            : nullptr;
+  const std::uint32_t flags = RequestFlags(block, secure, follow_redirects);
+  auto request =
+      connection ? connection->OpenRequest(verb, UrlPath(url), "HTTP/1.1", flags) : nullptr;
   if (!request) {
     FailBlock(block);
     return {};
@@ -407,7 +411,8 @@ ByteBlock PerformRequest(RequestBlock& block, const std::stop_token& stop) {
   connection.reset();
   session.reset();
 
-  block[RequestBlock::kVerbOrCookies] = CollectCookies(raw_headers, host);
+  block[RequestBlock::kVerbOrCookies] =
+      CollectCookies(raw_headers, host, (flags & net::kInternetFlagNoCookies) != 0);
   block[RequestBlock::kUrlOrBody].clear();
   block[RequestBlock::kCookiesOrRawHeaders] = std::move(raw_headers);
   return response_body;

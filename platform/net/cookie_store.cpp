@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
+#include <limits>
 
 namespace platform::net {
 namespace {
@@ -53,21 +55,39 @@ std::string DefaultPath(std::string_view request_path) {
   return std::string(request_path.substr(0, last_slash));
 }
 
-std::optional<std::chrono::system_clock::time_point> ParseExpires(std::string_view text) {
+// Expiry times are whole seconds since the epoch, never converted to a clock's finer ticks: a
+// far-future date or a huge Max-Age stays a plain number, clamped to the last second of 9999.
+constexpr std::int64_t kLatestExpiry = 253'402'300'799;
+constexpr std::int64_t kAlreadyExpired = std::numeric_limits<std::int64_t>::min();
+
+std::int64_t NowSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+std::optional<std::int64_t> ParseExpires(std::string_view text) {
   const std::string date(text);
   const time_t when = curl_getdate(date.c_str(), nullptr);
   if (when == -1) return std::nullopt;
-  return std::chrono::system_clock::from_time_t(when);
+  return std::min<std::int64_t>(when, kLatestExpiry);
 }
 
-std::optional<std::chrono::system_clock::time_point> ParseMaxAge(std::string_view text) {
+// Delta seconds: zero or less expires the cookie at once; more digits than a number holds are
+// as good as forever.
+std::optional<std::int64_t> ParseMaxAge(std::string_view text) {
+  const bool negative = !text.empty() && text.front() == '-';
+  const std::string_view digits = negative ? text.substr(1) : text;
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  if (negative) return kAlreadyExpired;
   std::int64_t seconds = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  const auto now = std::chrono::system_clock::now();
-  if (seconds <= 0) return std::chrono::system_clock::time_point::min();
-  constexpr std::int64_t kTenThousandYears = 10'000LL * 366 * 24 * 3600;
-  return now + std::chrono::seconds(std::min(seconds, kTenThousandYears));
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), seconds);
+  if (error == std::errc::result_out_of_range) return kLatestExpiry;
+  if (seconds == 0) return kAlreadyExpired;
+  const std::int64_t now = NowSeconds();
+  return now >= kLatestExpiry ? kLatestExpiry : now + std::min(seconds, kLatestExpiry - now);
 }
 
 }  // namespace
@@ -95,7 +115,7 @@ bool CookieStore::Receive(const CookieOrigin& origin, std::string_view set_cooki
   cookie.domain = Lower(origin.host);
   cookie.path = DefaultPath(origin.path);
 
-  std::optional<std::chrono::system_clock::time_point> max_age;
+  std::optional<std::int64_t> max_age;
   while (!rest.empty()) {
     const std::size_t semicolon = rest.find(';');
     const std::string_view attribute = Trim(rest.substr(0, semicolon));
@@ -127,7 +147,7 @@ bool CookieStore::Receive(const CookieOrigin& origin, std::string_view set_cooki
     return c.name == cookie.name && c.domain == cookie.domain && c.path == cookie.path &&
            c.host_only == cookie.host_only;
   });
-  const bool expired = cookie.expires && *cookie.expires <= std::chrono::system_clock::now();
+  const bool expired = cookie.expires && *cookie.expires <= NowSeconds();
   if (same != cookies_.end()) {
     if (expired) {
       cookies_.erase(same);
@@ -147,7 +167,7 @@ std::string CookieStore::CookiesFor(const CookieOrigin& origin) const {
   const std::string host = Lower(origin.host);
   const std::string_view path =
       std::string_view(origin.path).substr(0, origin.path.find_first_of("?#"));
-  const auto now = std::chrono::system_clock::now();
+  const std::int64_t now = NowSeconds();
   std::vector<const Cookie*> matching;
   std::lock_guard lock(mutex_);
   for (const Cookie& cookie : cookies_) {
@@ -162,10 +182,17 @@ std::string CookieStore::CookiesFor(const CookieOrigin& origin) const {
     if (a->path.size() != b->path.size()) return a->path.size() > b->path.size();
     return a->serial < b->serial;
   });
-  std::string header;
+  // One cookie stored twice (the same name and value for two paths of the host) goes once.
+  std::vector<std::string> items;
   for (const Cookie* cookie : matching) {
+    std::string item = cookie->name.empty() ? cookie->value : cookie->name + "=" + cookie->value;
+    if (std::find(items.begin(), items.end(), item) == items.end())
+      items.push_back(std::move(item));
+  }
+  std::string header;
+  for (const std::string& item : items) {
     if (!header.empty()) header += "; ";
-    header += cookie->name.empty() ? cookie->value : cookie->name + "=" + cookie->value;
+    header += item;
   }
   return header;
 }

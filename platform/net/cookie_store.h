@@ -1,6 +1,6 @@
 #pragma once
 
-#include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -38,8 +38,8 @@ class CookieStore {
     bool host_only = true;
     std::string path;
     bool secure = false;
-    std::optional<std::chrono::system_clock::time_point> expires;
-    unsigned long long serial = 0;  // creation order
+    std::optional<std::int64_t> expires;  // seconds since the epoch; none: ends with the process
+    unsigned long long serial = 0;        // creation order
   };
 
   mutable std::mutex mutex_;

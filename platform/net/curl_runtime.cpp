@@ -65,6 +65,10 @@ CurlRuntime::~CurlRuntime() {
   if (share_ != nullptr) curl_share_cleanup(share_);
 }
 
+X509_STORE* CurlRuntime::Authorities() const {
+  return SharedAuthorities();
+}
+
 bool CurlRuntime::UseSharedAuthorities(CURL* easy) {
   if (!openssl_) return false;
   // Without a bundle named, libcurl reads no file; the callback brings the shared store.

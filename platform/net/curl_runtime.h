@@ -22,6 +22,9 @@ class CurlRuntime {
   CURLSH* Share() const { return share_; }
   // Points a handle at the shared authorities; false leaves libcurl's own bundle reading.
   bool UseSharedAuthorities(CURL* easy);
+  // The authorities every client of the process trusts: the system's, read once, and those
+  // added since. Null when they cannot be read.
+  X509_STORE* Authorities() const;
 
  private:
   CurlRuntime();

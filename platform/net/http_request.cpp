@@ -391,7 +391,8 @@ bool HttpRequest::BuildHeaderList(Transfer& transfer) {
 void HttpRequest::ApplyProxyAndCredentials() {
   CURL* easy = handles_->easy;
   curl_easy_setopt(easy, CURLOPT_PROXY, proxy_server_.c_str());
-  if (!proxy_bypass_.empty()) curl_easy_setopt(easy, CURLOPT_NOPROXY, proxy_bypass_.c_str());
+  // An empty list, not an unset one: libcurl would read no_proxy from the environment.
+  curl_easy_setopt(easy, CURLOPT_NOPROXY, proxy_bypass_.c_str());
   if (proxy_credentials_) {
     curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, proxy_user_.c_str());
     curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, proxy_password_.c_str());

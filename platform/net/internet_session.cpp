@@ -12,6 +12,8 @@ namespace platform::net {
 namespace {
 
 constexpr int kMostRedirects = 20;
+// Bigger bodies fail the request instead of exhausting memory.
+constexpr std::size_t kMaxBodyBytes = std::size_t{256} << 20;
 
 char LowerAscii(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -129,6 +131,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto& exchange = *static_cast<Exchange*>(user);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
+  if (exchange.body.size() + size * count > kMaxBodyBytes) return 0;  // fails the transfer
   if (exchange.body.empty()) {
     // A declared length is room made once; a false one costs at most this much.
     constexpr curl_off_t kMostReserved = 16 << 20;
@@ -195,6 +198,7 @@ bool Configure(CURL* easy, const ExchangeRequest& request, HeaderList& list, Exc
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());
   curl_easy_setopt(easy, CURLOPT_PROXY, request.proxy.c_str());
+  curl_easy_setopt(easy, CURLOPT_NOPROXY, "");  // else libcurl reads no_proxy itself
   curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   curl_easy_setopt(easy, CURLOPT_HTTP_VERSION,
                    request.version == "HTTP/1.0" ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
@@ -392,6 +396,14 @@ bool InternetRequest::Send(std::string_view headers, std::span<const std::uint8_
         const std::string_view name = Trim(std::string_view(line).substr(0, line.find(':')));
         return EqualsIgnoringCase(name, "Content-Length") ||
                EqualsIgnoringCase(name, "Content-Type");
+      });
+    }
+    const std::optional<CookieOrigin> next = CookieOriginOf(exchange.redirect_url);
+    if (next && next->host != origin->host) {
+      // The caller's credentials were meant for the first host, not for whoever it points to.
+      std::erase_if(lines, [](const std::string& line) {
+        const std::string_view name = Trim(std::string_view(line).substr(0, line.find(':')));
+        return EqualsIgnoringCase(name, "Cookie") || EqualsIgnoringCase(name, "Authorization");
       });
     }
     url = exchange.redirect_url;

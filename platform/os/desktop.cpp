@@ -13,35 +13,69 @@ std::atomic<std::uint64_t> next_desktop_serial{1};
 }  // namespace
 
 // Turns what the display reports into the desktop's input handling.
+// Turns what the display reports into the desktop's input handling, once the backend is free.
 class Desktop::Sink final : public DisplayEventSink {
  public:
   explicit Sink(Desktop& d) : d_(d) {}
-  void pointer_moved(Window over, Point screen) override { d_.pointer_moved(over, screen); }
+  void pointer_moved(Window over, Point screen) override {
+    d_.report([this, over, screen] { d_.pointer_moved(over, screen); });
+  }
   void button(Window over, Point screen, MouseButton b, bool pressed, Modifiers m) override {
-    d_.button(over, screen, b, pressed, m);
+    d_.report([this, over, screen, b, pressed, m] { d_.button(over, screen, b, pressed, m); });
   }
   void wheel(Window over, Point screen, int notches, Modifiers m) override {
-    d_.wheel(over, screen, notches, m);
+    d_.report([this, over, screen, notches, m] { d_.wheel(over, screen, notches, m); });
   }
-  void key(Window window, const KeyEvent& event) override { d_.key(window, event); }
+  void key(Window window, const KeyEvent& event) override {
+    d_.report([this, window, event] { d_.key(window, event); });
+  }
   void focus_changed(Window window, bool has_focus) override {
-    d_.focus_changed(window, has_focus);
+    d_.report([this, window, has_focus] { d_.focus_changed(window, has_focus); });
   }
   void geometry_changed(Window window, Rect bounds) override {
-    d_.geometry_changed(window, bounds);
+    d_.report([this, window, bounds] { d_.geometry_changed(window, bounds); });
   }
   void show_state_changed(Window window, NativeShowState state) override {
-    d_.show_state_changed(window, state);
+    d_.report([this, window, state] { d_.show_state_changed(window, state); });
   }
-  void exposed(Window window, Rect area) override { d_.invalidate_rect(window, area); }
+  void exposed(Window window, Rect area) override {
+    d_.report([this, window, area] { d_.invalidate_rect(window, area); });
+  }
   void close_requested(Window window) override {
-    d_.post_message(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    d_.report([this, window] { d_.post_message(window, WM_SYSCOMMAND, SC_CLOSE, 0); });
   }
-  void move_size_ended(Window window) override { d_.move_size_ended(window); }
+  void move_size_ended(Window window) override {
+    d_.report([this, window] { d_.move_size_ended(window); });
+  }
 
  private:
   Desktop& d_;
 };
+
+Desktop::BackendCall::BackendCall(Desktop& desktop) : desktop_(desktop) {
+  desktop_.backend_mu_.lock();
+  if (desktop_.backend_depth_++ == 0) desktop_.backend_thread_ = std::this_thread::get_id();
+}
+
+Desktop::BackendCall::~BackendCall() {
+  std::vector<std::function<void()>> reports;
+  if (--desktop_.backend_depth_ == 0) {
+    desktop_.backend_thread_ = std::thread::id{};
+    reports.swap(desktop_.reports_);
+  }
+  desktop_.backend_mu_.unlock();
+  if (desktop_.closing_) return;
+  for (const std::function<void()>& handling : reports) handling();
+}
+
+void Desktop::report(std::function<void()> handling) {
+  // Only the thread inside the backend call may add to the list it guards.
+  if (backend_thread_.load() == std::this_thread::get_id()) {
+    reports_.push_back(std::move(handling));
+    return;
+  }
+  handling();
+}
 
 Desktop::Desktop(DisplayBackend& backend, const Clock& clock)
     : backend_(backend),
@@ -53,6 +87,7 @@ Desktop::Desktop(DisplayBackend& backend, const Clock& clock)
 }
 
 Desktop::~Desktop() {
+  closing_ = true;
   std::vector<Window> all;
   {
     Lock lock(mu_);
@@ -125,7 +160,13 @@ std::shared_ptr<ThreadQueue> Desktop::current_queue() {
     // An ended queue under this id was an earlier thread's.
     if (!slot || slot->ended) {
       slot = std::make_shared<ThreadQueue>(std::this_thread::get_id());
+      slot->handle_sent = [this, weak = std::weak_ptr<ThreadQueue>(slot)] {
+        if (auto queue = weak.lock()) handle_sent_messages(*queue);
+      };
       register_thread_queue(slot);
+      // The queues of threads that have ended go as new threads come (the new one stays, and
+      // so does the reference to it).
+      std::erase_if(queues_, [](const auto& entry) { return entry.second->ended.load(); });
     }
     q = slot;
   }
@@ -156,6 +197,7 @@ void Desktop::reap_dead_threads_windows() {
         ++it;
       }
     }
+    std::erase_if(queues_, [](const auto& entry) { return entry.second->ended.load(); });
   }
   if (dead.empty()) return;
   display([&](DisplayBackend& b) {

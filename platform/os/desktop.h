@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -178,6 +179,11 @@ class Desktop {
   // Queues a message for the window's thread (no window: for the calling thread). False for a
   // dead window or a thread that has ended.
   bool post_message(Window window, std::uint32_t message, WPARAM wparam, LPARAM lparam);
+  // The same for a message that carries something its receiver frees: once queued, a message
+  // that is dropped instead of taken (its window dies, its thread ends) is given to `release`.
+  // When the post fails the caller still owns the payload.
+  bool post_message(Window window, std::uint32_t message, WPARAM wparam, LPARAM lparam,
+                    PayloadRelease release);
   // Calls the window's procedure on its thread and returns its answer: directly on the same
   // thread, otherwise blocking until the owner has handled it (handling messages sent to the
   // caller meanwhile). 0 at once for a dead window or an ended thread.
@@ -206,6 +212,8 @@ class Desktop {
   // mask has QS_SENDMESSAGE, which ends the wait instead.
   std::uint32_t msg_wait_for_multiple_objects(std::span<const Waitable* const> handles,
                                               std::uint32_t timeout_ms, std::uint32_t wake_mask);
+  // On a thread that owns windows, messages sent to it are handled while it waits, so waiting
+  // for a thread that is itself sending to one of them cannot deadlock.
   std::uint32_t wait_for_objects(std::span<const Waitable* const> handles,
                                  std::uint32_t timeout_ms);
   void sleep(std::uint32_t ms);
@@ -226,12 +234,28 @@ class Desktop {
 
   using Lock = std::unique_lock<std::mutex>;
 
+  // Holds the backend for one call. What the backend reports meanwhile (a native event taken by
+  // drain(), a drag that ends at once) is kept and handed to the desktop only once the
+  // outermost call has let go of the backend, so no window procedure runs while it is held.
+  class BackendCall {
+   public:
+    explicit BackendCall(Desktop& desktop);
+    ~BackendCall();
+    BackendCall(const BackendCall&) = delete;
+    BackendCall& operator=(const BackendCall&) = delete;
+
+   private:
+    Desktop& desktop_;
+  };
+
   // Runs `f` on the backend, one caller at a time. Never called with mu_ held.
   template <class F>
   decltype(auto) display(F&& f) {
-    std::lock_guard lock(backend_mu_);
+    BackendCall call(*this);
     return f(backend_);
   }
+  // Handles a report of the backend now, or after the backend call this thread is inside.
+  void report(std::function<void()> handling);
 
   // tables
   WindowRecord* find(Window window) const;  // mu_ held; null for dead windows
@@ -327,6 +351,12 @@ class Desktop {
 
   // Calls into the backend, one at a time; it may call back (drain reports events).
   std::recursive_mutex backend_mu_;
+  // The thread inside a backend call, how deep, and the reports kept meanwhile (both under
+  // backend_mu_).
+  std::atomic<std::thread::id> backend_thread_{};
+  int backend_depth_ = 0;
+  std::vector<std::function<void()>> reports_;
+  std::atomic<bool> closing_{false};
 };
 
 }  // namespace platform::os

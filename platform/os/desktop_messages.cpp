@@ -39,13 +39,21 @@ Message Desktop::stamp(Window window, std::uint32_t message, WPARAM wparam, LPAR
 }
 
 bool Desktop::post_message(Window window, std::uint32_t message, WPARAM wparam, LPARAM lparam) {
+  return post_message(window, message, wparam, lparam, nullptr);
+}
+
+bool Desktop::post_message(Window window, std::uint32_t message, WPARAM wparam, LPARAM lparam,
+                           PayloadRelease release) {
   std::shared_ptr<ThreadQueue> queue = window ? queue_of(window) : current_queue();
   if (!queue) return false;
   Message m = stamp(window, message, wparam, lparam);
   {
     std::lock_guard lock(queue->mu);
     if (queue->ended) return false;
-    queue->posted.push_back({m, {}});
+    // Made only once the message is sure to be queued: a failed post leaves the payload alone.
+    auto payload =
+        release != nullptr ? std::make_shared<PostedPayload>(release, wparam, lparam) : nullptr;
+    queue->posted.push_back({m, {}, std::move(payload)});
   }
   queue->waker->wake();
   return true;
@@ -65,7 +73,7 @@ void Desktop::queue_input(Window window, std::uint32_t message, WPARAM wparam, L
         queue->input.back().msg.window == window) {
       queue->input.back().msg = m;
     } else {
-      queue->input.push_back({m, std::move(text)});
+      queue->input.push_back({m, std::move(text), nullptr});
     }
   }
   queue->waker->wake();
@@ -88,6 +96,11 @@ LRESULT Desktop::send_message(Window window, std::uint32_t message, WPARAM wpara
     std::lock_guard lock(target->mu);
     if (target->ended) return 0;
     target->sent.push_back(sent);
+  }
+  // A window destroyed before the message was in its queue would leave it there unanswered.
+  if (!is_window(window)) {
+    std::lock_guard lock(target->mu);
+    if (std::erase(target->sent, sent) > 0) return 0;
   }
   target->waker->wake();
 
@@ -149,7 +162,8 @@ bool Desktop::take_from(std::deque<QueuedMessage>& from, ThreadQueue& queue, Mes
       found = *it;
       if (remove) from.erase(it);
     }
-    // Messages for windows that died after they were queued are dropped.
+    // Messages for windows that died after they were queued are dropped, and with them what
+    // they carry (freed as the last copy goes).
     if (found.msg.window && !is_window(found.msg.window)) {
       if (!remove) {
         std::lock_guard lock(queue.mu);
@@ -158,6 +172,7 @@ bool Desktop::take_from(std::deque<QueuedMessage>& from, ThreadQueue& queue, Mes
       }
       continue;
     }
+    if (remove && found.payload) found.payload->hand_over();
     out = found.msg;
     if (remove && (found.msg.message == WM_KEYDOWN || found.msg.message == WM_SYSKEYDOWN)) {
       std::lock_guard lock(queue.mu);
@@ -350,7 +365,10 @@ std::uint32_t Desktop::msg_wait_for_multiple_objects(std::span<const Waitable* c
 
 std::uint32_t Desktop::wait_for_objects(std::span<const Waitable* const> handles,
                                         std::uint32_t timeout_ms) {
-  return wait_for_any(clock_, handles, timeout_from_ms(timeout_ms));
+  if (!current_thread_owns_windows())
+    return wait_for_any(clock_, handles, timeout_from_ms(timeout_ms));
+  const WaitHooks hooks = sent_message_handling_hooks();
+  return wait_for_any(clock_, handles, timeout_from_ms(timeout_ms), &hooks);
 }
 
 void Desktop::sleep(std::uint32_t ms) {

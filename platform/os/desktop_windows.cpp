@@ -123,6 +123,7 @@ void Desktop::destroy_one(Window window) {
   call_procedure(window, WM_NCDESTROY, 0, 0);
 
   std::unique_ptr<WindowRecord> gone;
+  std::vector<std::shared_ptr<SentMessage>> unanswered;
   {
     Lock lock(mu_);
     auto it = windows_.find(window.id);
@@ -137,7 +138,15 @@ void Desktop::destroy_one(Window window) {
     auto for_window = [&](const QueuedMessage& m) { return m.msg.window == window; };
     std::erase_if(q.posted, for_window);
     std::erase_if(q.input, for_window);
+    // Senders still waiting for the window get 0 now: nothing may be left for a thread that
+    // owns no window any more and so handles no sent message.
+    std::erase_if(q.sent, [&](const std::shared_ptr<SentMessage>& sent) {
+      if (sent->window != window) return false;
+      unanswered.push_back(sent);
+      return true;
+    });
   }
+  for (const auto& sent : unanswered) sent->complete(0);
   display([&](DisplayBackend& b) { b.destroy_window(window); });
 }
 

@@ -18,6 +18,11 @@ struct Message {
   Point pt{};              // cursor position (screen) when it was queued
 };
 
+// Frees what a posted message carries (its wparam or lparam points to something the receiver
+// owns) when the message is dropped instead of handled. Runs under a queue's lock: it must only
+// free, never call into the desktop.
+using PayloadRelease = void (*)(WPARAM wparam, LPARAM lparam);
+
 // peek_message removal
 inline constexpr std::uint32_t PM_NOREMOVE = 0x0000;
 inline constexpr std::uint32_t PM_REMOVE = 0x0001;

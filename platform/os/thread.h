@@ -16,7 +16,8 @@ class ThreadHandle : public Waitable {
 
 // A thread whose end can be waited for. Before the handle is signalled, the thread's message
 // queues are closed: messages sent to its windows from then on return 0 at once. The
-// destructor joins.
+// destructor joins. Joining from a thread that owns windows handles the messages sent to it
+// meanwhile, so stopping a thread that is inside a send to one of them cannot deadlock.
 class Thread {
  public:
   explicit Thread(std::function<void()> body);

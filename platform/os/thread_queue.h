@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,13 +16,37 @@
 #include "platform/os/clock.h"
 #include "platform/os/message.h"
 #include "platform/os/thread_waker.h"
+#include "platform/os/wait.h"
 #include "platform/os/window_class.h"
 
 namespace platform::os {
 
+// What a posted message carries for its receiver to free. While the message waits, the queue
+// owns it: a message dropped instead of taken (its window died, its thread ended, the queue
+// went) frees it on the way out. Taking the message hands it over.
+class PostedPayload {
+ public:
+  PostedPayload(PayloadRelease release, WPARAM wparam, LPARAM lparam)
+      : release_(release), wparam_(wparam), lparam_(lparam) {}
+  ~PostedPayload() {
+    if (release_ != nullptr) release_(wparam_, lparam_);
+  }
+  PostedPayload(const PostedPayload&) = delete;
+  PostedPayload& operator=(const PostedPayload&) = delete;
+
+  // The receiver owns the payload from now on.
+  void hand_over() { release_ = nullptr; }
+
+ private:
+  PayloadRelease release_;
+  WPARAM wparam_;
+  LPARAM lparam_;
+};
+
 struct QueuedMessage {
   Message msg;
-  std::u16string text;  // what a key press types, for translate_message
+  std::u16string text;                     // what a key press types, for translate_message
+  std::shared_ptr<PostedPayload> payload;  // null for messages that carry nothing to free
 };
 
 // A message sent from another thread, waiting for its window's thread.
@@ -72,6 +97,10 @@ struct ThreadQueue {
   Message last_key;
   std::u16string last_key_text;
 
+  // Handles the messages other threads sent to this queue's thread on its desktop. Set by the
+  // desktop when it makes the queue; called only on the queue's thread.
+  std::function<void()> handle_sent;
+
   // Marks the queue ended and answers every pending sent message with 0.
   void end();
 };
@@ -80,5 +109,11 @@ struct ThreadQueue {
 void register_thread_queue(const std::shared_ptr<ThreadQueue>& queue);
 // Ends them now (a Thread does so before it signals its handle).
 void end_current_thread_queues();
+// Whether the calling thread owns a window on some desktop.
+bool current_thread_owns_windows();
+// Handles the messages other threads sent to the calling thread, on every desktop.
+void handle_current_thread_sent_messages();
+// Hooks for a wait that handles those messages while it waits for its handles.
+WaitHooks sent_message_handling_hooks();
 
 }  // namespace platform::os

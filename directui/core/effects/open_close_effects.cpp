@@ -7,6 +7,7 @@
 #include "directui/core/drawing/colour.h"
 #include "directui/core/effects/effect_pause.h"
 #include "directui/core/effects/wipe_frames.h"
+#include "directui/core/element/compose.h"
 #include "directui/core/element/pending_messages.h"
 #include "directui/core/host/host_record.h"
 #include "directui/core/host/host_surfaces.h"
@@ -47,7 +48,12 @@ class EffectSurface {
     window_.desktop->update_layered_window(window_.window, SurfaceView(bitmap_), std::nullopt, 255);
   }
   void SetBusy(int busy) {
-    if (host_ != nullptr) host_->busy = busy;
+    if (host_ == nullptr) return;
+    if (busy != 0) {
+      host_->busy = busy;
+    } else {
+      EndHostBusy(host_);
+    }
   }
   // Handles the thread's messages and pauses; false when the window or its host went meanwhile.
   bool Pause(std::uint32_t ms) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "directui/core/base/pixel_truncation.h"
 #include "directui/core/drawing/image_alpha.h"
 #include "directui/core/element/element_delivery.h"
 #include "directui/core/element/element_messages.h"
@@ -18,12 +19,6 @@ namespace os = platform::os;
 namespace {
 
 constexpr float kOverlapMargin = 1e-7f;
-
-gfx::Rect WholePixels(const RectF& r) {
-  const int left = static_cast<int>(r.x);
-  const int top = static_cast<int>(r.y);
-  return {left, top, left + static_cast<int>(r.width), top + static_cast<int>(r.height)};
-}
 
 os::PixelView ViewOf(const gfx::Bitmap& bitmap) {
   if (bitmap.empty()) return {};
@@ -94,8 +89,12 @@ bool InTransition(const Ex_Element& element) {
 
 void ComposeElements(HostRecord* host, Ex_Element* first, const RectF& area,
                      gfx::Graphics& graphics) {
-  for (Ex_Element* element = first; element != nullptr; element = element->next_sibling) {
-    if (element->visible == 0 || !RectsOverlap(area, element->bounds)) continue;
+  for (Ex_Element* element = first; element != nullptr;) {
+    Ex_Element* next = element->next_sibling;
+    if (element->visible == 0 || !RectsOverlap(area, element->bounds)) {
+      element = next;
+      continue;
+    }
     if (element->disabled != 0) {
       DrawDisabled(element, graphics);
     } else if (!InTransition(*element)) {
@@ -103,12 +102,25 @@ void ComposeElements(HostRecord* host, Ex_Element* first, const RectF& area,
     } else {
       DrawInTransition(host, element, graphics);
     }
+    // The questions above run handler code, which may destroy elements: the pass goes on from
+    // what is still alive (a destroyed element asked for its area again).
+    if (host != nullptr && host->Gone(element)) {
+      element = host->Alive(next);
+      continue;
+    }
     if (element->first_child != nullptr) ComposeChildren(host, element, area, graphics);
+    element = element->next_sibling;
   }
 }
 
 void ComposeArea(HostRecord* host, const RectF& area, gfx::Graphics* graphics, bool present) {
-  if (host == nullptr || host->busy != 0) return;
+  if (host == nullptr) return;
+  if (host->busy != 0) {
+    // Whoever holds the busy flag may be further up this very stack: the area cannot be waited
+    // for, so it is kept for the end of the busy state.
+    host->deferred_areas.PushBack(area);
+    return;
+  }
   if (graphics == nullptr) graphics = host->offscreen_graphics.get();
   if (graphics == nullptr || host->offscreen.empty()) return;
   if (host->clip_region) graphics->set_clip(*host->clip_region, gfx::CombineMode::replace);
@@ -118,6 +130,15 @@ void ComposeArea(HostRecord* host, const RectF& area, gfx::Graphics* graphics, b
   ComposeElements(host, host->first_root, area, *graphics);
   graphics->reset_clip();
   if (present) PresentArea(host, area);
+}
+
+void EndHostBusy(HostRecord* host) {
+  if (host == nullptr) return;
+  host->busy = 0;
+  // Composing may ask for more areas; they are taken in the same pass.
+  while (const std::optional<RectF> area = host->deferred_areas.PopFront()) {
+    ComposeArea(host, *area, nullptr, true);
+  }
 }
 
 void PresentArea(HostRecord* host, const RectF& area) {

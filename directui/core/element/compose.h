@@ -13,7 +13,7 @@ bool RectsOverlap(const RectF& area, const RectF& bounds);
 // Rebuilds the area of the host's off-screen surface: the background, then every visible
 // element overlapping it in tree order (clipped to the host's shape and the area), and
 // presents it when asked. `graphics` is the off-screen graphics (the host's when null).
-// Nothing while the host is busy.
+// While the host is busy the area waits for EndHostBusy instead.
 void ComposeArea(HostRecord* host, const RectF& area, platform::gfx::Graphics* graphics,
                  bool present);
 
@@ -22,6 +22,10 @@ void ComposeArea(HostRecord* host, const RectF& area, platform::gfx::Graphics* g
 // asks for it, or as the current frame of its running transition.
 void ComposeElements(HostRecord* host, Ex_Element* first, const RectF& area,
                      platform::gfx::Graphics& graphics);
+
+// Ends the host's busy state and composes and shows what was asked for meanwhile: areas of
+// elements that moved, repainted or stepped a transition while the host could not compose.
+void EndHostBusy(HostRecord* host);
 
 // Shows the area on the window: copied for an ordinary window, the whole surface for a
 // layered one. Nothing while the host is busy.

@@ -5,9 +5,12 @@
 #include <memory>
 #include <utility>
 
+#include "directui/core/base/pixel_truncation.h"
+#include "directui/core/base/thread_check.h"
 #include "directui/core/element/element_delivery.h"
 #include "directui/core/element/element_messages.h"
 #include "directui/core/element/element_wait.h"
+#include "directui/core/element/window_thread_call.h"
 #include "directui/core/host/host_record.h"
 #include "platform/gfx/quality_modes.h"
 
@@ -25,17 +28,47 @@ bool Same(float a, float b) {
   return std::fabs(a - b) <= kSameCoordinate;
 }
 
+std::uint64_t NextCreationSerial() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1);
+}
+
 }  // namespace
+
+Ex_Element::CallRoute Ex_Element::Route() const {
+  std::lock_guard lock(route_mu_);
+  return route_;
+}
+
+void Ex_Element::SetRoute(const HostWindow& window, std::uint64_t creation) {
+  {
+    std::lock_guard lock(route_mu_);
+    route_ = {.window = window, .serial = creation};
+  }
+  window_thread_ = window ? std::this_thread::get_id() : std::thread::id{};
+}
+
+bool Ex_Element::OnWindowThread() const {
+  const std::thread::id owner = window_thread_.load();
+  return owner == std::thread::id{} || owner == std::this_thread::get_id();
+}
 
 Ex_Element::Ex_Element() = default;
 
 Ex_Element::~Ex_Element() {
-  if (handle != nullptr) LeaveQuietly();
+  if (Route().window) {
+    // The window's thread lets go of the element before it goes.
+    if (OnWindowThread()) {
+      LeaveQuietly();
+    } else {
+      RunOnWindowThread(*this, [this] { LeaveQuietly(); });
+    }
+  }
 }
 
 void Ex_Element::LeaveQuietly() {
-  // Only while the window still names this host is the host record alive to be cleaned.
-  if (host == nullptr || GetHostRecord(host_window) != host) return;
+  // Only while the host record lives is there anything of it to clean; its window may be gone.
+  if (host == nullptr || host_lifetime_.expired()) return;
   host_window.desktop->kill_timer(host_window.window, HandleParam());
   host_window.desktop->kill_timer(host_window.window, HandleParam() + 1);
   for (Ex_Element* child = first_child; child != nullptr;) {
@@ -45,25 +78,25 @@ void Ex_Element::LeaveQuietly() {
     child = next;
   }
   first_child = last_child = nullptr;
-  if (host->pressed_element == this) {
-    host->pressed_element = nullptr;
-    host->pressed_state = 0;
-  }
-  if (host->focused_element == this) host->focused_element = nullptr;
-  if (host->hovered_element == this) host->hovered_element = nullptr;
-  if (host->keyboard_focus_element == this) host->keyboard_focus_element = nullptr;
+  host->ForgetElement(this);
   Unlink();
 }
 
 Ex_Element* Ex_Element::InitElement(const ElementInit& init) {
-  if (handle == this) return handle;
   // The parent is checked before anything is stored, so a refused creation leaves the
   // element as it was and a later one can still succeed.
   Ex_Element* parent_element = init.parent.element();
-  HostWindow window = init.parent.window();
-  if (parent_element != nullptr) {
-    if (parent_element == this || parent_element->handle == nullptr) return nullptr;
-    window = parent_element->host_window;
+  HostWindow window =
+      parent_element != nullptr ? parent_element->Route().window : init.parent.window();
+  // Creation belongs to the window's thread, where every handler of the element will run.
+  if (window && window.desktop->is_window(window.window) &&
+      !window.desktop->is_own_window(window.window)) {
+    ReportWrongThread("InitElement");
+    return nullptr;
+  }
+  if (handle == this) return handle;
+  if (parent_element != nullptr && (parent_element == this || parent_element->handle == nullptr)) {
+    return nullptr;
   }
   HostRecord* found = GetHostRecord(window);
   if (found == nullptr) return nullptr;
@@ -82,6 +115,10 @@ Ex_Element* Ex_Element::InitElement(const ElementInit& init) {
   update_flag = 1;
   transition_step = 0;
   host = found;
+  serial = NextCreationSerial();
+  host->live_elements->Add(this, serial);
+  host_lifetime_ = host->live_elements;
+  SetRoute(window, serial);
   if (parent_element == nullptr) {
     AppendToList();
   } else {
@@ -100,7 +137,7 @@ Ex_Element* Ex_Element::InitElement(const ElementInit& init) {
 
 void Ex_Element::MakeCanvas() {
   canvas_graphics.reset();
-  canvas = gfx::Bitmap::create(static_cast<int>(bounds.width), static_cast<int>(bounds.height));
+  canvas = gfx::Bitmap::create(PixelOrZero(bounds.width), PixelOrZero(bounds.height));
   canvas_graphics = std::make_unique<gfx::Graphics>(canvas);
   canvas_graphics->set_smoothing_mode(gfx::SmoothingMode::anti_alias);
   canvas_graphics->set_text_rendering_hint(gfx::TextRenderingHint::anti_alias_grid_fit);
@@ -110,30 +147,30 @@ Ex_Element* Ex_Element::GetHandle() const {
   return handle;
 }
 HostWindow Ex_Element::GetWindow() const {
-  return host_window;
+  return Route().window;
 }
 Ex_Element* Ex_Element::GetParent() const {
   return parent;
 }
 
 void Ex_Element::Destroy() {
+  if (!OnWindowThread()) {
+    RunOnWindowThread(*this, [this] { Ex_Element::Destroy(); });
+    return;
+  }
   if (handle == nullptr || host == nullptr) return;
   visible = 0;
   Invalidate();
-  for (Ex_Element* child = first_child; child != nullptr;) {
-    Ex_Element* next = child->next_sibling;
+  // Each child leaves this list as it goes, whatever its handlers destroy meanwhile.
+  while (Ex_Element* child = first_child) {
     child->Destroy();
-    child = next;
+    if (first_child == child) child->Unlink();
   }
   HandleMessage(this, os::WM_DESTROY, 0, 0);
+  // Both timers: the transition's and the one SetElementTimer started.
   host_window.desktop->kill_timer(host_window.window, HandleParam() + 1);
-  if (host->pressed_element == this) {
-    host->pressed_element = nullptr;
-    host->pressed_state = 0;
-  }
-  if (host->focused_element == this) host->focused_element = nullptr;
-  if (host->hovered_element == this) host->hovered_element = nullptr;
-  if (host->keyboard_focus_element == this) host->keyboard_focus_element = nullptr;
+  host_window.desktop->kill_timer(host_window.window, HandleParam());
+  host->ForgetElement(this);
   Unlink();
   ClearFields();
 }
@@ -158,9 +195,16 @@ void Ex_Element::ClearFields() {
   alpha = 0;
   transition_interval = reserved = transition_steps = transition_kind = 0;
   previous_bounds = {};
+  serial = 0;
+  host_lifetime_.reset();
+  SetRoute({}, 0);
 }
 
 RectF Ex_Element::SetRect(std::optional<RectF> new_bounds) {
+  if (!OnWindowThread()) {
+    return RunOnWindowThread(
+        *this, [&] { return Ex_Element::SetRect(new_bounds); }, RectF{});
+  }
   if (new_bounds) {
     Move({.x = new_bounds->x,
           .y = new_bounds->y,
@@ -171,6 +215,10 @@ RectF Ex_Element::SetRect(std::optional<RectF> new_bounds) {
 }
 
 int Ex_Element::SetVisible(std::optional<int> value) {
+  if (!OnWindowThread()) {
+    return RunOnWindowThread(
+        *this, [&] { return Ex_Element::SetVisible(value); }, 0);
+  }
   if (value && *value != visible) {
     visible = *value;
     SendEvent(visible != 0 ? EXM_SHOW : EXM_HIDE, 0, 0);
@@ -180,6 +228,10 @@ int Ex_Element::SetVisible(std::optional<int> value) {
 }
 
 int Ex_Element::SetDisabled(std::optional<int> value) {
+  if (!OnWindowThread()) {
+    return RunOnWindowThread(
+        *this, [&] { return Ex_Element::SetDisabled(value); }, 0);
+  }
   if (value && *value != disabled) {
     disabled = *value;
     if (HasFocus() != 0) {
@@ -193,11 +245,19 @@ int Ex_Element::SetDisabled(std::optional<int> value) {
 }
 
 int Ex_Element::SetFocusable(std::optional<int> value) {
+  if (!OnWindowThread()) {
+    return RunOnWindowThread(
+        *this, [&] { return Ex_Element::SetFocusable(value); }, 0);
+  }
   if (value) focusable = *value;
   return focusable;
 }
 
 int Ex_Element::HasFocus() {
+  if (!OnWindowThread()) {
+    return RunOnWindowThread(
+        *this, [&] { return Ex_Element::HasFocus(); }, 0);
+  }
   const LRESULT answer = SendEvent(EXM_QUERYFOCUS, 0, 0);
   if (answer != -1) return answer == 1 ? 1 : 0;
   return host != nullptr && handle != nullptr && host->focused_element == handle ? 1 : 0;
@@ -208,21 +268,31 @@ LRESULT Ex_Element::Repaint() {
 }
 
 void Ex_Element::Invalidate() {
+  if (!OnWindowThread()) {
+    RunOnWindowThread(*this, [&] { Ex_Element::Invalidate(); });
+    return;
+  }
   if (!host_window) return;
   // The host reads the area when it gets to the message, maybe after a Move or Destroy has
   // changed the bounds; the message therefore carries its own copy, which the host frees.
   auto area = std::make_unique<RectF>(bounds);
   if (host_window.desktop->post_message(host_window.window, EXM_INVALIDATE, 1,
-                                        reinterpret_cast<LPARAM>(area.get()))) {
+                                        reinterpret_cast<LPARAM>(area.get()),
+                                        ReleaseInvalidatedArea)) {
     area.release();
   }
 }
 
 void Ex_Element::Move(const MoveArgs& args) {
-  const float x = args.x.value_or(std::trunc(bounds.x));
-  const float y = args.y.value_or(std::trunc(bounds.y));
-  const float width = args.width.value_or(std::trunc(bounds.width));
-  const float height = args.height.value_or(std::trunc(bounds.height));
+  if (!OnWindowThread()) {
+    RunOnWindowThread(*this, [&] { Ex_Element::Move(args); });
+    return;
+  }
+  const auto whole = [](float value) { return static_cast<float>(PixelOrZero(value)); };
+  const float x = args.x.value_or(whole(bounds.x));
+  const float y = args.y.value_or(whole(bounds.y));
+  const float width = args.width.value_or(whole(bounds.width));
+  const float height = args.height.value_or(whole(bounds.height));
   if (Same(x, bounds.x) && Same(y, bounds.y) && Same(width, bounds.width) &&
       Same(height, bounds.height)) {
     return;
@@ -235,10 +305,10 @@ void Ex_Element::Move(const MoveArgs& args) {
   ShiftDescendants(dx, dy);
   if (resized) {
     MakeCanvas();
-    SendEvent(EXM_SIZE, static_cast<WPARAM>(static_cast<int>(width)),
-              static_cast<LPARAM>(static_cast<int>(height)));
-    SendEvent(os::WM_PAINT, static_cast<WPARAM>(static_cast<int>(width)),
-              static_cast<LPARAM>(static_cast<int>(height)));
+    const auto w = static_cast<WPARAM>(PixelOrZero(width));
+    const auto h = static_cast<LPARAM>(PixelOrZero(height));
+    SendEvent(EXM_SIZE, w, h);
+    SendEvent(os::WM_PAINT, w, h);
   }
   NotifyBoundsChanged(args.redraw && visible != 0);
 }
@@ -265,6 +335,10 @@ void Ex_Element::NotifyBoundsChanged(bool recompose) {
 }
 
 std::string Ex_Element::SetToolTip(std::optional<std::string> text, bool apply) {
+  if (!OnWindowThread()) {
+    return RunOnWindowThread(
+        *this, [&] { return Ex_Element::SetToolTip(text, apply); }, std::string{});
+  }
   if (text) {
     tooltip_text = std::move(*text);
     if (apply) ApplyToolTip(tooltip_text);
@@ -273,10 +347,18 @@ std::string Ex_Element::SetToolTip(std::optional<std::string> text, bool apply) 
 }
 
 void Ex_Element::ApplyToolTip(const std::string& text) {
+  if (!OnWindowThread()) {
+    RunOnWindowThread(*this, [&] { Ex_Element::ApplyToolTip(text); });
+    return;
+  }
   if (host != nullptr) host->SetElementToolTip(this, &text);
 }
 
 void Ex_Element::BindEvent(std::uint32_t code, Routine handler) {
+  if (!OnWindowThread()) {
+    RunOnWindowThread(*this, [&] { Ex_Element::BindEvent(code, handler); });
+    return;
+  }
   event_table.Bind(code, std::move(handler));
 }
 
@@ -285,6 +367,10 @@ Ex_Element* Ex_Element::GetSelf() {
 }
 
 int Ex_Element::SetAlpha(std::optional<int> value, bool redraw) {
+  if (!OnWindowThread()) {
+    return RunOnWindowThread(
+        *this, [&] { return Ex_Element::SetAlpha(value, redraw); }, 0);
+  }
   if (value) {
     alpha = std::clamp(*value, 0, 255);
     SendEvent(EXM_ALPHACHANGED, 0, alpha);
@@ -294,12 +380,20 @@ int Ex_Element::SetAlpha(std::optional<int> value, bool redraw) {
 }
 
 int Ex_Element::SetAnimation(std::optional<int> steps, std::optional<int> interval) {
+  if (!OnWindowThread()) {
+    return RunOnWindowThread(
+        *this, [&] { return Ex_Element::SetAnimation(steps, interval); }, 0);
+  }
   if (steps) transition_steps = *steps;
   if (interval) transition_interval = *interval;
   return transition_steps;
 }
 
 int Ex_Element::SetAnimationInterval(std::optional<int> interval) {
+  if (!OnWindowThread()) {
+    return RunOnWindowThread(
+        *this, [&] { return Ex_Element::SetAnimationInterval(interval); }, 0);
+  }
   if (interval) transition_interval = *interval;
   return transition_interval;
 }
@@ -309,44 +403,80 @@ int Ex_Element::GetAnimationStep() const {
 }
 
 int Ex_Element::SetTransition(std::optional<int> value) {
+  if (!OnWindowThread()) {
+    return RunOnWindowThread(
+        *this, [&] { return Ex_Element::SetTransition(value); }, 0);
+  }
   if (value) transition_kind = *value;
   return transition_kind;
 }
 
 os::CursorShape Ex_Element::SetCursor(std::optional<os::CursorShape> value) {
+  if (!OnWindowThread()) {
+    return RunOnWindowThread(
+        *this, [&] { return Ex_Element::SetCursor(value); }, os::CursorShape::none);
+  }
   if (value) cursor = *value;
   return cursor;
 }
 
 std::string Ex_Element::SetTag(std::optional<std::string> text) {
+  if (!OnWindowThread()) {
+    return RunOnWindowThread(
+        *this, [&] { return Ex_Element::SetTag(text); }, std::string{});
+  }
   if (text) tag_text = std::move(*text);
   return tag_text;
 }
 
 float Ex_Element::SetLeft(std::optional<float> x) {
+  if (!OnWindowThread()) {
+    return RunOnWindowThread(
+        *this, [&] { return Ex_Element::SetLeft(x); }, 0.0f);
+  }
   if (x && !Same(*x, bounds.x)) Move({.x = *x});
   return bounds.x;
 }
 
 float Ex_Element::SetTop(std::optional<float> y) {
+  if (!OnWindowThread()) {
+    return RunOnWindowThread(
+        *this, [&] { return Ex_Element::SetTop(y); }, 0.0f);
+  }
   if (y && !Same(*y, bounds.y)) Move({.y = *y});
   return bounds.y;
 }
 
 float Ex_Element::SetWidth(std::optional<float> width) {
+  if (!OnWindowThread()) {
+    return RunOnWindowThread(
+        *this, [&] { return Ex_Element::SetWidth(width); }, 0.0f);
+  }
   if (width && !Same(*width, bounds.width)) Move({.width = *width});
   return bounds.width;
 }
 
 float Ex_Element::SetHeight(std::optional<float> height) {
+  if (!OnWindowThread()) {
+    return RunOnWindowThread(
+        *this, [&] { return Ex_Element::SetHeight(height); }, 0.0f);
+  }
   if (height && !Same(*height, bounds.height)) Move({.height = *height});
   return bounds.height;
 }
 
 void Ex_Element::SuspendUpdates() {
+  if (!OnWindowThread()) {
+    RunOnWindowThread(*this, [&] { Ex_Element::SuspendUpdates(); });
+    return;
+  }
   update_flag = 0;
 }
 void Ex_Element::ResumeUpdates() {
+  if (!OnWindowThread()) {
+    RunOnWindowThread(*this, [&] { Ex_Element::ResumeUpdates(); });
+    return;
+  }
   update_flag = 1;
 }
 

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "directui/core/base/call_routine.h"
 #include "directui/core/base/rect_f.h"
 #include "directui/core/element/event_table.h"
+#include "directui/core/element/live_elements.h"
 #include "directui/core/host/host_record.h"
 #include "directui/core/host/host_window.h"
 #include "platform/gfx/bitmap.h"
@@ -68,7 +72,9 @@ struct MoveArgs {
 // HandleMessage first, then the user handler bound to the code.
 //
 // All element state belongs to the thread that owns the host window; other threads reach it
-// through SendEvent and PostEvent, which run the class handler on that thread.
+// through SendEvent and PostEvent, which run the class handler on that thread, and through
+// RunOnWindowThread. The operations below that change the element carry themselves over to
+// the window's thread when another thread calls them (the caller waits for them there).
 //
 // Classes derive from it, keep the operations below in their order and add HandleMessage as
 // their first operation; it answers -1 for what it does not handle.
@@ -153,6 +159,18 @@ class Ex_Element {
   WPARAM HandleParam() const { return reinterpret_cast<WPARAM>(handle); }
   bool IsRoot() const { return parent == nullptr; }
 
+  // How any thread reaches the element: its host window and the serial of its creation, both
+  // empty while it is not created. Read under a lock of its own, since the window's thread
+  // changes them in InitElement and Destroy.
+  struct CallRoute {
+    HostWindow window{};
+    std::uint64_t serial = 0;
+  };
+  CallRoute Route() const;
+  // Whether the calling thread may touch the element's state: it owns the element's window, or
+  // the element is not created.
+  bool OnWindowThread() const;
+
   // --- fields -------------------------------------------------------------------------------
   HostWindow host_window{};
   Ex_Element* handle = nullptr;  // null until InitElement has run
@@ -183,8 +201,11 @@ class Ex_Element {
   RectF previous_bounds{};
   int transition_steps = 0;
   int transition_kind = 0;
+  // Tells this creation of the element from earlier and later ones; 0 while not created.
+  std::uint64_t serial = 0;
 
  private:
+  void SetRoute(const HostWindow& window, std::uint64_t creation);
   void MakeCanvas();
   void ClearFields();
   void ShiftDescendants(float dx, float dy);
@@ -195,6 +216,12 @@ class Ex_Element {
   Ex_Element** ListTail();
   void AppendToList();
   void PrependToList();
+
+  mutable std::mutex route_mu_;
+  CallRoute route_{};
+  // Expires with the host record, so a release after the host has gone touches nothing of it.
+  std::weak_ptr<LiveElements> host_lifetime_{};
+  std::atomic<std::thread::id> window_thread_{};
 };
 
 // The element's timer: WM_TIMER messages with the element's handle as identifier, which the

@@ -5,6 +5,7 @@
 
 #include "directui/core/base/rect_f.h"
 #include "directui/core/element/element.h"
+#include "directui/core/host/host_record.h"
 
 namespace directui {
 
@@ -22,15 +23,26 @@ struct DeliveryBlock {
   // Posted blocks belong to the receiver, which frees them after dispatch; a sent block stays
   // the sender's.
   bool receiver_frees = false;
+  // The serial of the element's creation when the block was made: a block for an element that
+  // has been destroyed since (or for an earlier element at the same address) is dropped.
+  std::uint64_t serial = 0;
   // Set by RunOnWindowThread: the delivery runs this instead of dispatching the message.
   const std::function<void()>* operation = nullptr;
 };
 
 // The host's answer to EXM_DELIVER (wparam: the element, lparam: the block): dispatches the
-// block's message to the element, frees a posted block and answers the dispatch result.
-LRESULT DeliverElementMessage(WPARAM element, LPARAM block);
+// block's message to the element, or runs its operation, and answers the result; frees a
+// posted block. A block for an element that is not alive on this host (with the serial the
+// block names) is dropped: nothing runs and the answer is 0.
+LRESULT DeliverElementMessage(const HostRecord& host, WPARAM element, LPARAM block);
+
+// Frees a posted EXM_DELIVER block that is dropped on its way (the payload release of its post).
+void ReleaseDeliveryBlock(WPARAM element, LPARAM block);
 
 // The area of an EXM_INVALIDATE; takes over and frees the copy a mode-1 request carries.
 RectF TakeInvalidatedArea(WPARAM mode, LPARAM area);
+
+// Frees the copy a posted EXM_INVALIDATE carries when it is dropped on its way.
+void ReleaseInvalidatedArea(WPARAM mode, LPARAM area);
 
 }  // namespace directui

@@ -1,5 +1,7 @@
 #include "directui/core/element/element_paint.h"
 
+#include "directui/core/base/pixel_truncation.h"
+#include "directui/core/base/thread_check.h"
 #include "directui/core/element/compose.h"
 #include "directui/core/element/element_delivery.h"
 #include "directui/core/element/element_messages.h"
@@ -9,12 +11,6 @@ namespace directui {
 namespace gfx = platform::gfx;
 
 namespace {
-
-gfx::Rect WholePixels(const RectF& r) {
-  const int left = static_cast<int>(r.x);
-  const int top = static_cast<int>(r.y);
-  return {left, top, left + static_cast<int>(r.width), top + static_cast<int>(r.height)};
-}
 
 bool HasTransitions(const Ex_Element& element) {
   return element.transition_steps != 0 && element.transition_interval != 0;
@@ -35,7 +31,13 @@ void TakeSnapshot(Ex_Element& element, const RectF& rect) {
 
 bool BeginElementPaint(Ex_Element* element, ElementPaintContext& context, std::optional<RectF> rect,
                        bool update) {
-  if (element == nullptr || !element->host_window || element->host == nullptr) return false;
+  if (element == nullptr) return false;
+  // The canvas and the host's surfaces belong to the window's thread: paint in a handler.
+  if (!element->OnWindowThread()) {
+    ReportWrongThread("BeginElementPaint");
+    return false;
+  }
+  if (!element->host_window || element->host == nullptr) return false;
   const RectF area = rect.value_or(RectF{0, 0, element->bounds.width, element->bounds.height});
   HostRecord* host = element->host;
   context = {.window = element->host_window,
@@ -62,6 +64,10 @@ bool BeginElementPaint(Ex_Element* element, ElementPaintContext& context, std::o
 
 void EndElementPaint(Ex_Element* element, ElementPaintContext& context) {
   if (element == nullptr) return;
+  if (!element->OnWindowThread()) {
+    ReportWrongThread("EndElementPaint");
+    return;
+  }
   element->OnPaintEnd(context);
   if (!context.update || element->update_flag == 0 || element->visible == 0) return;
   if (!element->host_window) return;

@@ -1,6 +1,7 @@
 // Linking elements into the host's root list and their parents' child lists. List order is
 // painting order: the head is painted first (bottom), the tail last (top).
 #include "directui/core/element/element.h"
+#include "directui/core/element/window_thread_call.h"
 #include "directui/core/host/host_record.h"
 
 namespace directui {
@@ -38,6 +39,10 @@ void Ex_Element::PrependToList() {
 }
 
 void Ex_Element::SetParent(Ex_Element* new_parent) {
+  if (!OnWindowThread()) {
+    RunOnWindowThread(*this, [&] { Ex_Element::SetParent(new_parent); });
+    return;
+  }
   if (new_parent == parent) return;
   // An element cannot hang below itself: that would take the subtree out of every list.
   for (Ex_Element* up = new_parent; up != nullptr; up = up->parent) {
@@ -50,6 +55,10 @@ void Ex_Element::SetParent(Ex_Element* new_parent) {
 }
 
 void Ex_Element::SetZOrder(int position, bool redraw) {
+  if (!OnWindowThread()) {
+    RunOnWindowThread(*this, [&] { Ex_Element::SetZOrder(position, redraw); });
+    return;
+  }
   Unlink();
   if (position == 2) {
     PrependToList();
@@ -60,6 +69,10 @@ void Ex_Element::SetZOrder(int position, bool redraw) {
 }
 
 void Ex_Element::Unlink() {
+  if (!OnWindowThread()) {
+    RunOnWindowThread(*this, [&] { Ex_Element::Unlink(); });
+    return;
+  }
   if (IsRoot()) {
     Ex_Element* found = host != nullptr ? host->first_root : nullptr;
     while (found != nullptr && found != this) found = found->next_sibling;

@@ -1,5 +1,7 @@
 #include "directui/core/element/redraw_queue.h"
 
+#include <optional>
+
 #include "directui/core/element/compose.h"
 #include "directui/core/host/host_surfaces.h"
 
@@ -28,9 +30,9 @@ void Ex_RedrawQueue::Add(const RectF& area, int mode) {
   if (mode == kRedrawAtOnce) {
     ComposeArea(HostOf(record_), area, record_.graphics, true);
   } else if (mode == kRedrawFirst) {
-    record_.pending.insert(record_.pending.begin(), area);
+    record_.pending.PushFront(area);
   } else {
-    record_.pending.push_back(area);
+    record_.pending.PushBack(area);
   }
   if (IsIdle()) Flush();
 }
@@ -39,12 +41,9 @@ void Ex_RedrawQueue::Flush() {
   HostRecord* host = HostOf(record_);
   record_.busy = 1;
   const bool layered = host != nullptr && host->layered();
-  // Composition may queue more areas; they are taken in this same pass. Each area is copied
-  // out before composing, since composing may grow the list.
-  while (!record_.pending.empty()) {
-    const RectF area = record_.pending.front();
-    record_.pending.erase(record_.pending.begin());
-    ComposeArea(host, area, record_.graphics, !layered);
+  // Composition may queue more areas; they are taken in this same pass.
+  while (const std::optional<RectF> area = record_.pending.PopFront()) {
+    ComposeArea(host, *area, record_.graphics, !layered);
   }
   if (layered && host->busy == 0 && record_.window && !host->offscreen.empty()) {
     record_.window.desktop->update_layered_window(record_.window.window,

@@ -22,7 +22,8 @@ class Ex_RedrawQueue {
   void Init(const HostWindow& window, std::intptr_t host, platform::gfx::Graphics* graphics);
   void Clear();
   // Queues the area (or composes it at once for kRedrawAtOnce), then flushes unless a flush
-  // is already running; areas added during a flush are taken by that flush.
+  // is already running; areas added during a flush are taken by that flush. An area equal to
+  // one that waits already is not queued again.
   void Add(const RectF& area, int mode);
   bool IsIdle() const { return record_.busy == 0; }
   void Flush();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "directui/core/base/pixel_truncation.h"
 #include "directui/core/drawing/image_alpha.h"
 #include "platform/gfx/surface_ops.h"
 
@@ -11,12 +12,6 @@ namespace directui {
 namespace gfx = platform::gfx;
 
 namespace {
-
-gfx::Rect WholePixels(const RectF& r) {
-  const int left = static_cast<int>(r.x);
-  const int top = static_cast<int>(r.y);
-  return {left, top, left + static_cast<int>(r.width), top + static_cast<int>(r.height)};
-}
 
 void CrossFade(const TransitionFrame& frame, int alpha) {
   const TransitionFrameBlock& b = frame.block;
@@ -50,8 +45,8 @@ void Slide(const TransitionFrame& frame, int sx, int sy, float offset) {
 void DrawDefaultTransitionFrame(const TransitionFrame& frame, int kind, int alpha) {
   if (frame.steps <= 0) return;
   const RectF& r = frame.block.bounds;
-  const auto vertical = static_cast<float>(frame.step * static_cast<int>(r.height / frame.steps));
-  const auto horizontal = static_cast<float>(frame.step * static_cast<int>(r.width / frame.steps));
+  const auto vertical = static_cast<float>(frame.step * PixelOrZero(r.height / frame.steps));
+  const auto horizontal = static_cast<float>(frame.step * PixelOrZero(r.width / frame.steps));
   switch (kind) {
     case kTransitionCrossFade:
       CrossFade(frame, alpha);

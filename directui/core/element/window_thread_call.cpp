@@ -6,11 +6,19 @@
 namespace directui {
 
 bool DeliverOperation(Ex_Element& element, const std::function<void()>& operation) {
-  const HostWindow window = element.host_window;
-  if (!window) return false;
-  DeliveryBlock block{.operation = &operation};
-  return window.desktop->send_message(window.window, EXM_DELIVER, element.HandleParam(),
-                                      reinterpret_cast<LPARAM>(&block)) == 1;
+  // The route, not the element's fields: the window's thread may be destroying it right now.
+  const Ex_Element::CallRoute route = element.Route();
+  if (!route.window) return false;
+  DeliveryBlock block{.serial = route.serial, .operation = &operation};
+  return route.window.desktop->send_message(route.window.window, EXM_DELIVER,
+                                            reinterpret_cast<WPARAM>(&element),
+                                            reinterpret_cast<LPARAM>(&block)) == 1;
+}
+
+bool RunsHere(const Ex_Element& element) {
+  const HostWindow window = element.Route().window;
+  return window && window.desktop->is_window(window.window) &&
+         window.desktop->is_own_window(window.window);
 }
 
 }  // namespace directui

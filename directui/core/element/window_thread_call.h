@@ -11,20 +11,24 @@ namespace directui {
 
 // Carries `operation` to the thread that owns the element's host window through the element's
 // message delivery and waits for it, handling messages sent to the caller meanwhile. False when
-// it did not run: the element is not created or its window is gone.
+// it did not run: the element is not created, has been destroyed, or its window is gone. A call
+// racing with the window's end returns as soon as the window is gone.
 bool DeliverOperation(Ex_Element& element, const std::function<void()>& operation);
+
+// Whether the calling thread owns the element's window and the window is there: an operation
+// then runs directly.
+bool RunsHere(const Ex_Element& element);
 
 // Runs an element operation on the thread that owns the element's host window and answers its
 // result: directly on that thread, otherwise through the element's delivery, the caller waiting.
-// When the window is gone (or the element was never created) the operation does not run and the
-// answer is `empty`. This is how other threads change element state: it then never races with
-// the window's own thread.
+// When the window is gone (or the element is not created, or is destroyed before the operation
+// gets there) the operation does not run and the answer is `empty`. This is how other threads
+// change element state: it then never races with the window's own thread. Safe to call while
+// the window's thread destroys the element or its window.
 template <class Operation, class Result = std::invoke_result_t<Operation&>>
 requires(!std::is_void_v<Result>) Result
     RunOnWindowThread(Ex_Element& element, Operation&& operation, Result empty = Result{}) {
-  const HostWindow window = element.host_window;
-  if (!window) return empty;
-  if (window.desktop->is_own_window(window.window)) return operation();
+  if (element.OnWindowThread()) return RunsHere(element) ? operation() : empty;
   std::optional<Result> result;
   const std::function<void()> run = [&] { result.emplace(operation()); };
   if (!DeliverOperation(element, run) || !result) return empty;
@@ -35,9 +39,8 @@ requires(!std::is_void_v<Result>) Result
 template <class Operation>
 requires std::is_void_v<std::invoke_result_t<Operation&>>
 bool RunOnWindowThread(Ex_Element& element, Operation&& operation) {
-  const HostWindow window = element.host_window;
-  if (!window) return false;
-  if (window.desktop->is_own_window(window.window)) {
+  if (element.OnWindowThread()) {
+    if (!RunsHere(element)) return false;
     operation();
     return true;
   }

@@ -102,6 +102,8 @@ class Ex_Host : public HostRecord {
   void CreateSurfaces();
   void CreateCaptionElements();
   void CreateToolTipWindow();
+  // Detach's clean-up of the element messages still queued for the window.
+  void DropPostedElementMessages();
 
   // Background render steps.
   void TakeBackgroundPicture(std::optional<std::span<const std::uint8_t>> image_bytes,
@@ -125,8 +127,6 @@ class Ex_Host : public HostRecord {
   LRESULT OnUpdateLayered(WPARAM wparam, LPARAM lparam);
   void PaintFromSurface();
   void PlayCloseEffect();
-  // Whether the element is one of this host's, so a stray timer identifier reaches no one.
-  Ex_Element* FindElement(WPARAM handle) const;
 
   // Mouse and keyboard input.
   void EnterElement(Ex_Element* element, Ex_Element* previous, WPARAM wparam, LPARAM lparam);

@@ -63,6 +63,8 @@ int Ex_Host::Attach(os::Desktop& on, os::Window target, const HostOptions& optio
   subclassed_ = true;
   busy = 1;
   if (caption_flags != 0) CreateCaptionElements();
+  // The background render just below composes everything the caption elements asked for.
+  deferred_areas.clear();
   busy = 0;
   if (options.background_image) {
     SetBackground(std::span<const std::uint8_t>(*options.background_image),
@@ -151,12 +153,8 @@ void Ex_Host::Detach() {
     element->Destroy();
     element = next;
   }
-  // Destroyed elements post their last areas with copies the host would free; nothing will
-  // compose them now, so they are taken off the queue here.
-  os::Message pending;
-  while (desktop().peek_message(pending, handle(), EXM_INVALIDATE, EXM_INVALIDATE, os::PM_REMOVE)) {
-    TakeInvalidatedArea(pending.wparam, pending.lparam);
-  }
+  DropPostedElementMessages();
+  deferred_areas.clear();
   clip_region.reset();
   background_image.reset();
   lent_image_ = nullptr;
@@ -181,7 +179,31 @@ void Ex_Host::Detach() {
   title_label.reset();
   desktop().remove_prop(handle(), kWindowHostProperty);
   subclassed_ = false;
+  deferred_areas.clear();
   busy = 0;
+}
+
+void Ex_Host::DropPostedElementMessages() {
+  // Destroyed elements post their last areas, and posted events may still wait; nothing will
+  // handle them now, and the window may live on without a host, so they are taken off the
+  // queue here and what they carry is freed. A quit message taken with them is posted again.
+  std::optional<int> quit;
+  os::Message pending;
+  const auto take = [&](std::uint32_t code) {
+    return desktop().peek_message(pending, handle(), code, code, os::PM_REMOVE);
+  };
+  for (const std::uint32_t code : {EXM_INVALIDATE, EXM_DELIVER}) {
+    while (take(code)) {
+      if (pending.message == os::WM_QUIT) {
+        quit = static_cast<int>(pending.wparam);
+      } else if (code == EXM_INVALIDATE) {
+        ReleaseInvalidatedArea(pending.wparam, pending.lparam);
+      } else {
+        ReleaseDeliveryBlock(pending.wparam, pending.lparam);
+      }
+    }
+  }
+  if (quit) desktop().post_quit_message(*quit);
 }
 
 void Ex_Host::LayoutCaption() {

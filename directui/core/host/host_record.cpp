@@ -10,6 +10,23 @@ HostRecord::~HostRecord() = default;
 
 void HostRecord::SetElementToolTip(Ex_Element*, const std::string*) {}
 
+Ex_Element* HostRecord::Alive(const Ex_Element* element) const {
+  if (element == nullptr || !live_elements->Contains(element)) return nullptr;
+  return const_cast<Ex_Element*>(element);
+}
+
+void HostRecord::ForgetElement(const Ex_Element* element) {
+  if (pressed_element == element) {
+    pressed_element = nullptr;
+    pressed_state = 0;
+  }
+  if (focused_element == element) focused_element = nullptr;
+  if (hovered_element == element) hovered_element = nullptr;
+  if (keyboard_focus_element == element) keyboard_focus_element = nullptr;
+  std::erase_if(hotkeys, [element](const HotkeyEntry& entry) { return entry.element == element; });
+  live_elements->Remove(element);
+}
+
 HostRecord* GetHostRecord(const HostWindow& window) {
   if (!window) return nullptr;
   return GetWindowHostObject<HostRecord>(*window.desktop, window.window);

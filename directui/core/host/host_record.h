@@ -10,6 +10,8 @@
 #include "directui/core/base/call_routine.h"
 #include "directui/core/base/rect_f.h"
 #include "directui/core/drawing/image_bytes.h"
+#include "directui/core/element/live_elements.h"
+#include "directui/core/element/pending_areas.h"
 #include "directui/core/host/caption_flags.h"
 #include "directui/core/host/host_window.h"
 #include "platform/gfx/bitmap.h"
@@ -28,7 +30,7 @@ struct RedrawQueueRecord {
   HostWindow window{};
   std::intptr_t host = 0;
   platform::gfx::Graphics* graphics = nullptr;
-  std::vector<RectF> pending{};
+  PendingAreas pending{};
   int busy = 0;  // 1 while the queue is being flushed
 };
 
@@ -62,16 +64,31 @@ struct HostRecord {
   // tooltip text. The host class supplies it; a bare record has no tooltip window.
   virtual void SetElementToolTip(Ex_Element* element, const std::string* text);
 
+  // The element when it is one of this host's created elements, else null: how a handle that
+  // comes back (from a message, a timer, a list, or after handler code ran) is checked.
+  Ex_Element* Alive(const Ex_Element* element) const;
+  // Whether the element was given and is no longer alive: a handler destroyed it.
+  bool Gone(const Ex_Element* element) const {
+    return element != nullptr && Alive(element) == nullptr;
+  }
+  // Forgets what the host knows of an element that is being destroyed: its references, its
+  // mnemonic and its place among the live elements.
+  void ForgetElement(const Ex_Element* element);
+
   HostWindow window{};
   std::intptr_t self_handle = 0;
   platform::os::WindowProc previous_window_proc{};
+  // Shared, so a dispatch can still look after a handler has released the host.
+  std::shared_ptr<LiveElements> live_elements = std::make_shared<LiveElements>();
   Ex_Element* focused_element = nullptr;
   Ex_Element* hovered_element = nullptr;
   Ex_Element* pressed_element = nullptr;  // took the last left press and holds the capture
   int pressed_state = 0;
   // Set while the host attaches, detaches, renders its background, plays an effect or fades
-  // in: composition and presentation do nothing then.
+  // in: composition and presentation do nothing then. The areas asked for meanwhile wait in
+  // deferred_areas until EndBusy.
   int busy = 0;
+  PendingAreas deferred_areas{};
 
   // The off-screen surface: composition target, presented to the window.
   platform::gfx::Bitmap offscreen{};

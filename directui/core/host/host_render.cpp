@@ -75,7 +75,8 @@ int Ex_Host::SetBackground(std::optional<std::span<const std::uint8_t>> image_by
   LayoutCaption();
   ComposeAllElements(first_root, graphics, !prerender_off);
   if (frame_style != 1) graphics.reset_clip();
-  busy = 0;
+  // What moved or repainted during the render (a prerender or paint routine) comes last.
+  EndHostBusy(this);
   if (blur_behind != 0 && layered()) {
     SetBlurBehind(window, 6, 6, w - 5, h - 5, 6, frame_style, window_alpha);
   }
@@ -204,7 +205,7 @@ void Ex_Host::FadeInTimerProc() {
   fade = {};
   if (layered())
     desktop().update_layered_window(handle(), SurfaceView(offscreen), std::nullopt, 255);
-  busy = 0;
+  EndHostBusy(this);
 }
 
 void Ex_Host::HandleSize(WPARAM size_type, LPARAM) {

@@ -44,14 +44,6 @@ bool IsMouseButton(std::uint32_t message) {
          message == os::WM_RBUTTONDOWN || message == os::WM_RBUTTONUP;
 }
 
-Ex_Element* FindIn(Ex_Element* first, const Ex_Element* wanted) {
-  for (Ex_Element* element = first; element != nullptr; element = element->next_sibling) {
-    if (element == wanted) return element;
-    if (Ex_Element* inside = FindIn(element->first_child, wanted)) return inside;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 LRESULT Ex_Host::WindowProc(std::uint32_t message, WPARAM wparam, LPARAM lparam) {
@@ -114,11 +106,11 @@ LRESULT Ex_Host::WindowProc(std::uint32_t message, WPARAM wparam, LPARAM lparam)
     case os::WM_TIMER:
       return OnTimer(wparam, lparam);
     case EXM_DELIVER:
-      return DeliverElementMessage(wparam, lparam);
+      return DeliverElementMessage(*this, wparam, lparam);
     case EXM_SETHOTKEY:
       return SetHotkey(ElementParam(wparam), static_cast<std::uint32_t>(lparam));
     case EXM_SETFOCUS:
-      if (lparam != 0) SetFocusElement(ElementParam(static_cast<std::uintptr_t>(lparam)), false);
+      SetFocusElement(Alive(ElementParam(static_cast<std::uintptr_t>(lparam))), false);
       break;
     case EXM_UPDATELAYERED:
       return OnUpdateLayered(wparam, lparam);
@@ -205,15 +197,18 @@ LRESULT Ex_Host::OnMouseLeave(WPARAM wparam, LPARAM lparam) {
   desktop().release_capture();
   if (Ex_Element* left = hovered_element) {
     DispatchElementMessage(left, EXM_MOUSELEAVE, wparam, lparam);
-    CallRoutine(mouse_leave_routine, os::window_to_param(handle()),
-                reinterpret_cast<RoutineArg>(left), 0, 0, KindOf(left));
+    if (!Gone(left)) {
+      CallRoutine(mouse_leave_routine, os::window_to_param(handle()),
+                  reinterpret_cast<RoutineArg>(left), 0, 0, KindOf(left));
+    }
     hovered_element = nullptr;
   }
   return PassOn(os::WM_MOUSELEAVE, wparam, lparam);
 }
 
 LRESULT Ex_Host::OnTimer(WPARAM wparam, LPARAM lparam) {
-  DispatchElementMessage(FindElement(wparam), os::WM_TIMER, wparam, lparam);
+  // A stray identifier, or one of an element destroyed since, reaches no one.
+  DispatchElementMessage(Alive(ElementParam(wparam)), os::WM_TIMER, wparam, lparam);
   return PassOn(os::WM_TIMER, wparam, lparam);
 }
 
@@ -232,21 +227,14 @@ LRESULT Ex_Host::OnInvalidate(WPARAM wparam, LPARAM lparam) {
 }
 
 LRESULT Ex_Host::OnBoundsChanged(WPARAM wparam, LPARAM lparam) {
-  Ex_Element* element = ElementParam(wparam);
+  Ex_Element* element = Alive(ElementParam(wparam));
   DispatchElementMessage(element, EXM_BOUNDSCHANGED, 0, 0);
-  if (lparam != 1) return 1;
-  if (busy != 0) return 0;
-  if (element != nullptr) {
-    ComposeArea(this, element->previous_bounds, nullptr, true);
-    ComposeArea(this, element->bounds, nullptr, true);
-  }
+  if (lparam != 1 || Alive(element) == nullptr) return 1;
+  // A busy host keeps both areas for the end of its busy state: the one who set the flag may be
+  // further up this thread's stack, so the element must not wait for it.
+  ComposeArea(this, element->previous_bounds, nullptr, true);
+  ComposeArea(this, element->bounds, nullptr, true);
   return 1;
-}
-
-Ex_Element* Ex_Host::FindElement(WPARAM handle_value) const {
-  const Ex_Element* wanted = ElementParam(handle_value);
-  if (wanted == nullptr) return nullptr;
-  return FindIn(first_root, wanted);
 }
 
 }  // namespace directui

@@ -8,6 +8,8 @@
 namespace directui {
 
 int Ex_Host::SetHotkey(Ex_Element* element, std::uint32_t character) {
+  // A mnemonic only for an element that lives here: a destroyed one's would click nothing.
+  if (character != 0 && Alive(element) == nullptr) return 0;
   auto entry = std::find_if(hotkeys.begin(), hotkeys.end(),
                             [element](const HotkeyEntry& e) { return e.element == element; });
   if (character == 0) {
@@ -21,6 +23,7 @@ int Ex_Host::SetHotkey(Ex_Element* element, std::uint32_t character) {
 }
 
 void Ex_Host::SetFocusElement(Ex_Element* element, bool keyboard) {
+  element = Alive(element);
   if (element == nullptr || element->disabled != 0 || element->visible == 0 ||
       element->focusable == 0 || element->kind == kKindCaptionButtons ||
       element == focused_element) {
@@ -30,8 +33,10 @@ void Ex_Host::SetFocusElement(Ex_Element* element, bool keyboard) {
   focused_element = element;
   keyboard_focus_element = nullptr;
   if (old != nullptr) old->SendEvent(EXM_KILLFOCUS, 0, reinterpret_cast<LPARAM>(element));
+  // The old element's handler may have destroyed the new one.
+  if (Gone(element)) return;
   if (keyboard) keyboard_focus_element = element;
-  element->SendEvent(EXM_SETFOCUS, 0, reinterpret_cast<LPARAM>(old));
+  element->SendEvent(EXM_SETFOCUS, 0, reinterpret_cast<LPARAM>(Alive(old)));
 }
 
 }  // namespace directui

@@ -77,18 +77,18 @@ void Ex_Host::ClickFocusedElement() {
   Ex_Element* focused = focused_element;
   if (!Clickable(focused)) return;
   DispatchElementMessage(focused, EXM_CLICK, 0, 0);
-  NotifyElementRoutine(click_routine, handle(), focused, 0, 0);
+  if (!Gone(focused)) NotifyElementRoutine(click_routine, handle(), focused, 0, 0);
 }
 
 LRESULT Ex_Host::HandleMnemonic(std::uint32_t, WPARAM character, LPARAM lparam) {
   DispatchElementMessage(focused_element, os::WM_SYSCHAR, character, lparam);
   for (const HotkeyEntry& entry : hotkeys) {
     if (!SameLetter(entry.character, static_cast<std::uint32_t>(character))) continue;
-    if (!Clickable(entry.element)) continue;
+    if (!Clickable(Alive(entry.element))) continue;
     // The click may change the list; the entry is not touched afterwards.
     Ex_Element* element = entry.element;
     DispatchElementMessage(element, EXM_CLICK, 0, 0);
-    NotifyElementRoutine(click_routine, handle(), element, character, lparam);
+    if (!Gone(element)) NotifyElementRoutine(click_routine, handle(), element, character, lparam);
     return 1;
   }
   return 0;

@@ -42,9 +42,12 @@ void Ex_Host::RouteMouse(std::uint32_t message, WPARAM wparam, LPARAM lparam) {
   const int y = os::y_of_lparam(lparam);
   Ex_Element* under = HitTest(x, y);
   Ex_Element* before = hovered_element;
+  // Every handler below may destroy elements: after each, the elements at hand are looked up
+  // again among the live ones, and a destroyed one is left out of the rest of the message.
   if (under != before && before != nullptr && before->visible != 0) {
     DispatchElementMessage(before, EXM_MOUSELEAVE, wparam, ElementArg(under));
-    NotifyElementRoutine(mouse_leave_routine, handle(), before, wparam, lparam);
+    if (!Gone(before)) NotifyElementRoutine(mouse_leave_routine, handle(), before, wparam, lparam);
+    if (Gone(under)) under = nullptr;
   }
   switch (message) {
     case os::WM_LBUTTONDOWN:
@@ -57,18 +60,19 @@ void Ex_Host::RouteMouse(std::uint32_t message, WPARAM wparam, LPARAM lparam) {
       NotifyElementRoutine(right_up_routine, handle(), under, wparam, lparam);
       break;
     case os::WM_MOUSEMOVE:
-      if (under != before) EnterElement(under, before, wparam, lparam);
+      if (under != before) EnterElement(under, Alive(before), wparam, lparam);
       break;
     default:
       break;
   }
+  under = Alive(under);
   if (under != nullptr) DispatchElementMessage(under, message, wparam, lparam);
-  hovered_element = under;
+  hovered_element = Alive(under);
 }
 
 void Ex_Host::HandleCapturedMouse(std::uint32_t message, WPARAM wparam, LPARAM lparam) {
   Ex_Element* pressed = pressed_element;
-  DispatchElementMessage(pressed, message, pressed->HandleParam(), lparam);
+  DispatchElementMessage(pressed, message, reinterpret_cast<WPARAM>(pressed), lparam);
   if (message != os::WM_LBUTTONUP) return;
   if (pressed_state == 0 || pressed_element != pressed) {
     // The element's own handling ended the press (it was destroyed or disabled).
@@ -78,18 +82,22 @@ void Ex_Host::HandleCapturedMouse(std::uint32_t message, WPARAM wparam, LPARAM l
   // The release is told to the element that took the press.
   NotifyElementRoutine(mouse_up_routine, handle(), pressed, wparam, lparam);
   desktop().release_capture();
+  if (Gone(pressed)) return;  // Destroy ended the press
   Ex_Element* under = HitTest(os::x_of_lparam(lparam), os::y_of_lparam(lparam));
   if (under == pressed) {
-    DispatchElementMessage(under, EXM_CLICK, pressed->HandleParam(), lparam);
-    NotifyElementRoutine(click_routine, handle(), under, wparam, lparam);
+    // A click that destroys its own element (a menu item closing its menu) ends here.
+    DispatchElementMessage(under, EXM_CLICK, reinterpret_cast<WPARAM>(pressed), lparam);
+    if (!Gone(under)) NotifyElementRoutine(click_routine, handle(), under, wparam, lparam);
   } else if (pressed->visible != 0) {
     DispatchElementMessage(pressed, EXM_MOUSELEAVE, wparam, ElementArg(under));
-    NotifyElementRoutine(mouse_leave_routine, handle(), pressed, wparam, lparam);
-    EnterElement(under, pressed, wparam, lparam);
+    if (!Gone(pressed))
+      NotifyElementRoutine(mouse_leave_routine, handle(), pressed, wparam, lparam);
+    if (Gone(under)) under = nullptr;
+    EnterElement(under, Alive(pressed), wparam, lparam);
   }
   pressed_state = 0;
   pressed_element = nullptr;
-  hovered_element = under;
+  hovered_element = Alive(under);
 }
 
 void Ex_Host::HandleLeftPress(Ex_Element* element, WPARAM wparam, LPARAM lparam) {
@@ -97,13 +105,16 @@ void Ex_Host::HandleLeftPress(Ex_Element* element, WPARAM wparam, LPARAM lparam)
   if (focus != handle()) {
     desktop().send_message(focus, os::WM_KILLFOCUS, 0, 0);
     desktop().set_focus(handle());
+    if (Gone(element)) return;
   }
   const bool double_click = wparam == DOUBLECLICK_MARK;
   if (element != nullptr) {
-    const bool takes_press =
-        DispatchElementMessage(element, EXM_QUERYCAPTURE, 0, 0) != -1 || element->focusable != 0;
+    const LRESULT capture = DispatchElementMessage(element, EXM_QUERYCAPTURE, 0, 0);
+    if (Gone(element)) return;
+    const bool takes_press = capture != -1 || element->focusable != 0;
     if (takes_press) {
       PressElement(element, wparam, lparam);
+      if (Gone(element)) return;
     } else if (double_click && (caption_flags & CF_TITLE) != 0 &&
                (caption_flags & CF_MAXIMIZE) != 0 && element == title_label.get()) {
       ToggleMaximise();
@@ -126,6 +137,7 @@ void Ex_Host::HandleLeftPress(Ex_Element* element, WPARAM wparam, LPARAM lparam)
 
 void Ex_Host::PressElement(Ex_Element* element, WPARAM wparam, LPARAM lparam) {
   NotifyElementRoutine(mouse_down_routine, handle(), element, wparam, lparam);
+  if (Gone(element)) return;
   pressed_state = 1;
   pressed_element = element;
   if (element->focusable != 0 && element != focused_element) {
@@ -133,12 +145,16 @@ void Ex_Host::PressElement(Ex_Element* element, WPARAM wparam, LPARAM lparam) {
     focused_element = element;
     keyboard_focus_element = nullptr;
     DispatchElementMessage(old, EXM_KILLFOCUS, wparam, ElementArg(element));
-    NotifyElementRoutine(blur_routine, handle(), old, wparam, lparam);
-    DispatchElementMessage(element, EXM_SETFOCUS, wparam, ElementArg(old));
+    if (!Gone(old)) NotifyElementRoutine(blur_routine, handle(), old, wparam, lparam);
+    if (Gone(element)) return;
+    DispatchElementMessage(element, EXM_SETFOCUS, wparam, ElementArg(Alive(old)));
+    if (Gone(element)) return;
     NotifyElementRoutine(focus_routine, handle(), element, wparam, lparam);
+    if (Gone(element)) return;
   }
   if (wparam == DOUBLECLICK_MARK) {
     NotifyElementRoutine(double_click_routine, handle(), element, wparam, lparam);
+    if (Gone(element)) return;
   }
   // Every press that sets the pressed state holds the capture, or its release could be lost
   // outside the window.
@@ -148,7 +164,10 @@ void Ex_Host::PressElement(Ex_Element* element, WPARAM wparam, LPARAM lparam) {
 void Ex_Host::EnterElement(Ex_Element* element, Ex_Element* previous, WPARAM wparam,
                            LPARAM lparam) {
   DispatchElementMessage(element, EXM_MOUSEENTER, wparam, ElementArg(previous));
+  // An element that its own entering destroyed gets no routine and no tooltip.
+  if (Gone(element)) return;
   NotifyElementRoutine(mouse_enter_routine, handle(), element, wparam, lparam);
+  if (Gone(element)) return;
   SetElementToolTip(element, nullptr);
 }
 

@@ -1,4 +1,5 @@
 // The window's single tooltip tool follows the element under the mouse.
+#include "directui/core/base/pixel_truncation.h"
 #include "directui/core/host/host.h"
 #include "directui/core/input/tooltip_window.h"
 
@@ -8,9 +9,9 @@ namespace os = platform::os;
 
 namespace {
 
-os::Rect WholePixels(const RectF& bounds) {
-  return {static_cast<int>(bounds.x), static_cast<int>(bounds.y),
-          static_cast<int>(bounds.x + bounds.width), static_cast<int>(bounds.y + bounds.height)};
+os::Rect ToolRect(const RectF& bounds) {
+  const platform::gfx::Rect r = WholePixels(bounds);
+  return {r.left, r.top, r.right, r.bottom};
 }
 
 }  // namespace
@@ -27,7 +28,7 @@ void Ex_Host::SetElementToolTip(Ex_Element* element, const std::string* text) {
   const std::string& shown = text != nullptr ? *text : element->tooltip_text;
   if (shown.empty()) return;
   send(TTM_ADDTOOLA);
-  tooltip.rect = WholePixels(element->bounds);
+  tooltip.rect = ToolRect(element->bounds);
   tooltip.text = shown;
   send(TTM_NEWTOOLRECTA);
   send(TTM_UPDATETIPTEXTA);

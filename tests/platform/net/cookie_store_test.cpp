@@ -62,6 +62,43 @@ TEST(CookieStore, ANewValueReplacesItsNamesakeAndAnExpiredOneRemovesIt) {
   EXPECT_EQ(store.CookiesFor(At("h.test")), "");
 }
 
+// Far-future expiry times stay whole seconds: neither a huge Max-Age nor a date beyond what a
+// clock's finer ticks can hold may overflow into the past.
+TEST(CookieStore, AFarFutureExpiryKeepsTheCookie) {
+  const std::string lasting[] = {
+      "a=1; Max-Age=99999999999",
+      "a=1; Max-Age=999999999999999999999999999999",
+      "a=1; Expires=Fri, 31 Dec 9999 23:59:59 GMT",
+      "a=1; Expires=Thu, 01 Jan 2300 00:00:00 GMT",
+      "a=1; Expires=Sat, 01 Jan 10000 00:00:00 GMT",
+      "a=1; Expires=Wed, 09 Jun 2021 10:18:14 GMT; Max-Age=99999999999",
+  };
+  for (const std::string& set_cookie : lasting) {
+    CookieStore store;
+    EXPECT_TRUE(store.Receive(At("h.test"), set_cookie)) << set_cookie;
+    EXPECT_EQ(store.CookiesFor(At("h.test")), "a=1") << set_cookie;
+  }
+  const std::string ended[] = {"a=1; Max-Age=-99999999999",
+                               "a=1; Max-Age=-999999999999999999999999999999"};
+  for (const std::string& set_cookie : ended) {
+    CookieStore store;
+    store.Receive(At("h.test"), "a=0");
+    store.Receive(At("h.test"), set_cookie);
+    EXPECT_EQ(store.CookiesFor(At("h.test")), "") << set_cookie;
+  }
+}
+
+// One cookie stored for two paths of its host (the same name and value) goes out once; two
+// values of one name both go, the deeper path's first.
+TEST(CookieStore, TheSameCookieIsNeverSentTwice) {
+  CookieStore store;
+  store.Receive(At("h.test", "/a/b/page"), "s=1");
+  store.Receive(At("h.test"), "s=1");
+  EXPECT_EQ(store.CookiesFor(At("h.test", "/a/b/next")), "s=1");
+  store.Receive(At("h.test"), "s=2");
+  EXPECT_EQ(store.CookiesFor(At("h.test", "/a/b/next")), "s=1; s=2");
+}
+
 TEST(CookieOriginOf, SplitsHttpAddressesOnly) {
   const auto origin = CookieOriginOf("HTTPS://Host.Test:8443/a/b?c=1");
   ASSERT_TRUE(origin);

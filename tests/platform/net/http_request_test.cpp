@@ -1,4 +1,5 @@
 #include "platform/net/http_request.h"
+#include "platform/net/internet_session.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -360,6 +361,19 @@ TEST(HttpRequestTls, IgnoringCertificateErrorsStaysWithItsRequest) {
     ASSERT_TRUE(fresh->Open("GET", server.Url("/")));
     EXPECT_FALSE(fresh->Send()) << round;
   }
+}
+
+// An authority added for the process is trusted by this client too, with the full check.
+TEST(HttpRequestTls, TrustsAnAuthorityAddedForTheProcess) {
+  HttpTestServer server({.tls = true});
+  server.On("/", ScriptedResponse::Text("secure"));
+  auto request = HttpRequest::Create();
+  ASSERT_TRUE(request->Open("GET", server.Url("/")));
+  EXPECT_FALSE(request->Send());
+  ASSERT_TRUE(AddTrustedAuthority(server.AuthorityPem()));
+  ASSERT_TRUE(request->Open("GET", server.Url("/")));
+  EXPECT_TRUE(request->Send());
+  EXPECT_EQ(Text(request->ResponseBody()), "secure");
 }
 
 // Several threads, each with its own object, share the name and session caches safely.

@@ -222,6 +222,50 @@ TEST_F(InternetSessionTest, FollowsRedirectsUnlessToldNotTo) {
   EXPECT_EQ(server.RequestCount(), 3u);
 }
 
+// The caller's Cookie and Authorization lines were meant for the host it asked; a redirect to
+// another host leaves them behind, one back to the same host keeps them.
+TEST_F(InternetSessionTest, ARedirectToAnotherHostLeavesTheCallersCredentialsBehind) {
+  HttpTestServer other;
+  ASSERT_TRUE(other.Running());
+  other.On("/end", ScriptedResponse::Text("elsewhere"));
+  server.On("/end", ScriptedResponse::Text("here"));
+  struct Case {
+    std::string location;
+    const HttpTestServer* target;
+    bool keeps_credentials;
+  };
+  const Case cases[] = {
+      {"http://localhost:" + std::to_string(other.Port()) + "/end", &other, false},
+      {"http://LocalHost:" + std::to_string(other.Port()) + "/end", &other, false},
+      {"/end", &server, true},
+      {server.Url("/end"), &server, true},
+  };
+  auto session = DirectSession();
+  for (const Case& c : cases) {
+    server.On("/start", ScriptedResponse::Redirect(c.location));
+    auto request = OpenRequest(*session, server, "GET", "/start", kPlain | kInternetFlagNoCookies);
+    ASSERT_TRUE(request->Send("Cookie: a=1\r\nX-Kept: 2\r\nauthorization: Basic eDp5\r\n"))
+        << c.location;
+    const RecordedRequest arrived = c.target->Requests().back();
+    EXPECT_EQ(arrived.Path(), "/end") << c.location;
+    EXPECT_EQ(arrived.Header("X-Kept"), "2") << c.location;
+    EXPECT_EQ(arrived.Header("Cookie").has_value(), c.keeps_credentials) << c.location;
+    EXPECT_EQ(arrived.Header("Authorization").has_value(), c.keeps_credentials) << c.location;
+    EXPECT_EQ(server.Requests().back().Header("Cookie"), "a=1") << "the first host had it";
+  }
+}
+
+// A body beyond 256 MiB fails the request instead of exhausting memory.
+TEST_F(InternetSessionTest, ABodyOver256MebibytesFailsTheRequest) {
+  server.On("/huge", Answer([](ScriptedResponse& r) {
+              r.generated_body_size = (std::size_t{256} << 20) + 1;
+            }));
+  auto request = OpenRequest(*DirectSession(), server, "GET", "/huge");
+  EXPECT_FALSE(request->Send({}));
+  EXPECT_EQ(request->Available(), 0u);
+  EXPECT_FALSE(RawHeaders(*request));
+}
+
 TEST_F(InternetSessionTest, ARedirectToASecureAddressNeedsItsFlag) {
   HttpTestServer secure(HttpTestServer::Options{.tls = true});
   ASSERT_TRUE(AddTrustedAuthority(secure.AuthorityPem()));

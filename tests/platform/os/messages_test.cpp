@@ -1,6 +1,12 @@
 // Posting, sending within and across threads, quitting and nested loops.
 
+#include <dirent.h>
+
 #include <atomic>
+#include <chrono>
+#include <future>
+#include <latch>
+#include <vector>
 
 #include "desktop_fixture.h"
 #include "platform/os/thread.h"
@@ -248,6 +254,135 @@ TEST_F(MessagesTest, SendPendingWhenTheOwnerThreadEndsReturnsZero) {
     desktop.wait_for_objects(handles, INFINITE);
     Thread sender([&] { result = desktop.send_message(target, WM_USER, 0, 0); });
   }
+  EXPECT_EQ(result.load(), 0);
+  EXPECT_EQ(log.count(WM_USER), 0);
+}
+
+// What payload releases gave back, weighted by their lparam; from any thread.
+std::atomic<int> released_weight{0};
+void ReleaseWeight(WPARAM, LPARAM weight) {
+  released_weight += static_cast<int>(weight);
+}
+
+TEST_F(MessagesTest, APostedPayloadIsReleasedExactlyWhenItsMessageIsDropped) {
+  struct Case {
+    const char* name;
+    bool handled;  // the window's procedure gets the message and owns the payload
+    std::function<void(Window)> after_post;
+  };
+  const Case cases[] = {
+      {"taken and handled", true, [&](Window) { pump(); }},
+      {"window destroyed", false, [&](Window w) { desktop.destroy_window(w); }},
+      {"looked at, then window destroyed", false,
+       [&](Window w) {
+         Message m;
+         ASSERT_TRUE(desktop.peek_message(m, w, WM_USER, WM_USER, PM_NOREMOVE));
+         desktop.destroy_window(w);
+         pump();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    released_weight = 0;
+    log.clear();
+    Window w = make_window({0, 0, 10, 10});
+    ASSERT_TRUE(desktop.post_message(w, WM_USER, 0, 1, ReleaseWeight));
+    c.after_post(w);
+    EXPECT_EQ(released_weight.load(), c.handled ? 0 : 1);
+    EXPECT_EQ(log.count(WM_USER), c.handled ? 1 : 0);
+    if (desktop.is_window(w)) desktop.destroy_window(w);
+  }
+  // A post that fails leaves the payload with the caller.
+  released_weight = 0;
+  Window dead = make_window({0, 0, 10, 10});
+  desktop.destroy_window(dead);
+  EXPECT_FALSE(desktop.post_message(dead, WM_USER, 0, 1, ReleaseWeight));
+  EXPECT_EQ(released_weight.load(), 0);
+}
+
+TEST_F(MessagesTest, APayloadWaitingWhenItsThreadEndsIsReleased) {
+  released_weight = 0;
+  Event created;
+  Window target;
+  {
+    Thread owner([&] {
+      target = desktop.create_window(CreateWindowParams{.class_name = kPlainClass});
+      created.set();
+      // Ends with the message waiting, never taking it.
+      while (!(desktop.queue_status() & QS_POSTMESSAGE)) std::this_thread::yield();
+    });
+    const Waitable* handles[] = {&created};
+    desktop.wait_for_objects(handles, INFINITE);
+    ASSERT_TRUE(desktop.post_message(target, WM_USER, 0, 5, ReleaseWeight));
+  }
+  EXPECT_EQ(released_weight.load(), 5);
+  EXPECT_EQ(log.count(WM_USER), 0);
+}
+
+int OpenDescriptors() {
+  int count = 0;
+  if (DIR* dir = ::opendir("/proc/self/fd")) {
+    while (::readdir(dir) != nullptr) ++count;
+    ::closedir(dir);
+  }
+  return count;
+}
+
+TEST_F(MessagesTest, TheQueuesOfEndedThreadsGoWithWhatTheyHold) {
+  // Every thread that touches the desktop gets a queue with a wake-up descriptor of its own.
+  // They live side by side, so each has an identifier of its own.
+  const auto touch = [&] { desktop.post_message({}, WM_USER, 0, 0); };
+  std::thread(touch).join();
+  const int before = OpenDescriptors();
+  constexpr int kThreads = 32;
+  {
+    std::latch all_touched(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+      threads.emplace_back([&] {
+        touch();
+        all_touched.arrive_and_wait();
+      });
+    }
+    for (std::thread& t : threads) t.join();
+  }
+  // The next thread to come finds them ended.
+  std::thread(touch).join();
+  EXPECT_LT(OpenDescriptors() - before, 4);
+}
+
+TEST_F(MessagesTest, WindowProceduresRunWithTheDisplayFree) {
+  // A system move begun with no button held ends at once; the display reports the end from its
+  // next drain, and the window hears of it then. Meanwhile another thread must get through to
+  // the display, or a procedure that waits for such a thread would deadlock.
+  Window w = make_window({0, 0, 100, 100});
+  pump();
+  std::future<Size> asked;
+  std::optional<bool> got_through;
+  set_handler([&](Window, std::uint32_t m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m != WM_EXITSIZEMOVE) return std::nullopt;
+    asked = std::async(std::launch::async, [&] { return desktop.screen_size(); });
+    got_through = asked.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    return 0;
+  });
+  desktop.send_message(w, WM_NCLBUTTONDOWN, static_cast<WPARAM>(HTCAPTION), 0);
+  pump();
+  ASSERT_TRUE(got_through.has_value()) << "the end of the move was reported";
+  EXPECT_TRUE(*got_through);
+  asked.wait();
+  set_handler({});
+}
+
+TEST_F(MessagesTest, ASendWaitingWhenItsWindowIsDestroyedIsAnsweredZero) {
+  Window w = make_window({0, 0, 10, 10});
+  pump();
+  std::atomic<LRESULT> result{-1};
+  Thread sender([&] { result = desktop.send_message(w, WM_USER, 0, 0); });
+  // The message waits for this thread, which destroys the window instead of handling it.
+  while (!(desktop.queue_status() & QS_SENDMESSAGE)) std::this_thread::yield();
+  desktop.destroy_window(w);
+  // Owning no window now, this thread answers nothing any more while it waits.
+  sender.join();
   EXPECT_EQ(result.load(), 0);
   EXPECT_EQ(log.count(WM_USER), 0);
 }

@@ -144,6 +144,34 @@ TEST_F(WaitsTest, SentMessagesAreHandledDuringAWaitThatDoesNotAskForThem) {
   EXPECT_EQ(answer.load(), 55);
 }
 
+TEST_F(WaitsTest, WaitingForAThreadThatSendsToTheWaitersWindowDoesNotDeadlock) {
+  // The thread that owns a window stops another that is inside a send to it.
+  enum class Wait { join, wait_for_objects };
+  for (const Wait wait : {Wait::join, Wait::wait_for_objects}) {
+    SCOPED_TRACE(wait == Wait::join ? "join" : "wait_for_objects");
+    Window w = make_window({0, 0, 100, 100});
+    take_all();
+    std::atomic<LRESULT> answer{0};
+    std::thread::id handled_on;
+    set_handler([&](Window, std::uint32_t m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+      if (m != WM_USER) return std::nullopt;
+      handled_on = std::this_thread::get_id();
+      return 41;
+    });
+    Thread sender([&] { answer = desktop.send_message(w, WM_USER, 0, 0); });
+    if (wait == Wait::join) {
+      sender.join();
+    } else {
+      const Waitable* handles[] = {&sender.handle()};
+      EXPECT_EQ(desktop.wait_for_objects(handles, INFINITE), WAIT_OBJECT_0);
+      sender.join();
+    }
+    EXPECT_EQ(answer.load(), 41);
+    EXPECT_EQ(handled_on, std::this_thread::get_id());
+    desktop.destroy_window(w);
+  }
+}
+
 TEST_F(WaitsTest, AThreadHandleIsSignalledWhenTheThreadEnds) {
   Event finish;
   Thread t([&] {

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "support/http_test_server.h"
 #include "support/loopback_sockets.h"
 
@@ -154,6 +156,51 @@ TEST_F(ComHttpRequestTest, FollowsRedirectsUnlessTold) {
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_EQ(requests[1].Path(), "/new");
   EXPECT_EQ(requests[2].Path(), "/old");
+}
+
+// The caller's cookie text and Authorization line go to the address asked for, not to
+// another host a redirect names.
+TEST_F(ComHttpRequestTest, ARedirectToAnotherHostGetsNoCookiesOrAuthorization) {
+  HttpTestServer other;
+  ASSERT_TRUE(other.Running());
+  other.On("/end", ScriptedResponse::Text("elsewhere"));
+  server_.On("/away", ScriptedResponse::Redirect(
+                          "http://localhost:" + std::to_string(other.Port()) + "/end"));
+  std::string cookies = "a=1";
+  std::string headers = "Authorization: Basic eDp5";
+  EXPECT_EQ(Text(ComHttpRequest(server_.Url("/away"), {.cookies = &cookies, .headers = &headers})),
+            "elsewhere");
+  EXPECT_EQ(server_.Requests().at(0).Header("Cookie"), "a=1");
+  EXPECT_EQ(server_.Requests().at(0).Header("Authorization"), "Basic eDp5");
+  const RecordedRequest arrived = other.Requests().at(0);
+  EXPECT_EQ(arrived.Header("Cookie"), std::nullopt);
+  EXPECT_EQ(arrived.Header("Authorization"), std::nullopt);
+  EXPECT_EQ(arrived.Header("Accept-Language"), "zh-cn") << "the other lines go on";
+}
+
+// A stop from another thread ends a request the server never answers, as a failed one; a stop
+// that came before the call ends it before anything is sent.
+TEST_F(ComHttpRequestTest, AStopAbortsTheRequest) {
+  ScriptedResponse silent;
+  silent.never_answer = true;
+  server_.On("/silent", silent);
+  std::stop_source stop;
+  int status = -1;
+  std::string returned = "unset";
+  std::thread stopper([&] {
+    while (server_.RequestCount() < 1) std::this_thread::yield();
+    stop.request_stop();
+  });
+  EXPECT_TRUE(ComHttpRequest(server_.Url("/silent"), {.returnedCookies = &returned,
+                                                      .status = &status,
+                                                      .timeoutSeconds = 600,
+                                                      .stop = stop.get_token()})
+                  .empty());
+  stopper.join();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(returned, "");
+  EXPECT_TRUE(ComHttpRequest(server_.Url("/page"), {.stop = stop.get_token()}).empty());
+  EXPECT_EQ(server_.RequestCount(), 1u);
 }
 
 TEST_F(ComHttpRequestTest, MethodsAndBodies) {

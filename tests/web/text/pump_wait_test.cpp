@@ -117,6 +117,22 @@ INSTANTIATE_TEST_SUITE_P(Units, PumpWaitInterval,
                                   (c.unit ? std::to_string(*c.unit) : std::string("none"));
                          });
 
+// A stop ends the wait at once, before or during it; the clock never moves here.
+TEST_F(PumpWaitTest, AStopEndsTheWaitAtOnce) {
+  for (const bool stop_first : {false, true}) {
+    std::stop_source stop;
+    if (stop_first) stop.request_stop();
+    int result = 0;
+    os::Thread waiter([&] { result = PumpWait(desktop, 1, 3, stop.get_token()); });
+    if (!stop_first) {
+      while (clock.listener_count() < 1) std::this_thread::yield();
+      stop.request_stop();
+    }
+    waiter.join();
+    EXPECT_EQ(result, 1) << stop_first;
+  }
+}
+
 TEST_F(PumpWaitTest, NoIntervalReturnsWithoutTimePassing) {
   for (const std::int64_t interval : {0, -5}) {
     int result = 0;

@@ -163,6 +163,27 @@ TEST_F(TimedHttpRequestTest, ReturnsTheCookiesTheResponseSetAndStoresThemForTheH
   EXPECT_EQ(server.Requests().at(1).Header("Cookie"), "a=1; b=2");
 }
 
+// A cookie a deep page sets without a Path is kept once, for its own directory, and goes out
+// once there; a request that carried the caller's cookies has its answer's cookies kept for
+// the host. Neither reaches the next request twice.
+TEST_F(TimedHttpRequestTest, AResponseCookieIsStoredOnceAndSentOnce) {
+  server.On("/a/b/page", Answer([](ScriptedResponse& r) { r.header_lines = {"Set-Cookie: d=1"}; }));
+  server.On("/a/b/given",
+            Answer([](ScriptedResponse& r) { r.header_lines = {"Set-Cookie: g=2"}; }));
+  server.SetFallback([](const RecordedRequest&) { return ScriptedResponse::Text("x"); });
+  Fetch(server.Url("/a/b/page"));
+  Fetch(server.Url("/a/b/next"));
+  Fetch(server.Url("/elsewhere"));
+  Fetch(server.Url("/a/b/given"), {.cookies = "c=3"});
+  Fetch(server.Url("/a/b/last"));
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 5u);
+  EXPECT_EQ(requests[1].Header("Cookie"), "d=1");
+  EXPECT_EQ(requests[2].Header("Cookie"), std::nullopt) << "d=1 belongs to /a/b";
+  EXPECT_EQ(requests[3].Header("Cookie"), "c=3");
+  EXPECT_EQ(requests[4].Header("Cookie"), "d=1; g=2");
+}
+
 TEST_F(TimedHttpRequestTest, TimeOutZeroAnswersTheNoticeAtOnce) {
   server.On("/silent", Silent());
   std::string headers = "untouched";

@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "directui/core/base/thread_check.h"
 #include "directui/core/element/window_thread_call.h"
+#include "platform/os/thread.h"
 #include "test_host.h"
 
 namespace directui {
@@ -107,6 +116,160 @@ TEST(CrossThreadTest, AnOperationForAGoneWindowAnswersTheEmptyResultWithoutRunni
   worker.join();
   EXPECT_EQ(answer, -1);
   EXPECT_FALSE(ran);
+}
+
+// Notes the thread every message of its class handler runs on.
+class ThreadLog : public ProbeElement {
+ public:
+  LRESULT HandleMessage(Ex_Element* element, std::uint32_t message, WPARAM wparam,
+                        LPARAM lparam) override {
+    threads.push_back(std::this_thread::get_id());
+    return ProbeElement::HandleMessage(element, message, wparam, lparam);
+  }
+  std::vector<std::thread::id> threads;
+};
+
+// Runs the window's messages until the worker says it is done.
+void PumpUntilWorkerDone(os::Desktop& desktop, std::uint32_t done) {
+  os::Message message;
+  while (desktop.get_message(message)) {
+    desktop.dispatch_message(message);
+    if (message.message == done) break;
+  }
+}
+
+TEST(CrossThreadTest, AWorkerInsideACallIsServedWhileTheWindowsThreadWaitsForIt) {
+  // Stopping a worker: the window's thread waits for it to end while the worker is inside a
+  // call to the window's thread.
+  enum class Wait { join, wait_for_objects };
+  for (const Wait wait : {Wait::join, Wait::wait_for_objects}) {
+    SCOPED_TRACE(wait == Wait::join ? "join" : "wait_for_objects");
+    Screen screen;
+    TestHost host(screen, 50, 50);
+    ThreadProbe element;
+    element.Create(host.window, MakeRectF(1, 1, 10, 10));
+    std::thread::id ran_on;
+    int answer = 0;
+    os::Thread worker([&] {
+      answer = RunOnWindowThread(element, [&] {
+        ran_on = std::this_thread::get_id();
+        return 7;
+      });
+    });
+    if (wait == Wait::join) {
+      worker.join();
+    } else {
+      const os::Waitable* handles[] = {&worker.handle()};
+      EXPECT_EQ(screen.desktop.wait_for_objects(handles, os::INFINITE), os::WAIT_OBJECT_0);
+      worker.join();
+    }
+    EXPECT_EQ(answer, 7);
+    EXPECT_EQ(ran_on, std::this_thread::get_id());
+  }
+}
+
+TEST(CrossThreadTest, MutatorsCalledFromAnotherThreadRunOnTheWindowsThread) {
+  Screen screen;
+  TestHost host(screen, 50, 50);
+  ThreadLog element;
+  element.Create(host.window, MakeRectF(1, 1, 10, 10));
+  element.threads.clear();
+  constexpr std::uint32_t kWorkerDone = os::WM_USER + 9;
+  std::promise<void> first_call_returned;
+  std::future<void> first_call = first_call_returned.get_future();
+  std::string tag;
+  int alpha = 0;
+  int visible = 1;
+  std::thread worker([&] {
+    tag = element.SetTag("worker");
+    first_call_returned.set_value();
+    visible = element.SetVisible(0);
+    element.Move({.x = 20, .width = 12});
+    alpha = element.SetAlpha(100);
+    element.BindEvent(EXM_CLICK, [](RoutineArg, RoutineArg, RoutineArg, RoutineArg) {});
+    screen.desktop.post_message(host.window.window, kWorkerDone, 0, 0);
+  });
+  // While the window's thread handles nothing, the change cannot happen: it waits for it.
+  EXPECT_EQ(first_call.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+  EXPECT_TRUE(element.tag_text.empty());
+  PumpUntilWorkerDone(screen.desktop, kWorkerDone);
+  worker.join();
+
+  EXPECT_EQ(tag, "worker");
+  EXPECT_EQ(element.tag_text, "worker");
+  EXPECT_EQ(visible, 0);
+  EXPECT_EQ(element.visible, 0);
+  EXPECT_EQ(element.bounds.x, 20);
+  EXPECT_EQ(element.canvas.width(), 12) << "the canvas was made again on the window's thread";
+  EXPECT_EQ(alpha, 100);
+  // Every handler the changes raised (hide, size, paint, alpha) ran here.
+  ASSERT_FALSE(element.threads.empty());
+  for (const std::thread::id& t : element.threads) EXPECT_EQ(t, std::this_thread::get_id());
+}
+
+TEST(CrossThreadTest, PaintingFromAnotherThreadIsRefusedAndNamed) {
+  Screen screen;
+  TestHost host(screen, 50, 50);
+  ProbeElement element;
+  element.Create(host.window, MakeRectF(1, 1, 10, 10));
+  std::mutex mu;
+  std::vector<std::string> refused;
+  const WrongThreadHandler before = SetWrongThreadHandler([&](std::string_view operation) {
+    std::lock_guard lock(mu);
+    refused.emplace_back(operation);
+  });
+  bool began = true;
+  LRESULT dispatched = -5;
+  std::thread worker([&] {
+    ElementPaintContext context;
+    began = BeginElementPaint(&element, context, std::nullopt, true);
+    EndElementPaint(&element, context);
+    dispatched = DispatchElementMessage(&element, EXM_CLICK, 0, 0);
+  });
+  worker.join();
+  SetWrongThreadHandler(before);
+  EXPECT_FALSE(began);
+  EXPECT_EQ(dispatched, 0);
+  EXPECT_EQ(element.Count(EXM_CLICK), 0);
+  EXPECT_EQ(refused, (std::vector<std::string>{"BeginElementPaint", "EndElementPaint",
+                                               "DispatchElementMessage"}));
+}
+
+TEST(CrossThreadTest, CallsRacingWithTheEndOfTheWindowOrElementReturnTheEmptyResult) {
+  enum class Ending { window, element };
+  for (const Ending ending : {Ending::window, Ending::element}) {
+    SCOPED_TRACE(ending == Ending::window ? "window destroyed" : "element destroyed");
+    Screen screen;
+    TestHost host(screen, 50, 50);
+    ProbeElement element;
+    element.Create(host.window, MakeRectF(1, 1, 10, 10));
+    // The fifth call ends the window (or the element) while the worker goes on calling.
+    int served = 0;
+    const auto end = [&] {
+      if (ending == Ending::window) {
+        screen.desktop.destroy_window(host.window.window);
+      } else {
+        element.Destroy();
+      }
+    };
+    std::vector<int> answers;
+    os::Thread worker([&] {
+      for (int i = 0; i < 50; ++i) {
+        answers.push_back(RunOnWindowThread(
+            element,
+            [&] {
+              if (++served == 5) end();
+              return 7;
+            },
+            -1));
+      }
+    });
+    worker.join();
+    EXPECT_EQ(served, 5);
+    ASSERT_EQ(answers.size(), 50u);
+    EXPECT_EQ(std::count(answers.begin(), answers.begin() + 5, 7), 5);
+    EXPECT_EQ(std::count(answers.begin() + 5, answers.end(), -1), 45);
+  }
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ class TestHost : public HostRecord {
         return 0;
       }
       case EXM_DELIVER:
-        return DeliverElementMessage(wparam, lparam);
+        return DeliverElementMessage(*this, wparam, lparam);
       case EXM_BOUNDSCHANGED: {
         ++bounds_requests;
         auto* element = reinterpret_cast<Ex_Element*>(wparam);

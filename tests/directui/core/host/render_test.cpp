@@ -245,6 +245,71 @@ TEST_F(HostTest, PaintRoutineDrawsBetweenBackgroundAndElements) {
   ExpectRgbNear(Shown(w, 200, 200), 0x00FF00);
 }
 
+// An element that, when the host asks it to prerender, runs what the test gives it.
+class Prerendering : public Probe {
+ public:
+  using Probe::Probe;
+  LRESULT HandleMessage(Ex_Element* element, std::uint32_t message, WPARAM wparam,
+                        LPARAM lparam) override {
+    if (message == EXM_PRERENDER && on_prerender) {
+      // A copy, and nothing after it: the call may release this very element.
+      const std::function<void()> run = on_prerender;
+      run();
+      return -1;
+    }
+    return Probe::HandleMessage(element, message, wparam, lparam);
+  }
+  std::function<void()> on_prerender;
+};
+
+TEST_F(HostTest, AnElementMovedDuringARenderIsComposedAfterIt) {
+  // The render holds the busy flag further up the stack: the move may not wait for it.
+  enum class From { prerender, paint_routine };
+  for (const From from : {From::prerender, From::paint_routine}) {
+    SCOPED_TRACE(from == From::prerender ? "prerender" : "paint routine");
+    Ex_Host host;
+    const os::Window w = MakeWindow();
+    ASSERT_EQ(host.Attach(desktop, w, {.caption_flags = 0}), 1);
+    Probe moved(kRed);
+    Prerendering asker(kBlue);
+    ASSERT_NE(moved.Create(host.window, MakeRectF(50, 50, 20, 20)), nullptr);
+    ASSERT_NE(asker.Create(host.window, MakeRectF(200, 200, 20, 20)), nullptr);
+    const auto move = [&] {
+      if (moved.bounds.x == 50) moved.Move({.x = 100});
+    };
+    if (from == From::prerender) {
+      asker.on_prerender = move;
+    } else {
+      host.SetPaintHandler([&](RoutineArg, RoutineArg, RoutineArg, RoutineArg) { move(); });
+    }
+    EXPECT_EQ(host.SetBackground(), 1);
+    EXPECT_EQ(host.busy, 0);
+    EXPECT_EQ(moved.bounds.x, 100);
+    EXPECT_EQ(Shown(w, 105, 55), kRed);
+    EXPECT_NE(Shown(w, 55, 55), kRed);
+    EXPECT_EQ(Shown(w, 205, 205), kBlue);
+    EXPECT_TRUE(host.deferred_areas.empty());
+    desktop.destroy_window(w);
+  }
+}
+
+TEST_F(HostTest, AnElementReleasedByItsOwnPrerenderLeavesTheOthersDrawn) {
+  Ex_Host host;
+  const os::Window w = MakeWindow();
+  ASSERT_EQ(host.Attach(desktop, w, {.caption_flags = 0}), 1);
+  auto doomed = std::make_unique<Prerendering>(kBlue);
+  Probe after(kRed);
+  ASSERT_NE(doomed->Create(host.window, MakeRectF(50, 50, 20, 20)), nullptr);
+  ASSERT_NE(after.Create(host.window, MakeRectF(100, 50, 20, 20)), nullptr);
+  doomed->on_prerender = [&] { doomed.reset(); };
+  EXPECT_EQ(host.SetBackground(), 1);
+  Pump();
+  EXPECT_EQ(doomed, nullptr);
+  EXPECT_EQ(Shown(w, 105, 55), kRed);
+  EXPECT_NE(Shown(w, 55, 55), kBlue);
+  EXPECT_EQ(host.first_root, &after);
+}
+
 TEST_F(HostTest, SizeMessagesRenderOnlyForANewSize) {
   Ex_Host host;
   const os::Window w = MakeWindow();

@@ -2,6 +2,7 @@
 // queue.
 #include <gmock/gmock.h>
 
+#include "directui/core/element/compose.h"
 #include "directui/core/element/redraw_queue.h"
 #include "host_fixture.h"
 
@@ -99,20 +100,23 @@ TEST_F(HostTest, TimersReachOnlyTheHostsOwnElements) {
   EXPECT_EQ(probe.Count(os::WM_TIMER), 1);
 }
 
-TEST_F(HostTest, BoundsChangesWaitWhileTheHostIsBusy) {
+TEST_F(HostTest, BoundsChangesWhileTheHostIsBusyAreComposedWhenItEnds) {
   Ex_Host host;
   const os::Window w = MakeWindow();
   ASSERT_EQ(host.Attach(desktop, w, {.caption_flags = 0}), 1);
   Probe probe(kRed);
   ASSERT_NE(probe.Create(host.window, MakeRectF(20, 20, 10, 10)), nullptr);
+  ASSERT_EQ(Shown(w, 25, 25), kRed);
   host.busy = 1;
-  EXPECT_EQ(desktop.send_message(w, EXM_BOUNDSCHANGED, probe.HandleParam(), 1), 0);
-  EXPECT_EQ(desktop.send_message(w, EXM_BOUNDSCHANGED, probe.HandleParam(), 0), 1);
-  host.busy = 0;
   probe.previous_bounds = probe.bounds;
   probe.bounds = MakeRectF(60, 60, 10, 10);
+  // Answered at once: whoever holds the busy flag may be waiting further up this very stack.
   EXPECT_EQ(desktop.send_message(w, EXM_BOUNDSCHANGED, probe.HandleParam(), 1), 1);
-  EXPECT_EQ(probe.Count(EXM_BOUNDSCHANGED), 3);
+  EXPECT_EQ(desktop.send_message(w, EXM_BOUNDSCHANGED, probe.HandleParam(), 0), 1);
+  EXPECT_EQ(probe.Count(EXM_BOUNDSCHANGED), 2);
+  EXPECT_NE(Shown(w, 65, 65), kRed) << "nothing is composed while busy";
+  EndHostBusy(&host);
+  EXPECT_EQ(host.busy, 0);
   // Both areas were recomposed and shown: the old place shows the background again.
   EXPECT_EQ(Shown(w, 65, 65), kRed);
   EXPECT_NE(Shown(w, 25, 25), kRed);
@@ -252,6 +256,33 @@ TEST_F(HostTest, QueueTakesAreasInTheirModesOrder) {
   EXPECT_TRUE(queue.IsIdle());
   // An ordinary window shows each area as it is composed.
   EXPECT_EQ(display.window(w)->presents, presents + 3);
+}
+
+TEST_F(HostTest, AnAreaThatWaitsAlreadyIsNotQueuedAgain) {
+  Ex_Host host;
+  const os::Window w = MakeWindow();
+  ASSERT_EQ(host.Attach(desktop, w, {.caption_flags = 0}), 1);
+  Ex_RedrawQueue queue(host.redraw_queue);
+  host.redraw_queue.busy = 1;
+  const RectF nan_area{std::numeric_limits<float>::quiet_NaN(), 0, 5, 5};
+  queue.Add(MakeRectF(1, 0, 5, 5), kRedrawAppend);
+  queue.Add(MakeRectF(2, 0, 5, 5), kRedrawAppend);
+  queue.Add(MakeRectF(1, 0, 5, 5), kRedrawFirst);   // waits already: keeps its place
+  queue.Add(RectF{-0.0f, 0, 5, 5}, kRedrawAppend);  // -0 and +0 are the same area
+  queue.Add(MakeRectF(0, 0, 5, 5), kRedrawAppend);
+  queue.Add(nan_area, kRedrawAppend);  // covers no pixel
+  std::vector<float> xs;
+  for (const RectF& r : host.redraw_queue.pending) xs.push_back(r.x);
+  EXPECT_THAT(xs, ElementsAre(1, 2, 0));
+  host.redraw_queue.busy = 0;
+  const int presents = display.window(w)->presents;
+  queue.Flush();
+  EXPECT_EQ(display.window(w)->presents, presents + 3);
+  // Once composed, the same area may be queued again.
+  host.redraw_queue.busy = 1;
+  queue.Add(MakeRectF(1, 0, 5, 5), kRedrawAppend);
+  EXPECT_EQ(host.redraw_queue.pending.size(), 1u);
+  host.redraw_queue.busy = 0;
 }
 
 TEST_F(HostTest, InvalidatedAreasAreComposedAndShown) {

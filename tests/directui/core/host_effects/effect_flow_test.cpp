@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 
 #include "directui/core/effects/effect_pause.h"
+#include "directui/core/element/element_paint.h"
 #include "effects_fixture.h"
 
 namespace directui::effects_testing {
@@ -117,6 +118,47 @@ TEST_F(EffectFlowTest, QuitDuringTheOpeningFinishesItAndStillEndsTheLoop) {
   os::Message message;
   EXPECT_FALSE(desktop.get_message(message));
   EXPECT_EQ(message.wparam, 3u);
+}
+
+// A square that paints itself in one colour.
+class Square : public Ex_Element {
+ public:
+  explicit Square(gfx::Argb colour) : colour_(colour) {}
+  LRESULT HandleMessage(Ex_Element*, std::uint32_t message, WPARAM, LPARAM) override {
+    if (message != os::WM_PAINT) return -1;
+    ElementPaintContext context;
+    if (BeginElementPaint(this, context, std::nullopt, true)) {
+      context.graphics->clear(colour_);
+      EndElementPaint(this, context);
+    }
+    return 0;
+  }
+
+ private:
+  gfx::Argb colour_;
+};
+
+TEST_F(EffectFlowTest, AnElementMovedBetweenOpeningFramesIsComposedAfterwards) {
+  MakeHost(false);
+  constexpr gfx::Argb kGreen = 0xFF00FF00;
+  Square square(kGreen);
+  ASSERT_NE(square.InitElement({.parent = host.window, .bounds = MakeRectF(40, 40, 20, 20)}),
+            nullptr);
+  ASSERT_EQ(host.offscreen.get_pixel(50, 50), kGreen);
+  // Handled while the effect pauses between frames, with the host busy further up the stack.
+  StartTicking(33);
+  on_message = [&](std::uint32_t message) {
+    if (message == kPing) square.Move({.x = 150});
+  };
+  host.Show(5);
+  ASSERT_GT(ticks.size(), 1u);
+  EXPECT_EQ(square.bounds.x, 150);
+  EXPECT_EQ(host.busy, 0);
+  // The move came back at once, and both areas were composed when the effect ended.
+  EXPECT_EQ(host.offscreen.get_pixel(160, 50), kGreen);
+  EXPECT_NE(host.offscreen.get_pixel(50, 50), kGreen);
+  EXPECT_EQ(gfx::Unpremultiply(display.window_pixels(window).at(160, 50)), kGreen);
+  EXPECT_NE(gfx::Unpremultiply(display.window_pixels(window).at(50, 50)), kGreen);
 }
 
 }  // namespace

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace app {
+
+// The proxy the environment names for an address, as network programs read it: https_proxy
+// for https addresses, http_proxy for http ones, all_proxy for both when the own one is not
+// set; each in lower case first, then upper case. Empty (a direct connection) when none is set
+// or no_proxy covers the host: "*", the host itself, or a domain it lies in (a leading "." or
+// "*." and a ":port" of an entry are ignored).
+std::string ProxyFromEnvironment(std::string_view address);
+
+}  // namespace app

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace app {
+
+// What a run takes from the environment, read once when it starts.
+struct QueryEnvironment {
+  std::string home;   // the search engine's home address (SearchHomeAddress)
+  std::string proxy;  // for the home address and so for every search address; empty: direct
+};
+
+// Reads the home address and its proxy, and trusts the authorities of the PEM file that
+// SHOULU_EXTRA_CA names (in addition to the system's, for both clients). A file that cannot be
+// read or holds no certificate is reported in one line on standard error.
+QueryEnvironment ReadQueryEnvironment();
+
+}  // namespace app

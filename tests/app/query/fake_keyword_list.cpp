@@ -1,0 +1,94 @@
+#include "fake_keyword_list.h"
+
+#include "platform/os/messages.h"
+#include "platform/os/window_styles.h"
+#include "web/code_page_text.h"
+
+namespace app::testing_support {
+namespace {
+
+namespace os = platform::os;
+
+constexpr std::uint32_t kRunStep = os::WM_USER + 77;
+constexpr char kClassName[] = "fake_keyword_list";
+
+}  // namespace
+
+FakeKeywordList::FakeKeywordList(os::Desktop& desktop) : desktop_(desktop) {
+  desktop_.register_class(os::WindowClass{
+      .name = kClassName,
+      .procedure = [this](os::Window w, std::uint32_t m, os::WPARAM wp,
+                          os::LPARAM lp) -> os::LRESULT {
+        if (m == kRunStep) {
+          (*reinterpret_cast<const std::function<void()>*>(lp))();
+          return 1;
+        }
+        return desktop_.def_window_proc(w, m, wp, lp);
+      },
+  });
+  window_ = desktop_.create_window(os::CreateWindowParams{
+      .class_name = kClassName, .style = os::WS_POPUP, .size = os::Size{10, 10}});
+}
+
+FakeKeywordList::~FakeKeywordList() {
+  CloseWindow();
+  desktop_.unregister_class(kClassName);
+}
+
+void FakeKeywordList::Import(const std::vector<std::string>& keywords) {
+  rows.clear();
+  for (const std::string& keyword : keywords)
+    rows.push_back(Row{.keyword = web::Utf8ToGbk(keyword), .count = {}});
+  calls.push_back("Import");
+}
+
+void FakeKeywordList::CloseWindow() {
+  if (desktop_.is_window(window_)) desktop_.destroy_window(window_);
+}
+
+bool FakeKeywordList::OnWindowThread(const std::function<void()>& step) {
+  const std::function<void()> counted = [&] {
+    ++steps;
+    step();
+    if (after_step) after_step();
+  };
+  if (desktop_.is_own_window(window_)) {
+    counted();
+    return true;
+  }
+  return desktop_.send_message(window_, kRunStep, 0, reinterpret_cast<os::LPARAM>(&counted)) == 1;
+}
+
+int FakeKeywordList::GetRowCount() {
+  return static_cast<int>(rows.size());
+}
+
+std::string FakeKeywordList::GetKeyword(int row) {
+  if (row < 1 || row > GetRowCount()) return {};
+  return rows[row - 1].keyword;
+}
+
+void FakeKeywordList::SetCount(int row, std::string_view count, RowOutcome outcome) {
+  calls.push_back("SetCount " + std::to_string(row) + " " + std::string(count) + " " +
+                  std::to_string(static_cast<int>(outcome)));
+  if (row >= 1 && row <= GetRowCount()) {
+    rows[row - 1].count = count;
+    rows[row - 1].outcome = outcome;
+  }
+}
+
+void FakeKeywordList::EnsureVisible(int row) {
+  calls.push_back("EnsureVisible " + std::to_string(row));
+}
+
+void FakeKeywordList::SetStartEnabled(bool enabled) {
+  calls.push_back(std::string("Start ") + (enabled ? "1" : "0"));
+  start_enabled = enabled;
+}
+
+void FakeKeywordList::SetTitle(std::u16string_view new_title) {
+  title = new_title;
+  titles.emplace_back(new_title);
+}
+
+}  // namespace app::testing_support

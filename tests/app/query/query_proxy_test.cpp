@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "query_fixture.h"
+#include "support/connect_proxy.h"
+
+namespace app::testing_support {
+namespace {
+
+using QueryProxyTest = QueryTest;
+
+// With a proxy variable naming the local proxy, both requests of a run go through it; with
+// no_proxy covering the host, or with no variable, they go direct. The variables are read when
+// the run starts.
+TEST_F(QueryProxyTest, BothRequestsFollowTheProxyVariables) {
+  test_support::ConnectProxy proxy;
+  ASSERT_TRUE(proxy.Running());
+  const std::string target = "127.0.0.1:" + std::to_string(engine.Port());
+  struct Case {
+    std::vector<std::pair<const char*, std::string>> variables;
+    bool through_proxy;
+  };
+  const Case cases[] = {
+      {{{"https_proxy", proxy.Url()}}, true},
+      {{{"HTTPS_PROXY", proxy.Url()}}, true},
+      {{{"all_proxy", proxy.Url()}}, true},
+      {{{"http_proxy", proxy.Url()}}, false},  // for http addresses only
+      {{{"https_proxy", proxy.Url()}, {"no_proxy", "localhost,127.0.0.1"}}, false},
+      {{{"https_proxy", proxy.Url()}, {"NO_PROXY", "*"}}, false},
+      {{}, false},
+  };
+  list.Import({"one", "two"});
+  for (const Case& c : cases) {
+    for (const auto& [name, value] : c.variables) setenv(name, value.c_str(), 1);
+    const std::size_t tunnels_before = proxy.Targets().size();
+    const int connections_before = engine.ConnectionCount();
+    const std::size_t requests_before = engine.RequestCount();
+    OnStartClick(*controller);
+    for (const auto& [name, value] : c.variables) unsetenv(name);  // read once, at the start
+    ASSERT_TRUE(PumpUntilIdle());
+    const std::string first = c.variables.empty() ? "none" : c.variables[0].first;
+    EXPECT_EQ(engine.RequestCount(), requests_before + 3) << first;
+    EXPECT_EQ(list.rows[1].outcome, RowOutcome::count_read) << first;
+    const std::vector<std::string> targets = proxy.Targets();
+    const std::size_t tunnels = targets.size() - tunnels_before;
+    if (c.through_proxy) {
+      // Every connection the engine accepted in this run came through a tunnel to it.
+      EXPECT_GE(tunnels, 1u) << first;
+      EXPECT_EQ(static_cast<int>(tunnels), engine.ConnectionCount() - connections_before) << first;
+      for (std::size_t i = tunnels_before; i < targets.size(); ++i) EXPECT_EQ(targets[i], target);
+    } else {
+      EXPECT_EQ(tunnels, 0u) << first;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace app::testing_support

@@ -1,0 +1,238 @@
+#include "app/query_worker.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "query_fixture.h"
+#include "web/code_page_text.h"
+
+namespace app::testing_support {
+namespace {
+
+using test_support::RecordedRequest;
+using test_support::ScriptedResponse;
+using ::testing::ElementsAre;
+
+constexpr char kAgent[] = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
+constexpr char kResultAccept[] =
+    "image/gif, image/bmp, image/x-xbitmap, image/jpeg, image/pjpeg, "
+    "application/x-shockwave-flash, application/vnd.ms-excel, application/vnd.ms-powerpoint, "
+    "application/msword, */*";
+
+using QueryWorkerTest = QueryTest;
+
+// The home request goes out once with the browser-like headers and no cookie; each result
+// request carries the search address in its order, the keyword encoded as UTF-8, the form
+// values unchanged and isid made of the BAIDUID, with the result client's headers.
+TEST_F(QueryWorkerTest, TheRequestsOnTheWireAreExactlyTheSearchEnginesOwn) {
+  struct Case {
+    std::string keyword;
+    std::string wd;
+  };
+  const Case cases[] = {
+      {"手机", "%E6%89%8B%E6%9C%BA"},
+      {"a b-c.d_e", "a%20b-c.d%5Fe"},
+      {"C++ 教程", "C%2B%2B%20%E6%95%99%E7%A8%8B"},
+      {"", ""},
+  };
+  std::vector<std::string> keywords;
+  for (const Case& c : cases) keywords.push_back(c.keyword);
+  list.Import(keywords);
+  OnStartClick(*controller);
+  ASSERT_TRUE(PumpUntilIdle());
+
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(engine.Port());
+  const std::vector<RecordedRequest> home = Requests("/");
+  ASSERT_EQ(home.size(), 1u);
+  EXPECT_EQ(home[0].request_line, "GET / HTTP/1.1");
+  EXPECT_THAT(home[0].header_lines,
+              ElementsAre(host, "Accept: */*", "Referer: " + engine.BaseUrl(),
+                          "Accept-Language: zh-cn", std::string("User-Agent: ") + kAgent,
+                          "Content-Type: application/x-www-form-urlencoded"));
+
+  const std::vector<RecordedRequest> results = Requests("/s");
+  ASSERT_EQ(results.size(), std::size(cases));
+  const std::regex address(
+      "/s\\?ie=utf-8&mod=1&isbd=1&isid=([0-9A-F]+)&ie=utf-8&f=8&rsv_bp=1&rsv_idx=1&tn=baidu&wd="
+      "([^&]*)&rsv_pq=([^&]*)&rsv_t=([^&]*)&rqlang=cn&rsv_enter=1&rqlang=tb&rsv_sug3=&rsv_sug1=0&"
+      "rsv_sug7=104&rsv_sid2=0&inputT=&rsv_sid4=&rsv_sid=&_ss=1&clist=&hsug=&f4s=1&csor=&_cr1=20["
+      "0-9]{3}&pn=0&rn=10");
+  std::string first_isid;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const RecordedRequest& sent = results[i];
+    std::smatch pieces;
+    const std::string target = sent.Target();
+    ASSERT_TRUE(std::regex_match(target, pieces, address)) << target;
+    const std::string isid = pieces[1];
+    EXPECT_EQ(isid.size(), 16u) << isid;
+    EXPECT_TRUE(std::regex_match(isid, std::regex("012345BCDEF[1-9][0-9]*0*"))) << isid;
+    if (i == 0) first_isid = isid;
+    EXPECT_EQ(isid, first_isid) << "isid is made once per run";
+    EXPECT_EQ(pieces[2], cases[i].wd) << cases[i].keyword;
+    EXPECT_EQ(pieces[3], kRsvPq);
+    EXPECT_EQ(pieces[4], kRsvT);
+    EXPECT_THAT(sent.header_lines,
+                ElementsAre(host, std::string("User-Agent: ") + kAgent,
+                            std::string("Accept: ") + kResultAccept,
+                            "Referer: " + engine.BaseUrl() + target, "Accept-Language: zh-cn"));
+  }
+}
+
+// The list after a run: each row's count and outcome, its requests and the pauses before them,
+// as the engine answered. The calls per row keep their order: write, then make visible.
+TEST_F(QueryWorkerTest, CountsRepeatsAndPausesFollowTheEnginesAnswers) {
+  enum Answer {
+    kAbout,
+    kPlain,
+    kNoMarker,
+    kSecurityTwice,
+    kEmptyTwice,
+    kSecurity,
+    kEmpty,
+    kSilent
+  };
+  struct Case {
+    std::string keyword;
+    Answer answer;
+    std::string count;
+    RowOutcome outcome;
+    int requests;
+    int pauses;
+  };
+  const Case cases[] = {
+      {"about", kAbout, "1234567", RowOutcome::count_read, 1, 0},
+      {"plain", kPlain, "1234", RowOutcome::count_read, 1, 0},
+      {"none", kNoMarker, "", RowOutcome::no_count_marker, 1, 0},
+      {"check twice", kSecurityTwice, "56", RowOutcome::count_read, 3, 1},
+      {"empty twice", kEmptyTwice, "78", RowOutcome::count_read, 3, 1},
+      {"check always", kSecurity, "", RowOutcome::security_page, 11, 9},
+      {"empty always", kEmpty, "", RowOutcome::no_page, 11, 9},
+      {"silent", kSilent, "", RowOutcome::timed_out, 1, 0},
+      {"after", kAbout, "1234567", RowOutcome::count_read, 1, 0},
+  };
+  std::map<std::string, Answer> answers;
+  std::vector<std::string> keywords;
+  for (const Case& c : cases) {
+    answers[c.keyword] = c.answer;
+    keywords.push_back(c.keyword);
+  }
+  std::atomic<bool> silent_asked{false};
+  AnswerResults([&](const std::string& keyword, int nth) {
+    switch (answers.at(keyword)) {
+      case kAbout:
+        return ScriptedResponse::Text(CountPage("1,234,567"));
+      case kPlain:
+        return ScriptedResponse::Text(CountPage("1,234", false));
+      case kNoMarker:
+        return ScriptedResponse::Text("<html>百度一下</html>");
+      case kSecurityTwice:
+        return ScriptedResponse::Text(nth < 2 ? SecurityPage() : CountPage("56"));
+      case kEmptyTwice:
+        return ScriptedResponse::Text(nth < 2 ? "" : CountPage("78"));
+      case kSecurity:
+        return ScriptedResponse::Text(SecurityPage());
+      case kEmpty:
+        return ScriptedResponse::Text("");
+      case kSilent:
+        break;
+    }
+    silent_asked = true;
+    ScriptedResponse silent;
+    silent.never_answer = true;
+    return silent;
+  });
+  list.Import(keywords);
+  OnStartClick(*controller);
+
+  std::map<std::string, int> pauses;
+  ASSERT_TRUE(PumpUntil([&] {
+    if (clock.SleepsFor(std::chrono::seconds(1))) {
+      ++pauses[AskedKeywords().back()];
+      clock.advance(std::chrono::seconds(1));
+    } else if (silent_asked && clock.SleepsFor(std::chrono::seconds(60))) {
+      silent_asked = false;
+      clock.advance(std::chrono::seconds(60));
+    }
+    return !controller->Running();
+  }));
+
+  const std::vector<std::string> asked = AskedKeywords();
+  std::vector<std::string> expected_calls = {"Import", "Start 0"};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const std::string row = std::to_string(i + 1);
+    EXPECT_EQ(list.rows[i].count, c.count) << c.keyword;
+    EXPECT_EQ(list.rows[i].outcome, c.outcome) << c.keyword;
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), c.keyword), c.requests) << c.keyword;
+    EXPECT_EQ(pauses[c.keyword], c.pauses) << c.keyword;
+    expected_calls.push_back("SetCount " + row + " " + c.count + " " +
+                             std::to_string(static_cast<int>(c.outcome)));
+    expected_calls.push_back("EnsureVisible " + row);
+  }
+  expected_calls.push_back("EnsureVisible " + std::to_string(std::size(cases)));
+  expected_calls.push_back("Start 1");
+  EXPECT_EQ(list.calls, expected_calls);
+  EXPECT_TRUE(list.start_enabled);
+  // Rows strictly one after another: no keyword is asked again once the next one was.
+  EXPECT_TRUE(std::is_sorted(asked.begin(), asked.end(), [&](const auto& a, const auto& b) {
+    auto index = [&](const std::string& k) {
+      return std::find_if(std::begin(cases), std::end(cases),
+                          [&](const Case& c) { return c.keyword == k; }) -
+             std::begin(cases);
+    };
+    return index(a) < index(b);
+  }));
+}
+
+// The title shows the progress while the run goes on and the caption alone when it ends.
+TEST_F(QueryWorkerTest, TheTitleCarriesTheProgress) {
+  list.Import({"one", "two"});
+  OnStartClick(*controller);
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_THAT(list.titles, ElementsAre(u"Tarnel软件 — 0/2", u"Tarnel软件 — 1/2",
+                                       u"Tarnel软件 — 2/2", u"Tarnel软件"));
+}
+
+// An empty list: the home request alone, and the start button is enabled again at once. A
+// second start while a run goes on starts nothing.
+TEST_F(QueryWorkerTest, AnEmptyListAsksOnlyForTheHomePage) {
+  OnStartClick(*controller);
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(engine.RequestCount(), 1u);
+  EXPECT_EQ(Requests("/").size(), 1u);
+  EXPECT_THAT(list.calls, ElementsAre("Start 0", "EnsureVisible 0", "Start 1"));
+  EXPECT_EQ(list.title, u"Tarnel软件");
+
+  list.Import({"one"});
+  OnStartClick(*controller);
+  OnStartClick(*controller);
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(Requests("/").size(), 2u);
+  EXPECT_EQ(Requests("/s").size(), 1u);
+}
+
+// An unreachable home page: empty form values, isid the random number padded to 16, and the
+// run goes on.
+TEST_F(QueryWorkerTest, AnUnreachableHomePageStillLetsTheRunGoOn) {
+  engine.On("/", [] {
+    ScriptedResponse reset;
+    reset.reset_after_body_bytes = 0;
+    return reset;
+  }());
+  list.Import({"one"});
+  OnStartClick(*controller);
+  ASSERT_TRUE(PumpUntilIdle());
+  const std::vector<RecordedRequest> results = Requests("/s");
+  ASSERT_EQ(results.size(), 1u);
+  const std::string target = results[0].Target();
+  const std::string isid = QueryParameter(target, "isid");
+  EXPECT_EQ(isid.size(), 16u);
+  EXPECT_TRUE(std::regex_match(isid, std::regex("[1-9][0-9]{0,4}0*"))) << isid;
+  EXPECT_NE(target.find("&rsv_pq=&rsv_t=&"), std::string::npos) << target;
+  EXPECT_EQ(list.rows[0].count, "1");
+}
+
+}  // namespace
+}  // namespace app::testing_support

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <chrono>
+#include <mutex>
+#include <optional>
+
+#include "platform/os/clock.h"
+
+namespace app::testing_support {
+
+// Manual time that also tells how far ahead the latest timed sleep aims: a pause between
+// repeats sleeps 1 s ahead, a result request's wait 60 s, so a test can tell which one a worker
+// is in and move time exactly when it is there.
+class WatchedClock final : public platform::os::Clock {
+ public:
+  TimePoint now() const override {
+    std::lock_guard lock(mu_);
+    return now_;
+  }
+  int real_wait_ms(TimePoint deadline) const override {
+    std::lock_guard lock(mu_);
+    last_deadline_ = deadline;
+    return -1;
+  }
+  void advance(Duration by) {
+    {
+      std::lock_guard lock(mu_);
+      now_ += by;
+    }
+    wake_listeners();
+  }
+  // Whether a thread sleeps on this clock towards a moment exactly `span` from now.
+  bool SleepsFor(Duration span) const {
+    if (listener_count() == 0) return false;
+    std::lock_guard lock(mu_);
+    return last_deadline_ && *last_deadline_ - now_ == span;
+  }
+
+ private:
+  mutable std::mutex mu_;
+  TimePoint now_ = std::chrono::seconds(1);
+  mutable std::optional<TimePoint> last_deadline_;
+};
+
+}  // namespace app::testing_support
