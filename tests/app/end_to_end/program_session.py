@@ -146,6 +146,8 @@ echo "answered $kind" >>"$dir/dialogs.log"
         env.update(DISPLAY=self.display, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                    PATH=self.stubs + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"),
                    SHOULU_SEARCH_HOME=self.home, SHOULU_EXTRA_CA=self.authority,
+                   # Any other host goes to a proxy that is not there: never the real engine.
+                   https_proxy="http://127.0.0.1:9", http_proxy="http://127.0.0.1:9",
                    no_proxy="127.0.0.1")
         self.program_output = os.path.join(self.work, "program.log")
         with open(self.program_output, "wb") as output:
