@@ -64,25 +64,38 @@ def check_exported(table, rows, label):
         check(status == row.status, "%s: status %r instead of %r" % (where, status, row.status))
 
 
+def search_query(request):
+    """The raw parameters of a search address, the first of each name."""
+    query = {}
+    for pair in request["target"].partition("?")[2].split("&"):
+        name, _, value = pair.partition("=")
+        query.setdefault(name, value)
+    return query
+
+
+def searched_keyword(request):
+    return unquote_plus(search_query(request).get("wd", ""))
+
+
+def searches(requests):
+    return [r for r in requests if r["target"].startswith("/s?")]
+
+
 def check_searches(session, requests, rows):
-    """Every search address carries the home page's values and the row's keyword."""
-    searches = [r for r in requests if r["target"].startswith("/s?")]
+    """The run begins at the home page; every search address carries the home page's values and
+    a row's keyword, the rows are asked in order, each as often as its page asks for."""
     check(requests and requests[0]["target"] == "/", "the run does not begin at the home page")
     check(requests[0]["headers"].get("user-agent") == USER_AGENT,
           "home page user agent %r" % requests[0]["headers"].get("user-agent"))
     asked = {}
-    for search in searches:
-        query = search["target"][3:]
-        raw = {}
-        for pair in query.split("&"):
-            name, _, value = pair.partition("=")
-            raw.setdefault(name, value)
-        keyword = unquote_plus(raw.get("wd", ""))
+    for search in searches(requests):
+        query = search_query(search)
+        keyword = searched_keyword(search)
         asked[keyword] = asked.get(keyword, 0) + 1
-        check(raw.get("rsv_pq") == RSV_PQ and raw.get("rsv_t") == RSV_T,
+        check(query.get("rsv_pq") == RSV_PQ and query.get("rsv_t") == RSV_T,
               "rsv_pq and rsv_t of the home page not carried unchanged: " + search["target"])
-        check(ISID.match(raw.get("isid", "")) and len(raw["isid"]) >= 16,
-              "isid %r not made from the BAIDUID cookie" % raw.get("isid"))
+        check(ISID.match(query.get("isid", "")) and len(query["isid"]) >= 16,
+              "isid %r not made from the BAIDUID cookie" % query.get("isid"))
         check(search["headers"].get("referer") == session.home + search["target"],
               "result page referer %r" % search["headers"].get("referer"))
         check(search["headers"].get("user-agent") == USER_AGENT,
@@ -96,61 +109,68 @@ def check_searches(session, requests, rows):
 
 # --- the scenario ----------------------------------------------------------------------------
 
-def run(session):
-    first_rows = first_run_rows()
-    second_rows = second_run_rows()
-    session.start_x_server()
-    session.start_server(first_rows + second_rows)
-    session.write_dialog_stub()
-    session.start_program()
-    check(session.title() == WINDOW_TITLE, "the window's title is %r" % session.title())
-
-    # A whole run over pages of every kind.
-    session.import_keywords(first_rows, "keywords.txt")
+def whole_run(session, rows):
+    """A run over pages of every kind, to its end, then exported."""
+    session.import_keywords(rows, "keywords.txt")
     opened = session.dialog_log()
     check("argument --save" not in opened and "*.txt" in opened,
           "the open dialog was asked: %r" % opened)
     first = session.start_run()
-    requests = session.wait_for_run_end(first, sum(row.requests for row in first_rows))
+    requests = session.wait_for_run_end(first, sum(row.requests for row in rows))
     progress = [t for t in session.titles_seen if PROGRESS_TITLE.match(t)]
     check(progress, "no progress in the title during the run; titles seen: %r"
           % sorted(session.titles_seen))
-    check(all(PROGRESS_TITLE.match(t).group(2) == str(len(first_rows)) for t in progress),
-          "progress titles %r do not count %d rows" % (sorted(progress), len(first_rows)))
-    check_searches(session, requests, first_rows)
-    check_exported(read_workbook(session.export("first.xlsx")), first_rows, "after the first run")
+    check(all(PROGRESS_TITLE.match(t).group(2) == str(len(rows)) for t in progress),
+          "progress titles %r do not count %d rows" % (sorted(progress), len(rows)))
+    check_searches(session, requests, rows)
+    check_exported(read_workbook(session.export("first.xlsx")), rows, "after the first run")
     asked = session.dialog_log().split("dialog save")[-1]
     check("argument --confirm-overwrite" in asked, "the save dialog does not confirm overwrites")
     check(re.search(r"argument --filename=.*/关键词收录量-\d{8}-\d{6}\.xlsx\n", asked),
           "the save dialog proposes no dated workbook name: %r" % asked)
 
-    # A run stopped while the worker waits for a slow page: nothing changes after the stop.
-    session.import_keywords(second_rows, "slow.txt")
+
+def stopped_run(session, rows):
+    """A run stopped while the worker waits for a slow page: nothing changes after the stop."""
+    session.import_keywords(rows, "slow.txt")
     first = session.start_run()
-    slow = second_rows[SLOW_ROW].keyword
+    slow = rows[SLOW_ROW].keyword
     session.wait_for("the request of the slow page", lambda: any(
-        "wd=" in r["target"] and unquote_plus(r["target"].split("wd=")[1].split("&")[0]) == slow
-        for r in session.requests()[first:]))
+        searched_keyword(r) == slow for r in searches(session.requests()[first:])))
     session.click_until(STOP_BUTTON, "the title without progress",
                         lambda: session.title() == WINDOW_TITLE)
     stopped_at = len(session.requests())
-    for row in second_rows[SLOW_ROW:]:
+    for row in rows[SLOW_ROW:]:
         row.count, row.status = None, "未查询"
     at_stop = read_workbook(session.export("stopped.xlsx"))
-    check_exported(at_stop, second_rows, "right after the stop")
+    check_exported(at_stop, rows, "right after the stop")
     # Past the slow page's delay: an answer the stop did not cancel would have been written.
-    time.sleep(second_rows[SLOW_ROW].delay_ms / 1000 + 1)
+    time.sleep(rows[SLOW_ROW].delay_ms / 1000 + 1)
     later = read_workbook(session.export("later.xlsx"))
     check(later == at_stop, "the list changed after the stop:\n%r\n%r" % (at_stop, later))
     check(len(session.requests()) == stopped_at,
           "requests after the stop: %r" % session.requests()[stopped_at:])
 
-    # After a stop the next start begins again at the home page and runs to the end.
-    second_rows = second_run_rows()
+
+def restarted_run(session, rows):
+    """After a stop the next start begins again at the home page and runs to the end."""
     first = session.start_run()
-    requests = session.wait_for_run_end(first, len(second_rows))
-    check_searches(session, requests, second_rows)
-    check_exported(read_workbook(session.export("restarted.xlsx")), second_rows, "after the restarted run")
+    requests = session.wait_for_run_end(first, len(rows))
+    check_searches(session, requests, rows)
+    check_exported(read_workbook(session.export("restarted.xlsx")), rows,
+                   "after the restarted run")
+
+
+def run(session):
+    first_rows, second_rows = first_run_rows(), second_run_rows()
+    session.start_x_server()
+    session.start_server(first_rows + second_rows)
+    session.write_dialog_stub()
+    session.start_program()
+    check(session.title() == WINDOW_TITLE, "the window's title is %r" % session.title())
+    whole_run(session, first_rows)
+    stopped_run(session, second_rows)
+    restarted_run(session, second_run_rows())
 
 
 def main():

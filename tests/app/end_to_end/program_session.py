@@ -60,13 +60,13 @@ class Processes:
     def __init__(self):
         self.children = []
 
-    def start(self, name, args, **options):
+    def start(self, args, **options):
         child = subprocess.Popen(args, preexec_fn=end_with_parent, **options)
-        self.children.append((name, child))
+        self.children.append(child)
         return child
 
     def end_all(self):
-        for _, child in reversed(self.children):
+        for child in reversed(self.children):
             if child.poll() is None:
                 child.terminate()
                 try:
@@ -95,8 +95,8 @@ class Session:
     def start_x_server(self):
         # A display of its own: the other X tests of a run must not see or take these clicks.
         read_end, write_end = os.pipe()
-        self.processes.start("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                                      "1280x1024x24", "-nolisten", "tcp", "-noreset"],
+        self.processes.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                              "1280x1024x24", "-nolisten", "tcp", "-noreset"],
                              pass_fds=(write_end,), stdout=subprocess.DEVNULL,
                              stderr=subprocess.DEVNULL)
         os.close(write_end)
@@ -111,8 +111,8 @@ class Session:
         self.authority = os.path.join(self.work, "authority.pem")
         self.server_log = os.path.join(self.work, "requests.log")
         self.server = self.processes.start(
-            "server", [self.options.server, "--tls", "--authority-out", self.authority, "--log",
-                       self.server_log, self.script_path],
+            [self.options.server, "--tls", "--authority-out", self.authority, "--log",
+             self.server_log, self.script_path],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         self.port = int(read_line(self.server.stdout, "the test server"))
         self.home = "https://127.0.0.1:%d" % self.port
@@ -151,7 +151,7 @@ echo "answered $kind" >>"$dir/dialogs.log"
                    no_proxy="127.0.0.1")
         self.program_output = os.path.join(self.work, "program.log")
         with open(self.program_output, "wb") as output:
-            self.program = self.processes.start("shoulu", [self.options.program], env=env,
+            self.program = self.processes.start([self.options.program], env=env,
                                                 stdout=output, stderr=subprocess.STDOUT)
         self.window = self.wait_for("the program's window", self.find_window)
         self.window_area = self.geometry()
