@@ -4,8 +4,8 @@
 On a private X server, against the local test server playing the search engine over TLS, with a
 stand-in file dialog on PATH: import a keyword file in code page 936, start the query, wait for
 the run's end, export, and read the workbook back with openpyxl; then stop a second run in the
-middle, export twice and see that nothing changed after the stop; then start again and let the
-run finish.
+middle, export twice and see that nothing changed after the stop; then start again, export while
+the run is going on, and let it finish.
 
 Every wait is bounded; the program, the server and the X server are ended however the test ends.
 
@@ -13,6 +13,8 @@ Every wait is bounded; the program, the server and the X server are ended howeve
 """
 
 import argparse
+import copy
+import itertools
 import os
 import re
 import shutil
@@ -153,8 +155,21 @@ def stopped_run(session, rows):
 
 
 def restarted_run(session, rows):
-    """After a stop the next start begins again at the home page and runs to the end."""
+    """After a stop the next start begins again at the home page. An export while the run waits
+    for the slow page writes the rows as they stand, and the run goes on to its end."""
     first = session.start_run()
+    slow = rows[SLOW_ROW].keyword
+    session.wait_for("the request of the slow page", lambda: any(
+        searched_keyword(r) == slow for r in searches(session.requests()[first:])))
+    during = read_workbook(session.export("during.xlsx"))
+    check(PROGRESS_TITLE.match(session.title() or ""), "the run was over before the export")
+    counted = len(list(itertools.takewhile(lambda cells: cells[2][0] is not None, during[1:])))
+    check(0 < counted < len(rows), "%d rows counted during the run" % counted)
+    as_they_stood = [copy.copy(row) for row in rows]
+    for row in as_they_stood[counted:]:
+        row.count, row.status = None, "未查询"
+    check_exported(during, as_they_stood, "during the run")
+
     requests = session.wait_for_run_end(first, len(rows))
     check_searches(session, requests, rows)
     check_exported(read_workbook(session.export("restarted.xlsx")), rows,
