@@ -18,6 +18,7 @@ import itertools
 import os
 import re
 import shutil
+import signal
 import sys
 import tempfile
 import time
@@ -200,6 +201,8 @@ def main():
             print("%s is not installed" % tool, file=sys.stderr)
             return 1
 
+    # A runner's time-out ends this script through the clean-up below, not around it.
+    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(128 + number))
     work = tempfile.mkdtemp(prefix="shoulu-end-to-end-")
     session = Session(options, work)
     status = 0

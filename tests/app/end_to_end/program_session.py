@@ -61,7 +61,9 @@ class Processes:
         self.children = []
 
     def start(self, args, **options):
-        child = subprocess.Popen(args, preexec_fn=end_with_parent, **options)
+        # A session of its own: signals for this script reach the children only through it.
+        child = subprocess.Popen(args, preexec_fn=end_with_parent, start_new_session=True,
+                                 **options)
         self.children.append(child)
         return child
 
