@@ -19,7 +19,11 @@ std::unique_ptr<directui::Ex_Button> ExportButton;
 std::unique_ptr<directui::Ex_PopupMenu> WindowMenu;
 std::unique_ptr<directui::Ex_Label> ListOverlayLabel;
 
+KeywordListAccess KeywordAccess;
+std::unique_ptr<QueryRunController> QueryRuns;
+
 void CreateGlobals() {
+  QueryRuns.reset();
   BrandingText.clear();
   BrandTitle.clear();
   MainHost = std::make_unique<directui::Ex_Host>();
@@ -36,6 +40,8 @@ void CreateGlobals() {
 }
 
 void ReleaseGlobals() {
+  // Its workers use the list and the button until they have ended.
+  QueryRuns.reset();
   BrandingText = std::string();
   BrandTitle = std::string();
   MainHost.reset();

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "app/keyword_list_access.h"
+#include "app/query_run_controller.h"
 #include "directui/controls/button.h"
 #include "directui/controls/label.h"
 #include "directui/controls/list_view.h"
@@ -40,10 +42,16 @@ extern std::unique_ptr<directui::Ex_Button> ExportButton;
 extern std::unique_ptr<directui::Ex_PopupMenu> WindowMenu;
 extern std::unique_ptr<directui::Ex_Label> ListOverlayLabel;
 
+// The query run behind the start and stop buttons, working on KeywordList and StartButton
+// through KeywordAccess. The window's "created" handler makes it; it goes first.
+extern KeywordListAccess KeywordAccess;
+extern std::unique_ptr<QueryRunController> QueryRuns;
+
 // Constructs the application's global objects in their default state; touches no window.
 void CreateGlobals();
 
-// Frees BrandingText and BrandTitle, then the global objects in the order they were made.
+// Stops a query run and waits for its workers, frees BrandingText and BrandTitle, then the
+// global objects in the order they were made.
 // The module's exit routine: it runs on a normal exit, never after a close request.
 void ReleaseGlobals();
 

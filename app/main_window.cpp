@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/globals.h"
+#include "app/main_window_layout.h"
 #include "directui/core/host/window_class_registration.h"
 #include "directui/core/host/window_icons.h"
 #include "platform/gfx/bitmap.h"
@@ -16,8 +17,8 @@ namespace {
 namespace os = platform::os;
 namespace gfx = platform::gfx;
 
-// The button-face grey the window class paints its background with, framed by a darker line so
-// the window reads as a window before the host draws over it.
+// The button-face grey the window paints itself with while no host is bound to it, framed by a
+// darker line so the window reads as a window.
 constexpr gfx::Argb kBackground = 0xFFF0F0F0;
 constexpr gfx::Argb kFrame = 0xFF7A7A7A;
 
@@ -56,7 +57,8 @@ os::LRESULT MainWindowProc(os::Desktop& desktop, os::Window window, std::uint32_
     case os::WM_CLOSE:
       OnCloseRequest();
     case os::WM_PAINT:
-      PaintPlainFrame(desktop, window);
+      // Once MainHost is bound it has painted the window before passing the message on.
+      if (!MainHost || !MainHost->attached()) PaintPlainFrame(desktop, window);
       return 0;
     default:
       return desktop.def_window_proc(window, message, wparam, lparam);
@@ -94,8 +96,6 @@ os::Window CreateMainWindow(os::Desktop& desktop) {
   desktop.update_window(window);
   return window;
 }
-
-void OnMainWindowCreated() {}
 
 void OnCloseRequest() {
   _exit(0);

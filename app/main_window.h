@@ -15,10 +15,6 @@ inline constexpr const char* kMainWindowClass = "Shoulu_MainWindow";
 // the window system refuses the window.
 platform::os::Window CreateMainWindow(platform::os::Desktop& desktop);
 
-// The "created" event: builds what the window shows. The layout (host, elements, menu) comes
-// with the framework's host and controls; until then the window shows its plain frame.
-void OnMainWindowCreated();
-
 // The close request: the process ends at once with exit code 0. Nothing runs after it, not
 // even the exit routine; a running query dies with the process.
 [[noreturn]] void OnCloseRequest();

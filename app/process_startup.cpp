@@ -7,6 +7,7 @@
 #include "app/cpu_features.h"
 #include "app/globals.h"
 #include "app/main_window.h"
+#include "directui/controls/caption_controls.h"
 #include "directui/core/base/framework_init.h"
 #include "platform/gfx/font_config.h"
 #include "platform/os/clock.h"
@@ -20,6 +21,7 @@ platform::os::Window StartProgram(platform::os::Desktop& desktop) {
   CreateGlobals();
   std::atexit(ReleaseGlobals);
   directui::InitFramework(desktop);
+  directui::RegisterCaptionControls();
   DetectCpuFeatures();
   return CreateMainWindow(desktop);
 }

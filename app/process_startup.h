@@ -5,8 +5,8 @@
 namespace app {
 
 // The start-up on a desktop, in its order: CreateGlobals, ReleaseGlobals as the exit routine,
-// InitFramework, DetectCpuFeatures, then MainWindow created and shown. Returns MainWindow (none
-// when it could not be made).
+// InitFramework and the caption controls, DetectCpuFeatures, then MainWindow created and shown.
+// Returns MainWindow (none when it could not be made).
 platform::os::Window StartProgram(platform::os::Desktop& desktop);
 
 // Takes and dispatches the calling thread's messages until WM_QUIT; its exit code.

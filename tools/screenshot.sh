@@ -32,7 +32,8 @@ PATH="$work/bin:$PATH" xvfb-run -a -s "-screen 0 480x420x24 -nolisten tcp" bash 
   sleep 1
   xdotool mousemove 400 400
   sleep 0.5
-  import -window root -crop 395x355+44+44 +repage "$1"
+  # The window is drawn 6 pixels inside its frame on every side: 371 x 331 at (56, 56).
+  import -window root -crop 371x331+56+56 +repage "$1"
   kill "$pid"
 ' _ "$out"
 echo "wrote $out"

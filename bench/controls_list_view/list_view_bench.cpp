@@ -1,8 +1,9 @@
 // The keyword list with a very long import: filling a million rows against filling plain
 // vectors with the same texts (and the memory the filled list holds), one wheel notch against
 // composing the whole frame at a thousand and at a million rows, and the worker's write-and-
-// follow pair against one bare send from another thread. Each figure is a ratio (x_baseline)
-// to its baseline, measured in the same run.
+// follow pair against one bare send from another thread, with the shares of the host's
+// composition and the scroll bar in that pair. Each figure is a ratio (x_baseline) to its
+// baseline, measured in the same run.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -251,6 +252,20 @@ void BM_WorkerWriteAndFollow(benchmark::State& state) {
   }
   state.counters["x_baseline"] = took / static_cast<double>(pairs) / round_trip;
   state.counters["round_trip_us"] = round_trip * 1e6;
+  state.counters["pair_us"] = took / static_cast<double>(pairs) * 1e6;
+
+  // Where the time of a pair goes beyond the list's own work, against the same round trip: the
+  // host composing and showing the view's area, and the scroll bar showing its new position.
+  const Ex_ListView& list = screen.list;
+  const RectF view{list.bounds.x + list.view.x, list.bounds.y + list.view.y, list.view.width,
+                   list.view.height};
+  double start = ProcessSeconds();
+  for (int i = 0; i < kCalls; ++i) ComposeArea(&screen.host, view, nullptr, true);
+  state.counters["host_view_x_baseline"] = (ProcessSeconds() - start) / kCalls / round_trip;
+  const int position = screen.list.vertical_bar.Position();
+  start = ProcessSeconds();
+  for (int i = 0; i < kCalls; ++i) screen.list.vertical_bar.Position(position + 1 - i % 2 * 2);
+  state.counters["scroll_bar_x_baseline"] = (ProcessSeconds() - start) / kCalls / round_trip;
 }
 BENCHMARK(BM_WorkerWriteAndFollow)->Unit(benchmark::kMillisecond)->Iterations(3);
 

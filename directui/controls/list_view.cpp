@@ -65,37 +65,7 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view needle) {
 
 Ex_ListView::Ex_ListView() = default;
 
-Ex_ListView::~Ex_ListView() {
-  CloseGate();
-}
-
-// --- reaching the window's thread -----------------------------------------------------------
-
-void Ex_ListView::OpenGate() {
-  std::lock_guard lock(gate_mutex_);
-  gate_window_ = host_window;
-  window_thread_.store(std::this_thread::get_id(), std::memory_order_release);
-}
-
-void Ex_ListView::CloseGate() {
-  std::lock_guard lock(gate_mutex_);
-  gate_window_ = {};
-  window_thread_.store(std::thread::id{}, std::memory_order_release);
-}
-
-bool Ex_ListView::DeliverToWindowThread(const std::function<void()>& run) {
-  HostWindow window;
-  {
-    std::lock_guard lock(gate_mutex_);
-    window = gate_window_;
-  }
-  if (!window) return false;
-  // The same delivery RunOnWindowThread uses, addressed with the window kept here: the
-  // element's own fields belong to the window's thread.
-  DeliveryBlock block{.operation = &run};
-  return window.desktop->send_message(window.window, EXM_DELIVER, reinterpret_cast<WPARAM>(this),
-                                      reinterpret_cast<LPARAM>(&block)) == 1;
-}
+Ex_ListView::~Ex_ListView() = default;
 
 // --- creation -------------------------------------------------------------------------------
 
@@ -149,6 +119,7 @@ void Ex_ListView::SetImageLists(std::optional<const ImageList*> small,
     if (small) small_images = *small;
     if (header_list) header_images = *header_list;
     if (row_list) row_images = *row_list;
+    ForgetRowsPicture();
     UpdateLayout();
     PlaceScrollBars();
     return 0;
@@ -158,6 +129,7 @@ void Ex_ListView::SetImageLists(std::optional<const ImageList*> small,
 void Ex_ListView::ReleaseFont() {
   OnWindowThread([&] {
     own_font.reset();
+    ForgetRowsPicture();
     return 0;
   });
 }
@@ -313,6 +285,7 @@ int Ex_ListView::DoInsertRow(std::string_view text, const InsertRowOptions& opti
     result = *options.position;
   }
   rows.insert(rows.begin() + (result - 1), MakeRow(text, options));
+  ForgetRowsFrom(result);
   if (style == lg::kStyleIconGrid) {
     content_height =
         lg::GridContentHeight(count + 1, static_cast<int>(inner.width), item_width, row_height);
@@ -338,6 +311,7 @@ int Ex_ListView::DoDeleteRow(int row) {
     if (selected > row) --selected;
   }
   rows.erase(rows.begin() + (row - 1));
+  ForgetRowsFrom(row);
   if (style == lg::kStyleIconGrid) {
     total_width = static_cast<int>(view.width);
     content_height = lg::GridContentHeight(static_cast<int>(rows.size()),
@@ -359,6 +333,7 @@ void Ex_ListView::Clear() {
 
 void Ex_ListView::DoClear() {
   std::vector<ListRow>().swap(rows);
+  ForgetRowsPicture();
   selection.clear();
   first_visible = last_visible = 0;
   hot_row = 0;
@@ -375,7 +350,7 @@ void Ex_ListView::SetCellText(int row, std::optional<int> column, std::string_vi
     std::string& stored = Cell(row, column.value_or(1)).text;
     if (stored == text) return 0;
     stored = text;
-    if (repaint) SendRowChanged(row);
+    RowChanged(row, repaint);
     return 0;
   });
 }
@@ -402,7 +377,7 @@ void Ex_ListView::SetRowTextColour(int row, Argb colour, bool repaint) {
   OnWindowThread([&] {
     if (!Valid(row, std::nullopt) || Row(row).text_colour == colour) return 0;
     Row(row).text_colour = colour;
-    if (repaint) SendRowChanged(row);
+    RowChanged(row, repaint);
     return 0;
   });
 }
@@ -411,7 +386,9 @@ int Ex_ListView::GetSelectedRow(std::optional<int> row) {
   return OnWindowThread([&] {
     if (!row) return current_row;
     for (const int selected : selection) {
-      if (Valid(selected, std::nullopt)) Row(selected).state = kRowNormal;
+      if (!Valid(selected, std::nullopt)) continue;
+      Row(selected).state = kRowNormal;
+      ForgetRow(selected);
     }
     selection.clear();
     if (current_row != 0 && Valid(current_row, std::nullopt)) {
@@ -480,7 +457,7 @@ int Ex_ListView::SetCellIcon(int row, int column, int icon, bool repaint) {
   return OnWindowThread([&] {
     if (!Valid(row, column)) return 0;
     Cell(row, column).icon = icon;
-    if (repaint) SendRowChanged(row);
+    RowChanged(row, repaint);
     return 1;
   });
 }
@@ -631,7 +608,15 @@ bool Ex_ListView::InVisibleRange(int row) const {
 }
 
 void Ex_ListView::SendRowChanged(int row) {
-  if (InVisibleRange(row)) SendEvent(LVM_ROWSCHANGED, kRowChanged, row);
+  RowChanged(row, true);
+}
+
+void Ex_ListView::RowChanged(int row, bool repaint) {
+  if (repaint && InVisibleRange(row)) {
+    SendEvent(LVM_ROWSCHANGED, kRowChanged, row);
+  } else {
+    ForgetRow(row);
+  }
 }
 
 void Ex_ListView::PostRangeUpdate() {
@@ -648,6 +633,8 @@ std::vector<int> Ex_ListView::ColumnWidths() const {
 }
 
 void Ex_ListView::RecomputeTotalWidth() {
+  // The columns changed: every row's cells moved.
+  ForgetRowsPicture();
   total_width = style == lg::kStyleReport
                     ? lg::TotalWidth(ColumnWidths(), static_cast<int>(body.width))
                     : static_cast<int>(view.width);

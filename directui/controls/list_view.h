@@ -1,14 +1,11 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -17,6 +14,7 @@
 #include "directui/controls/scroll_bar.h"
 #include "directui/core/drawing/colour.h"
 #include "directui/core/element/element.h"
+#include "directui/core/element/window_thread_call.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/font.h"
 #include "platform/gfx/graphics.h"
@@ -321,8 +319,51 @@ class Ex_ListView : public Ex_Element {
   void PaintItem(platform::gfx::Graphics& g, ListRow& item, const RectF& r, Argb colour, Argb fill);
   void PaintGridLines(platform::gfx::Graphics& g, const RectF& r);
   void PaintFocusFrame(platform::gfx::Graphics& g, int row, const RectF& r);
+  // Report style: the first cell less its margins and the row's indent, for the row's
+  // rectangle on the rows surface.
+  RectF FirstCellBox(const ListRow& item, const RectF& r) const;
+  // Keeps where the row's check box shows, in window coordinates, for the first cell's box.
+  void StoreCheckBoxPlace(ListRow& item, const RectF& first_box) const;
   // Asks the host to show an area of the canvas (canvas coordinates) at once.
   void PushArea(const RectF& area);
+  // Paints an area of the view (canvas coordinates) from the background and rows surfaces,
+  // leaving the rest of the canvas as it is; PushViewArea shows it as well.
+  bool PaintViewArea(const RectF& area);
+  void PushViewArea(const RectF& area);
+
+  // Scrolling (after the vertical offset changed): the rows in view painted, moving the rows
+  // surface's pixels where they still hold true, and the view shown.
+  void ScrollRows();
+  bool MoveRowsPicture();
+  bool MoveShownView(int shift);
+  void ShowView();
+  // What the rows surface holds is what it would hold if painted now.
+  struct RowsPicture {
+    list_geometry::RowLayout layout{};
+    list_geometry::RowRange range{};
+    std::uint32_t host_colour = 0;  // the ground of hot and selected rows
+    friend bool operator==(const RowsPicture&, const RowsPicture&) = default;
+  };
+  RowsPicture PictureNow(list_geometry::RowRange range) const;
+  // A row changed and was not painted: the surface no longer shows it truly.
+  void ForgetRow(int row);
+  void ForgetRowsFrom(int row);
+  void ForgetRowsPicture() { rows_picture_.reset(); }
+  // What the canvas's view area shows: the background and rows surfaces as they are, for this
+  // canvas, view and horizontal offset.
+  struct ShownView {
+    const void* canvas = nullptr;
+    int canvas_width = 0;
+    int canvas_height = 0;
+    RectF body{};
+    RectF view{};
+    int horizontal_offset = 0;
+    friend bool operator==(const ShownView&, const ShownView&) = default;
+  };
+  ShownView ViewNow() const;
+  // Whether the background is the same all the way down each column of the body, so that the
+  // view's composed pixels can move with the rows.
+  bool GroundIsEvenDownTheBody() const;
   Argb HostFill(int alpha) const;
 
   // Data helpers (window's thread).
@@ -334,6 +375,8 @@ class Ex_ListView : public Ex_Element {
   ListCell& Cell(int row, int column);
   ListRow& Row(int row) { return rows[static_cast<std::size_t>(row - 1)]; }
   void SendRowChanged(int row);
+  // Repaints a changed row when asked and in view; otherwise the rows surface forgets it.
+  void RowChanged(int row, bool repaint);
   void PostRangeUpdate();
 
   // Runs the operation on the window's thread and answers its result: at once on that thread,
@@ -341,25 +384,16 @@ class Ex_ListView : public Ex_Element {
   // no window (never created, destroyed, or its window gone).
   template <class Operation, class Result = std::invoke_result_t<Operation&>>
   Result OnWindowThread(Operation&& operation, Result empty = Result{}) {
-    if (window_thread_.load(std::memory_order_acquire) == std::this_thread::get_id()) {
-      return operation();
-    }
-    std::optional<Result> result;
-    const std::function<void()> run = [&] { result.emplace(operation()); };
-    if (!DeliverToWindowThread(run) || !result) return empty;
-    return std::move(*result);
+    return RunOnWindowThread(*this, std::forward<Operation>(operation), std::move(empty));
   }
-  bool DeliverToWindowThread(const std::function<void()>& run);
-  void OpenGate();
-  void CloseGate();
-
-  // Set on the window's thread at creation and cleared when the list goes; other threads read
-  // them, never the element's own fields, which the window's thread may be clearing.
-  std::atomic<std::thread::id> window_thread_{};
-  std::mutex gate_mutex_;
-  HostWindow gate_window_{};
 
   bool range_update_posted_ = false;
+  // Set by a full paint of the rows in view; kept while every change of a row it shows is
+  // painted at once, reset by anything else.
+  std::optional<RowsPicture> rows_picture_{};
+  // Set when the view is composed; reset when the rows surface changes without being shown.
+  std::optional<ShownView> shown_view_{};
+  bool ground_even_ = false;
 };
 
 }  // namespace directui

@@ -56,6 +56,12 @@ RowRange VisibleRows(const RowLayout& layout, int view_height) {
   return range;
 }
 
+bool RowWhollyPainted(const RowLayout& painted, RowRange range, int row, int surface_height) {
+  if (row < range.first || row > range.last) return false;
+  const RectF r = RowRect(painted, row);
+  return r.y >= 0 && r.y + r.height <= static_cast<float>(surface_height);
+}
+
 int TotalWidth(std::span<const int> widths, int body_width) {
   int total = 0;
   for (const int width : widths) total += width;

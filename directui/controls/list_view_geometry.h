@@ -20,6 +20,7 @@ struct RowLayout {
   int items_per_line = 0;   // icon grid
   int row_width = 0;        // report: the total width; list: the view width
   int vertical_offset = 0;  // 0 or negative
+  friend bool operator==(const RowLayout&, const RowLayout&) = default;
 };
 
 // The row's rectangle on the rows surface (rows count from 1).
@@ -36,6 +37,11 @@ struct RowRange {
   friend bool operator==(const RowRange&, const RowRange&) = default;
 };
 RowRange VisibleRows(const RowLayout& layout, int view_height);
+
+// Whether the row, painted with `painted` as one of `range` on a surface of the given height,
+// lies there whole: only then do its pixels, moved with the surface by a whole number of
+// pixels, equal a fresh painting of the row at its new place.
+bool RowWhollyPainted(const RowLayout& painted, RowRange range, int row, int surface_height);
 
 // Report style: the sum of the widths, 12 more for the vertical bar's corner when it exceeds the
 // body, and at least the body's width.

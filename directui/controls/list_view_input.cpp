@@ -179,7 +179,11 @@ void Ex_ListView::ClearSelectionStates(int except_row, bool repaint) {
   for (const int selected : selection) {
     if (selected == except_row || !Valid(selected, std::nullopt)) continue;
     Row(selected).state = kRowNormal;
-    if (repaint) PaintRow(selected, true);
+    if (repaint) {
+      PaintRow(selected, true);
+    } else {
+      ForgetRow(selected);
+    }
   }
   selection.clear();
 }
@@ -201,8 +205,7 @@ void Ex_ListView::OnWheel(WPARAM wparam) {
   const int moved = delta > 0 ? vertical_offset + step : vertical_offset - step;
   vertical_offset = lg::LimitVerticalOffset(moved, content_height, static_cast<int>(view.height));
   vertical_bar.Position(-vertical_offset);
-  PaintRows(false, true);
-  ComposeView();
+  ScrollRows();
 }
 
 }  // namespace directui

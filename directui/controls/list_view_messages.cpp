@@ -91,7 +91,6 @@ int Ex_ListView::LayoutChanged(const RectF&, const RectF&, const RectF&) {
 void Ex_ListView::OnKeyDown(WPARAM, LPARAM) {}
 
 void Ex_ListView::OnCreate() {
-  OpenGate();
   UpdateLayout();
   CreateScrollBars();
   RecomputeTotalWidth();
@@ -102,11 +101,11 @@ void Ex_ListView::OnCreate() {
 }
 
 void Ex_ListView::OnDestroy() {
-  CloseGate();
   background_surface = {};
   header_surface = {};
   rows_graphics.reset();
   rows_surface = {};
+  ForgetRowsPicture();
   std::vector<ListRow>().swap(rows);
   columns.clear();
   selection.clear();
@@ -147,7 +146,7 @@ void Ex_ListView::OnColumnsChanged(LPARAM lparam) {
 
 void Ex_ListView::OnRowsChanged(WPARAM what, int row) {
   if (what == kRowChanged) {
-    RepaintRow(row);
+    if (RepaintRow(row) == 0) ForgetRow(row);
     return;
   }
   if (RepaintRowsFrom(row) == 1) return;
@@ -207,8 +206,7 @@ void Ex_ListView::OnHScroll(int position) {
 void Ex_ListView::OnVScroll(int position) {
   OnWindowThread([&] {
     vertical_offset = -position;
-    PaintRows(false, true);
-    ComposeView();
+    ScrollRows();
     return 0;
   });
 }

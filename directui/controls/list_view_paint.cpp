@@ -48,6 +48,11 @@ gfx::StringAlignment AlignmentOf(int alignment) {
                           : gfx::StringAlignment::near;
 }
 
+RectF CheckBoxSquare(const RectF& first_box) {
+  return {first_box.x, first_box.y + (first_box.height - kCheckBoxSide) / 2, kCheckBoxSide,
+          kCheckBoxSide};
+}
+
 RectF Intersection(const RectF& a, const RectF& b) {
   const float left = std::max(a.x, b.x);
   const float top = std::max(a.y, b.y);
@@ -83,7 +88,10 @@ int Ex_ListView::RowFromOffset(int, int y) {
 int Ex_ListView::RowState(int row, std::optional<int> state) {
   return OnWindowThread([&] {
     if (!Valid(row, std::nullopt)) return 0;
-    if (state) Row(row).state = *state;
+    if (state && *state != Row(row).state) {
+      Row(row).state = *state;
+      ForgetRow(row);
+    }
     return Row(row).state;
   });
 }
@@ -153,6 +161,8 @@ void Ex_ListView::PaintBackground() {
     const int width = static_cast<int>(bounds.width);
     const int height = static_cast<int>(bounds.height);
     background_surface = gfx::Bitmap::create(width, height);
+    shown_view_.reset();
+    ground_even_ = false;
     if (background_surface.empty()) return 0;
     gfx::Graphics g(background_surface);
     if (background_colour != 0) g.clear(background_colour);
@@ -164,6 +174,7 @@ void Ex_ListView::PaintBackground() {
         DrawBorder(g, frame, kFrameHighlight);
       }
     }
+    ground_even_ = GroundIsEvenDownTheBody();
     return 0;
   });
 }
@@ -221,6 +232,8 @@ void Ex_ListView::PaintHeader(bool force) {
 void Ex_ListView::PaintRows(bool recreate, bool paint) {
   OnWindowThread([&] {
     if (recreate) {
+      ForgetRowsPicture();
+      shown_view_.reset();
       rows_graphics.reset();
       const int width = style == lg::kStyleIconGrid ? static_cast<int>(body.width) : total_width;
       rows_surface = gfx::Bitmap::create(width, static_cast<int>(body.height));
@@ -235,6 +248,7 @@ void Ex_ListView::PaintRows(bool recreate, bool paint) {
     last_visible = range.last;
     if (paint) {
       for (int row = first_visible; row <= last_visible; ++row) PaintRow(row, false);
+      if (rows_graphics) rows_picture_ = PictureNow(range);
     }
     return 0;
   });
@@ -260,6 +274,7 @@ void Ex_ListView::ComposeView() {
                 false);
     g.reset_clip();
     EndElementPaint(this, context);
+    shown_view_ = ViewNow();
     return 0;
   });
 }
@@ -268,34 +283,50 @@ void Ex_ListView::ComposeView() {
 
 void Ex_ListView::PaintRow(int row, bool push) {
   OnWindowThread([&] {
-    if (!InVisibleRange(row) || !rows_graphics) return 0;
+    if (!InVisibleRange(row) || !rows_graphics) {
+      ForgetRow(row);
+      return 0;
+    }
+    // Painted under other conditions than the rest of the surface, the row leaves it a mixture.
+    if (rows_picture_ && *rows_picture_ != PictureNow({first_visible, last_visible})) {
+      ForgetRowsPicture();
+    }
     ++rows_painted;
     gfx::Graphics& g = *rows_graphics;
     const RectF r = GetRowRect(row);
-    // The part of the canvas the row shows in; nothing outside the view is touched.
-    const RectF shown = Intersection({r.x + body.x, r.y + body.y, r.width, r.height}, view);
-    ElementPaintContext context;
-    const bool pushing = push && shown.width > 0 && shown.height > 0 &&
-                         BeginElementPaint(this, context, shown, false) &&
-                         context.graphics != nullptr;
-    if (pushing) {
-      context.graphics->set_clip(shown);
-      context.graphics->clear(0);
-      // Where ComposeView puts it, so the pushed row matches the composed picture.
-      DrawImageAt(*context.graphics, &background_surface, {0, 0, 0, 0}, false);
-    }
     g.set_clip(r);
     g.clear(0);
     if (Valid(row, std::nullopt)) PaintRowContent(g, row, r, push);
     g.reset_clip();
-    if (!pushing) return 0;
-    DrawImageAt(*context.graphics, &rows_surface,
-                {body.x + static_cast<float>(horizontal_offset), body.y, 0, 0}, false);
-    context.graphics->reset_clip();
-    EndElementPaint(this, context);
-    PushArea(shown);
+    // Only the part of the canvas the row shows in; nothing outside the view is touched.
+    if (push) {
+      PushViewArea(Intersection({r.x + body.x, r.y + body.y, r.width, r.height}, view));
+    } else {
+      shown_view_.reset();
+    }
     return 0;
   });
+}
+
+void Ex_ListView::PushViewArea(const RectF& area) {
+  if (PaintViewArea(area)) PushArea(area);
+}
+
+bool Ex_ListView::PaintViewArea(const RectF& area) {
+  if (area.width <= 0 || area.height <= 0) return false;
+  ElementPaintContext context;
+  if (!BeginElementPaint(this, context, area, false) || context.graphics == nullptr) return false;
+  gfx::Graphics& g = *context.graphics;
+  g.set_clip(area);
+  g.clear(0);
+  // Where ComposeView puts them, so the area matches the composed picture.
+  DrawImageAt(g, &background_surface, {0, 0, 0, 0}, false);
+  DrawImageAt(g, &rows_surface, {body.x + static_cast<float>(horizontal_offset), body.y, 0, 0},
+              false);
+  g.reset_clip();
+  EndElementPaint(this, context);
+  if (area == view) shown_view_ = ViewNow();
+  return true;
 }
 
 void Ex_ListView::PushArea(const RectF& area) {
@@ -341,12 +372,11 @@ void Ex_ListView::PaintReportCells(gfx::Graphics& g, ListRow& item, const RectF&
     x += static_cast<float>(column.width);
     if (column.width <= 0) continue;
     RectF box = cell;
-    InflateRectF(1, 1, -3, -2, box);
     if (c == 0) {
-      const auto indent = static_cast<float>(item.indent * IconWidthOf(row_images));
-      box.x += indent;
-      box.width -= indent;
+      box = FirstCellBox(item, r);
       if (check_boxes != 0) PaintCheckBox(g, item, box);
+    } else {
+      InflateRectF(1, 1, -3, -2, box);
     }
     const ListCell& data = item.cells[c];
     const gfx::Image* icon = IconOf(row_images, data.icon);
@@ -360,15 +390,28 @@ void Ex_ListView::PaintReportCells(gfx::Graphics& g, ListRow& item, const RectF&
   }
 }
 
-void Ex_ListView::PaintCheckBox(gfx::Graphics& g, ListRow& item, RectF& box) {
-  box.x += kCheckBoxRoom;
-  box.width -= kCheckBoxRoom;
-  const RectF square{box.x - kCheckBoxRoom, box.y + (box.height - kCheckBoxSide) / 2, kCheckBoxSide,
-                     kCheckBoxSide};
-  const RectF state{item.checked != 0 ? 34.0f : 0.0f, 0, kCheckBoxSide, kCheckBoxSide};
-  DrawImageRect(g, CheckBoxPicture(), square, state);
+RectF Ex_ListView::FirstCellBox(const ListRow& item, const RectF& r) const {
+  const float width = columns.empty() ? 0.0f : static_cast<float>(columns.front().width);
+  RectF box{std::trunc(r.x), r.y, width, r.height};
+  InflateRectF(1, 1, -3, -2, box);
+  const auto indent = static_cast<float>(item.indent * IconWidthOf(row_images));
+  box.x += indent;
+  box.width -= indent;
+  return box;
+}
+
+void Ex_ListView::StoreCheckBoxPlace(ListRow& item, const RectF& first_box) const {
+  const RectF square = CheckBoxSquare(first_box);
   item.check_x = static_cast<int>(square.x + bounds.x + view.x);
   item.check_y = static_cast<int>(square.y + bounds.y + view.y);
+}
+
+void Ex_ListView::PaintCheckBox(gfx::Graphics& g, ListRow& item, RectF& box) {
+  const RectF state{item.checked != 0 ? 34.0f : 0.0f, 0, kCheckBoxSide, kCheckBoxSide};
+  DrawImageRect(g, CheckBoxPicture(), CheckBoxSquare(box), state);
+  StoreCheckBoxPlace(item, box);
+  box.x += kCheckBoxRoom;
+  box.width -= kCheckBoxRoom;
 }
 
 void Ex_ListView::PaintItem(gfx::Graphics& g, ListRow& item, const RectF& r, Argb colour,
@@ -420,8 +463,10 @@ void Ex_ListView::PaintFocusFrame(gfx::Graphics& g, int row, const RectF& r) {
     frame.width = static_cast<float>(sum);
   }
   DrawBorder(g, frame, kBorderDashed);
-  // Shown once, on the first repaint after the focus came by keyboard.
+  // Shown once, on the first repaint after the focus came by keyboard; a full paint would not
+  // draw it, so a scroll must not move it.
   host->keyboard_focus_element = nullptr;
+  ForgetRowsPicture();
 }
 
 }  // namespace directui

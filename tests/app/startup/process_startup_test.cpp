@@ -9,6 +9,7 @@
 #include "app/globals.h"
 #include "app/main_window.h"
 #include "directui/core/base/framework_globals.h"
+#include "directui/core/host_effects/effects_fixture.h"
 #include "platform/os/clock.h"
 #include "platform/os/headless/headless_display.h"
 
@@ -17,9 +18,10 @@ namespace {
 
 namespace os = platform::os;
 
+// The opening effect waits on the clock: this one jumps to whatever a wait waits for.
 struct Screen {
+  directui::effects_testing::SteppingClock clock;
   os::headless::HeadlessDisplay display;
-  os::ManualClock clock;
   os::Desktop desktop{display, clock};
 
   // Handles everything the thread has waiting.
@@ -54,9 +56,10 @@ TEST(ProcessStartupTest, TheMainWindowOpensAt50x50WithItsSizeCaptionAndIcons) {
   EXPECT_TRUE(directui::SpriteImage);
   EXPECT_TRUE(directui::DefaultFont);
   EXPECT_FALSE(screen.desktop.register_class({.name = "Ex_DirectUI"}));
+  ReleaseGlobals();
 }
 
-TEST(ProcessStartupTest, TheWindowShowsItsPlainFrameUntilTheHostDrawsIt) {
+TEST(ProcessStartupTest, TheWindowShowsTheHostsPictureRatherThanItsPlainFace) {
   Screen screen;
   const os::Window window = StartProgram(screen.desktop);
   ASSERT_TRUE(window);
@@ -64,13 +67,11 @@ TEST(ProcessStartupTest, TheWindowShowsItsPlainFrameUntilTheHostDrawsIt) {
   const os::headless::Image pixels = screen.display.window_pixels(window);
   ASSERT_EQ(pixels.width, 383);
   ASSERT_EQ(pixels.height, 343);
-  const std::uint32_t frame = pixels.at(0, 0);
-  const std::uint32_t face = pixels.at(191, 171);
-  EXPECT_EQ(face, 0xFFF0F0F0u);
-  EXPECT_NE(frame, face);
-  EXPECT_EQ(pixels.at(382, 342), frame);
-  EXPECT_EQ(pixels.at(382, 100), frame);
-  EXPECT_EQ(pixels.at(1, 1), face);
+  // The sky left of the list is blue, where the plain face would be grey.
+  const std::uint32_t sky = pixels.at(9, 40);
+  EXPECT_GT(sky & 0xFF, (sky >> 16) & 0xFF);
+  EXPECT_NE(sky | 0xFF000000u, 0xFFF0F0F0u);
+  ReleaseGlobals();
 }
 
 // Runs after ReleaseGlobals (exit routines run in reverse order of registration) and tells

@@ -192,7 +192,7 @@ TEST_F(KeywordListPaintTest, APushedRowLooksAsTheComposedListDoes) {
   }
 }
 
-TEST_F(KeywordListPaintTest, APaintOrAScrollPaintsOnlyTheRowsInView) {
+TEST_F(KeywordListPaintTest, APaintPaintsOnlyTheRowsInViewAndAScrollOnlyThoseThatCameIntoView) {
   FillRows(995);
   const int in_view = list.last_visible - list.first_visible + 1;
   ASSERT_LT(in_view, 20);
@@ -202,9 +202,15 @@ TEST_F(KeywordListPaintTest, APaintOrAScrollPaintsOnlyTheRowsInView) {
   EXPECT_EQ(list.rows_painted - painted, in_view);
   Click(CellPoint(1));
   painted = list.rows_painted;
+  const int last_before = list.last_visible;
   Wheel(-1);
-  EXPECT_EQ(list.rows_painted - painted, list.last_visible - list.first_visible + 1);
   EXPECT_EQ(list.first_visible, 4);
+  // The rows still in view move; the three that came into view are painted, and the one that
+  // showed only in part before.
+  const int came_into_view = list.last_visible - last_before;
+  EXPECT_EQ(came_into_view, 3);
+  EXPECT_GE(list.rows_painted - painted, came_into_view);
+  EXPECT_LE(list.rows_painted - painted, came_into_view + 1);
 }
 
 TEST_F(KeywordListPaintTest, TheHeaderSurfaceIsMadeAgainOnlyWhenItsWidthChanges) {
