@@ -12,6 +12,7 @@ namespace test_support {
 // The pages of the standalone server, read from a small line-based script:
 //
 //   page /s                 starts the answer for a path ("page *" answers every other path)
+//   page /s?wd=词一          ... for the requests of /s whose wd parameter, decoded, is 词一
 //   status 302
 //   header Location: /x     one header line, sent as written
 //   body some text          the body, to the end of the line (repeat to add lines, CR LF joined)

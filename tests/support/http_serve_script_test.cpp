@@ -45,6 +45,13 @@ TEST(ServeScript, ReadsPagesWithTheirDirectives) {
   EXPECT_TRUE(script.fallback->never_answer);
 }
 
+TEST(ServeScript, KeepsTheQueryOfAPageWithItsSpaces) {
+  ScriptResult result = ParseServeScript("page /s?wd=词 一\nbody x\npage /s?wd=\nbody y\n");
+  ASSERT_TRUE(result.script) << result.error;
+  EXPECT_EQ(result.script->pages.at("/s?wd=词 一").body, "x");
+  EXPECT_EQ(result.script->pages.at("/s?wd=").body, "y");
+}
+
 TEST(ServeScript, NamesTheFirstBadLine) {
   struct Case {
     const char* text;

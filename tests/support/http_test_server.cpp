@@ -90,6 +90,42 @@ SSL_CTX* MakeServerContext(const TestCertificates& certificates) {
   return ctx;
 }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Form decoding: "%XX" is a byte, "+" a space; a "%" without two hex digits stays as it is.
+std::string DecodeQueryValue(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '+') {
+      out += ' ';
+    } else if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
+               HexDigit(text[i + 2]) >= 0) {
+      out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// A route "path?name=value" matches the requests of that path whose parameter has that value.
+bool MatchesQueryRoute(std::string_view route, const RecordedRequest& request) {
+  const std::size_t question = route.find('?');
+  if (question == std::string_view::npos || route.substr(0, question) != request.Path())
+    return false;
+  const std::string_view parameter = route.substr(question + 1);
+  const std::size_t equals = parameter.find('=');
+  const std::string_view value =
+      equals == std::string_view::npos ? std::string_view() : parameter.substr(equals + 1);
+  return request.QueryParameter(parameter.substr(0, equals)) == value;
+}
+
 }  // namespace
 
 char PatternByte(std::size_t i) {
@@ -124,6 +160,23 @@ std::optional<std::string> RecordedRequest::Header(std::string_view name) const 
     std::size_t colon = line.find(':');
     if (colon != std::string::npos && Lower(Trim(line.substr(0, colon))) == wanted)
       return std::string(Trim(std::string_view(line).substr(colon + 1)));
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> RecordedRequest::QueryParameter(std::string_view name) const {
+  const std::string target = Target();
+  const std::size_t question = target.find('?');
+  if (question == std::string::npos) return std::nullopt;
+  std::string_view query = std::string_view(target).substr(question + 1);
+  while (!query.empty()) {
+    const std::size_t amp = query.find('&');
+    const std::string_view pair = query.substr(0, amp);
+    query.remove_prefix(amp == std::string_view::npos ? query.size() : amp + 1);
+    const std::size_t equals = pair.find('=');
+    if (pair.substr(0, equals) != name) continue;
+    return equals == std::string_view::npos ? std::string()
+                                            : DecodeQueryValue(pair.substr(equals + 1));
   }
   return std::nullopt;
 }
@@ -369,6 +422,9 @@ ScriptedResponse HttpTestServer::Answer(const RecordedRequest& request) {
   Handler fallback;
   {
     std::lock_guard lock(mutex_);
+    for (const auto& [path, response] : routes_) {
+      if (MatchesQueryRoute(path, request)) return response;
+    }
     auto route = routes_.find(request.Path());
     if (route != routes_.end()) return route->second;
     fallback = fallback_;

@@ -31,6 +31,8 @@ struct RecordedRequest {
   std::string Path() const;    // the target without its query
   // The value of the first header of that name (case-insensitive), trimmed.
   std::optional<std::string> Header(std::string_view name) const;
+  // The first query parameter of that name, percent-decoded with "+" as a space.
+  std::optional<std::string> QueryParameter(std::string_view name) const;
 };
 
 // What the server answers to one request.
@@ -84,6 +86,8 @@ class HttpTestServer {
   const std::string& AuthorityPem() const { return certificates_.authority_pem; }
 
   // Answers for a path (the target without its query); later calls replace earlier ones.
+  // "/s?wd=value" answers only the requests of /s whose wd parameter, decoded, is that value;
+  // such an answer is chosen before the path's own.
   void On(std::string path, ScriptedResponse response);
   // Answers for requests no path matched; the default is a 404.
   void SetFallback(Handler handler);

@@ -95,6 +95,48 @@ TEST(HttpTestServer, FallbackSeesTheRequestAndRedirectsPointElsewhere) {
   EXPECT_THAT(response.header_lines, ::testing::Contains("Location: /to/from"));
 }
 
+TEST(HttpTestServer, ChoosesAnAnswerByOneQueryParameterBeforeThePath) {
+  HttpTestServer server;
+  server.On("/s", ScriptedResponse::Text("path"));
+  server.On("/s?wd=词一", ScriptedResponse::Text("one"));
+  server.On("/s?wd=", ScriptedResponse::Text("empty"));
+  server.On("/s?wd=a b", ScriptedResponse::Text("space"));
+  server.On("/s?wd==1+1", ScriptedResponse::Text("formula"));
+  struct Case {
+    const char* target;
+    const char* status_line;
+    const char* body;
+  };
+  RawClient client(server.Port());
+  for (Case c :
+       {Case{"/s?ie=utf-8&wd=%E8%AF%8D%E4%B8%80&pn=0", "HTTP/1.1 200 OK", "one"},
+        Case{"/s?wd=%e8%af%8d%e4%b8%80", "HTTP/1.1 200 OK", "one"},
+        Case{"/s?wd=&pn=0", "HTTP/1.1 200 OK", "empty"}, Case{"/s?wd", "HTTP/1.1 200 OK", "empty"},
+        Case{"/s?wd=a+b", "HTTP/1.1 200 OK", "space"},
+        Case{"/s?wd=a%20b", "HTTP/1.1 200 OK", "space"},
+        Case{"/s?wd=%3D1%2B1", "HTTP/1.1 200 OK", "formula"},
+        Case{"/s?wd=x&wd=%E8%AF%8D%E4%B8%80", "HTTP/1.1 200 OK", "path"},
+        Case{"/s?xwd=%E8%AF%8D%E4%B8%80", "HTTP/1.1 200 OK", "path"},
+        Case{"/s", "HTTP/1.1 200 OK", "path"},
+        Case{"/t?wd=%E8%AF%8D%E4%B8%80", "HTTP/1.1 404 Not Found", "not found"}}) {
+    ASSERT_TRUE(client.Send(std::string("GET ") + c.target + " HTTP/1.1\r\nHost: x\r\n\r\n"));
+    RawClient::Response response = client.ReadResponse();
+    EXPECT_EQ(response.status_line, c.status_line) << c.target;
+    EXPECT_EQ(response.body, c.body) << c.target;
+  }
+}
+
+TEST(HttpTestServer, DecodesQueryParametersAsFormsEncodeThem) {
+  RecordedRequest request;
+  request.request_line = "GET /s?a=%41%2b+%zz%4&b&c=x%3Dy&a=second HTTP/1.1";
+  EXPECT_EQ(request.QueryParameter("a"), "A+ %zz%4");
+  EXPECT_EQ(request.QueryParameter("b"), "");
+  EXPECT_EQ(request.QueryParameter("c"), "x=y");
+  EXPECT_EQ(request.QueryParameter("d"), std::nullopt);
+  request.request_line = "GET /s HTTP/1.1";
+  EXPECT_EQ(request.QueryParameter("a"), std::nullopt);
+}
+
 TEST(HttpTestServer, ResetsTheConnectionMidBody) {
   HttpTestServer server;
   ScriptedResponse page;
