@@ -15,13 +15,21 @@ struct Run {
   friend bool operator==(const Run&, const Run&) = default;
 };
 
+// Without a compositor a kept pixel shows at full strength, so only pixels at least half
+// opaque are kept: a faint shadow would otherwise show as a solid dark frame.
+constexpr std::uint32_t kVisibleAlpha = 128;
+
+bool Visible(std::uint32_t pixel) {
+  return (pixel >> 24) >= kVisibleAlpha;
+}
+
 void RowRuns(const PixelView& pixels, int y, std::vector<Run>& runs) {
   runs.clear();
   int x = 0;
   while (x < pixels.width) {
-    while (x < pixels.width && (pixels.at(x, y) >> 24) == 0) ++x;
+    while (x < pixels.width && !Visible(pixels.at(x, y))) ++x;
     const int begin = x;
-    while (x < pixels.width && (pixels.at(x, y) >> 24) != 0) ++x;
+    while (x < pixels.width && Visible(pixels.at(x, y))) ++x;
     if (x > begin) runs.push_back({begin, x});
   }
 }

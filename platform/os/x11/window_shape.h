@@ -9,8 +9,9 @@
 
 namespace platform::os::x11 {
 
-// The visible part of premultiplied ARGB32 pixels (alpha above zero) as y-x banded rectangles:
-// rows with the same runs share one band.
+// The part of premultiplied ARGB32 pixels that is at least half opaque, as y-x banded
+// rectangles: rows with the same runs share one band. Without a compositor a kept pixel is shown
+// at full strength, so fainter ones (shadows, soft edges) are cut away rather than shown solid.
 std::vector<Rect> RectsFromAlpha(const PixelView& pixels);
 
 enum class ShapeCombine { replace, intersect };

@@ -13,15 +13,20 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 constexpr std::uint32_t kOpaque = 0xFF102030;
-constexpr std::uint32_t kFaint = 0x01010101;  // barely visible still counts
+constexpr std::uint32_t kHalf = 0x80404040;   // half opaque: kept
+constexpr std::uint32_t kFaint = 0x7F3F3F3F;  // just under half, a shadow's or soft edge's: cut
 
-// Rows of '#' (visible), '.' (alpha 0) and '+' (faint), in rows `stride` pixels apart.
+// Rows of '#' (opaque), '=' (half opaque), '.' (alpha 0) and '+' (faint), in rows `stride`
+// pixels apart.
 std::vector<std::uint32_t> Pixels(const std::vector<const char*>& rows, int stride) {
   std::vector<std::uint32_t> pixels(rows.size() * static_cast<std::size_t>(stride), kOpaque);
   for (std::size_t y = 0; y < rows.size(); ++y) {
     for (int x = 0; rows[y][x] != '\0'; ++x) {
       const char c = rows[y][x];
-      pixels[y * stride + x] = c == '#' ? kOpaque : c == '+' ? kFaint : 0x00FFFFFF;
+      pixels[y * stride + x] = c == '#'   ? kOpaque
+                               : c == '=' ? kHalf
+                               : c == '+' ? kFaint
+                                          : 0x00FFFFFF;
     }
   }
   return pixels;
@@ -32,7 +37,7 @@ TEST(RectsFromAlphaTest, IdenticalRowsShareABandAndRunsSplitIt) {
       "........",  //
       "..####..",  //
       "..####..",  //
-      ".##..+#.",  //
+      ".##.+=#.",  //
       "..####..",  //
       "........",
   };
@@ -49,8 +54,8 @@ TEST(RectsFromAlphaTest, RunsReachingTheEdgesAreKept) {
               ElementsAre(Rect{0, 0, 4, 1}, Rect{0, 1, 1, 2}, Rect{3, 1, 4, 2}, Rect{0, 2, 4, 3}));
 }
 
-TEST(RectsFromAlphaTest, NothingVisibleOrNoPixelsGiveNoRectangles) {
-  const std::vector<const char*> rows{"....", "...."};
+TEST(RectsFromAlphaTest, NothingAtLeastHalfOpaqueOrNoPixelsGiveNoRectangles) {
+  const std::vector<const char*> rows{"..+.", "+..."};
   const std::vector<std::uint32_t> clear = Pixels(rows, 4);
   EXPECT_THAT(RectsFromAlpha(PixelView{clear.data(), 4, 2, 16}), IsEmpty());
   EXPECT_THAT(RectsFromAlpha(PixelView{}), IsEmpty());
