@@ -28,7 +28,7 @@ PATH="$work/bin:$PATH" xvfb-run -a -s "-screen 0 480x420x24 -nolisten tcp" bash 
   xdotool search --sync --onlyvisible --pid "$pid" >/dev/null
   sleep 1
   # 导入关键词 at (12, 292) 80 x 40 in the window at (50, 50).
-  xdotool mousemove 102 382 click 1
+  xdotool mousemove 102 362 click 1
   sleep 1
   xdotool mousemove 400 400
   sleep 0.5
