@@ -9,7 +9,7 @@ the run is going on, and let it finish.
 
 Every wait is bounded; the program, the server and the X server are ended however the test ends.
 
-  end_to_end_test.py --program PATH --server PATH [--artifacts DIR]
+  end_to_end_test.py --program PATH --server PATH [--artifacts DIR] [--pictures DIR] [--keep]
 """
 
 import argparse
@@ -125,6 +125,7 @@ def whole_run(session, rows):
           % sorted(session.titles_seen))
     check(all(PROGRESS_TITLE.match(t).group(2) == str(len(rows)) for t in progress),
           "progress titles %r do not count %d rows" % (sorted(progress), len(rows)))
+    session.keep_picture("after-the-first-run")
     check_searches(session, requests, rows)
     check_exported(read_workbook(session.export("first.xlsx")), rows, "after the first run")
     asked = session.dialog_log().split("dialog save")[-1]
@@ -143,6 +144,7 @@ def stopped_run(session, rows):
     session.click_until(STOP_BUTTON, "the title without progress",
                         lambda: session.title() == WINDOW_TITLE)
     stopped_at = len(session.requests())
+    session.keep_picture("after-the-stop")
     for row in rows[SLOW_ROW:]:
         row.count, row.status = None, "未查询"
     at_stop = read_workbook(session.export("stopped.xlsx"))
@@ -163,6 +165,7 @@ def restarted_run(session, rows):
     session.wait_for("the request of the slow page", lambda: any(
         searched_keyword(r) == slow for r in searches(session.requests()[first:])))
     during = read_workbook(session.export("during.xlsx"))
+    session.keep_picture("during-the-restarted-run")
     check(PROGRESS_TITLE.match(session.title() or ""), "the run was over before the export")
     counted = len(list(itertools.takewhile(lambda cells: cells[2][0] is not None, during[1:])))
     check(0 < counted < len(rows), "%d rows counted during the run" % counted)
@@ -195,6 +198,7 @@ def main():
     parser.add_argument("--server", required=True)
     parser.add_argument("--artifacts", help="where the pictures and logs of a failure go")
     parser.add_argument("--keep", action="store_true", help="keep the working folder")
+    parser.add_argument("--pictures", help="where to keep pictures of the window at each phase")
     options = parser.parse_args()
     for tool in ("Xvfb", "xdotool"):
         if shutil.which(tool) is None:

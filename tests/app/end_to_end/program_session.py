@@ -201,6 +201,12 @@ echo "answered $kind" >>"$dir/dialogs.log"
             return same
         self.wait_for("the window to settle", still, interval=0.3)
 
+    def keep_picture(self, name):
+        """The window as it looks now, kept when pictures were asked for."""
+        if self.options.pictures:
+            os.makedirs(self.options.pictures, exist_ok=True)
+            self.screenshot(os.path.join(self.options.pictures, name + ".png"))
+
     def screenshot(self, path):
         if self.screen and self.window:
             picture = self.grab(self.whole_window())
