@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "directui/controls/mnemonic.h"
 #include "directui/controls/string_format.h"
 #include "directui/core/base/ansi_text.h"
 #include "directui/core/element/element_delivery.h"
@@ -14,18 +15,6 @@ namespace directui {
 
 namespace os = platform::os;
 namespace gfx = platform::gfx;
-
-namespace {
-
-// The code of the byte after the first "&" of the program text; 0 without one.
-std::uint32_t MnemonicOf(const std::u16string& text) {
-  const std::string ansi = WideToAnsi(text);
-  const std::size_t mark = ansi.find('&');
-  if (mark == std::string::npos || mark + 1 >= ansi.size()) return 0;
-  return static_cast<unsigned char>(ansi[mark + 1]);
-}
-
-}  // namespace
 
 Ex_MenuItem::~Ex_MenuItem() = default;
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "directui/controls/mnemonic.h"
 #include "directui/controls/string_format.h"
 #include "directui/core/base/ansi_text.h"
 #include "directui/core/base/framework_globals.h"
@@ -24,14 +25,6 @@ constexpr int kTransitionInterval = 60;  // ms per cross-fade step
 
 const gfx::Font* SharedDefaultFont() {
   return DefaultFont ? &*DefaultFont : nullptr;
-}
-
-// The code of the byte after the first "&" of the caption's program text; 0 without one.
-std::uint32_t MnemonicOf(const std::u16string& caption) {
-  const std::string text = WideToAnsi(caption);
-  const std::size_t amp = text.find('&');
-  if (amp == std::string::npos || amp + 1 >= text.size()) return 0;
-  return static_cast<unsigned char>(text[amp + 1]);
 }
 
 std::unique_ptr<gfx::StringFormat> CaptionFormat() {
