@@ -5,7 +5,6 @@
 
 #include "directui/controls/mnemonic.h"
 #include "directui/controls/string_format.h"
-#include "directui/core/base/ansi_text.h"
 #include "directui/core/element/element_delivery.h"
 #include "directui/core/element/element_kinds.h"
 #include "directui/core/element/element_messages.h"
