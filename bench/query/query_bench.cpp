@@ -1,9 +1,11 @@
 // A query run over 1,000 keywords against the local TLS server (a home page, then result pages
-// of about 100 KB of UTF-8 each), with a stand-in list on this thread that the worker reaches
-// through sent messages, against a bare loop of TimedHttpRequest for the same addresses on this
-// thread (the baseline). BM_RunAgainstBareLoop runs both in every iteration and reports the
+// of about 100 KB of UTF-8 each), against a bare loop of TimedHttpRequest for the same addresses
+// on this thread (the baseline). Each benchmark runs both in every iteration and reports the
 // ratio of their times ("ratio": wall, "cpu_ratio": the whole process); the goal is at least
-// 0.5. Run by hand.
+// 0.5. BM_RunAgainstBareLoop gives the worker a stand-in list on this thread that it reaches
+// through sent messages; BM_ProgramRunAgainstBareLoop runs the whole program on a headless
+// screen, the run started by its start button's handler and the real list following every row.
+// Run by hand.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
@@ -12,15 +14,19 @@
 #include <string>
 #include <vector>
 
+#include "app/globals.h"
+#include "app/process_startup.h"
 #include "app/query/fake_keyword_list.h"
 #include "app/query_run_controller.h"
 #include "app/search_address.h"
 #include "app/search_home.h"
+#include "platform/gfx/font_config.h"
 #include "platform/net/internet_session.h"
 #include "platform/os/clock.h"
 #include "platform/os/desktop.h"
 #include "platform/os/headless/headless_display.h"
 #include "platform/os/wait.h"
+#include "resources/pictures.h"
 #include "support/http_test_server.h"
 #include "web/code_page_text.h"
 #include "web/pump_wait.h"
@@ -121,6 +127,53 @@ void BM_RunAgainstBareLoop(benchmark::State& state) {
   fixture.list.steps = 0;
 }
 BENCHMARK(BM_RunAgainstBareLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The program's own window on the fixture's screen, its list refilled before every run.
+void ProgramRun(Fixture& fixture) {
+  app::KeywordList->Clear();
+  for (const std::string& keyword : fixture.keywords) {
+    const int row = app::KeywordList->InsertRow();
+    app::KeywordList->SetCellText(row, 1, std::to_string(row));
+    app::KeywordList->SetCellText(row, 2, web::Utf8ToGbk(keyword));
+  }
+  app::OnStartClick(*app::QueryRuns);
+  while (app::QueryRuns->Running()) {
+    fixture.desktop.msg_wait_for_multiple_objects({}, os::INFINITE, 0xFF);
+    web::DispatchPendingMessages(fixture.desktop);
+  }
+}
+
+void BM_ProgramRunAgainstBareLoop(benchmark::State& state) {
+  Fixture& fixture = Shared();
+  static const bool started = [&] {
+    const std::span<const std::uint8_t> map = resources::FontMap();
+    platform::gfx::LoadFontConfigText({reinterpret_cast<const char*>(map.data()), map.size()});
+    return static_cast<bool>(app::StartProgram(fixture.desktop));
+  }();
+  if (!started) {
+    state.SkipWithError("the program's window could not be made");
+    return;
+  }
+  std::chrono::duration<double> bare{0}, run{0}, bare_cpu{0}, run_cpu{0};
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto start_cpu = ProcessCpu();
+    benchmark::DoNotOptimize(BareLoop(fixture));
+    const auto middle = std::chrono::steady_clock::now();
+    const auto middle_cpu = ProcessCpu();
+    ProgramRun(fixture);
+    run += std::chrono::steady_clock::now() - middle;
+    run_cpu += ProcessCpu() - middle_cpu;
+    bare += middle - start;
+    bare_cpu += middle_cpu - start_cpu;
+  }
+  const double requests = static_cast<double>(state.iterations()) * kKeywords;
+  state.counters["bare_per_s"] = requests / bare.count();
+  state.counters["run_per_s"] = requests / run.count();
+  state.counters["ratio"] = bare.count() / run.count();
+  state.counters["cpu_ratio"] = bare_cpu.count() / run_cpu.count();
+}
+BENCHMARK(BM_ProgramRunAgainstBareLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
