@@ -102,9 +102,10 @@ std::size_t BareLoop(Fixture& fixture) {
   return bytes;
 }
 
-void BM_RunAgainstBareLoop(benchmark::State& state) {
-  Fixture& fixture = Shared();
-  app::QueryRunController controller(fixture.desktop, fixture.list);
+// Times the bare loop and then `run` in every iteration and reports their ratio; answers the
+// number of rows the runs went through.
+template <class Run>
+double CompareWithBareLoop(benchmark::State& state, Fixture& fixture, Run run_once) {
   std::chrono::duration<double> bare{0}, run{0}, bare_cpu{0}, run_cpu{0};
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
@@ -112,7 +113,7 @@ void BM_RunAgainstBareLoop(benchmark::State& state) {
     benchmark::DoNotOptimize(BareLoop(fixture));
     const auto middle = std::chrono::steady_clock::now();
     const auto middle_cpu = ProcessCpu();
-    WorkerRun(fixture, controller);
+    run_once();
     run += std::chrono::steady_clock::now() - middle;
     run_cpu += ProcessCpu() - middle_cpu;
     bare += middle - start;
@@ -123,6 +124,14 @@ void BM_RunAgainstBareLoop(benchmark::State& state) {
   state.counters["run_per_s"] = requests / run.count();
   state.counters["ratio"] = bare.count() / run.count();
   state.counters["cpu_ratio"] = bare_cpu.count() / run_cpu.count();
+  return requests;
+}
+
+void BM_RunAgainstBareLoop(benchmark::State& state) {
+  Fixture& fixture = Shared();
+  app::QueryRunController controller(fixture.desktop, fixture.list);
+  const double requests =
+      CompareWithBareLoop(state, fixture, [&] { WorkerRun(fixture, controller); });
   state.counters["steps_per_row"] = static_cast<double>(fixture.list.steps) / requests;
   fixture.list.steps = 0;
 }
@@ -154,24 +163,7 @@ void BM_ProgramRunAgainstBareLoop(benchmark::State& state) {
     state.SkipWithError("the program's window could not be made");
     return;
   }
-  std::chrono::duration<double> bare{0}, run{0}, bare_cpu{0}, run_cpu{0};
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    const auto start_cpu = ProcessCpu();
-    benchmark::DoNotOptimize(BareLoop(fixture));
-    const auto middle = std::chrono::steady_clock::now();
-    const auto middle_cpu = ProcessCpu();
-    ProgramRun(fixture);
-    run += std::chrono::steady_clock::now() - middle;
-    run_cpu += ProcessCpu() - middle_cpu;
-    bare += middle - start;
-    bare_cpu += middle_cpu - start_cpu;
-  }
-  const double requests = static_cast<double>(state.iterations()) * kKeywords;
-  state.counters["bare_per_s"] = requests / bare.count();
-  state.counters["run_per_s"] = requests / run.count();
-  state.counters["ratio"] = bare.count() / run.count();
-  state.counters["cpu_ratio"] = bare_cpu.count() / run_cpu.count();
+  CompareWithBareLoop(state, fixture, [&] { ProgramRun(fixture); });
 }
 BENCHMARK(BM_ProgramRunAgainstBareLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 
