@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -26,18 +25,8 @@ class ProgramQueryTest : public ProgramOn<os::SteadyClock> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(engine.Running());
-    char path[] = "/tmp/shoulu-mainwin-ca-XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    authority_file_ = path;
-    std::ofstream(authority_file_) << engine.AuthorityPem();
-    setenv("SHOULU_SEARCH_HOME", engine.BaseUrl().c_str(), 1);
-    setenv("SHOULU_EXTRA_CA", authority_file_.c_str(), 1);
-    for (const char* name : {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY", "all_proxy",
-                             "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
-      unsetenv(name);
-    }
+    authority_file_ = testing_support::UseLocalEngine(engine);
+    ASSERT_FALSE(authority_file_.empty());
     engine.On("/", ScriptedResponse::Text("<form><input name=\"rsv_pq\" value=\"1\"></form>"));
     engine.SetFallback([](const RecordedRequest& request) {
       const std::string keyword = testing_support::QueryParameter(request.Target(), "wd");

@@ -51,20 +51,25 @@ std::string QueryParameter(std::string_view target, std::string_view name) {
   return decoded;
 }
 
-void QueryTest::SetUp() {
-  ASSERT_TRUE(engine.Running());
+std::string UseLocalEngine(const test_support::HttpTestServer& engine) {
   char path[] = "/tmp/shoulu-query-ca-XXXXXX";
   const int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
+  if (fd < 0) return {};
   close(fd);
-  authority_file_ = path;
-  std::ofstream(authority_file_) << engine.AuthorityPem();
+  std::ofstream(path) << engine.AuthorityPem();
   setenv("SHOULU_SEARCH_HOME", engine.BaseUrl().c_str(), 1);
-  setenv("SHOULU_EXTRA_CA", authority_file_.c_str(), 1);
+  setenv("SHOULU_EXTRA_CA", path, 1);
   for (const char* name : {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY", "all_proxy",
                            "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
     unsetenv(name);
   }
+  return path;
+}
+
+void QueryTest::SetUp() {
+  ASSERT_TRUE(engine.Running());
+  authority_file_ = UseLocalEngine(engine);
+  ASSERT_FALSE(authority_file_.empty());
   ScriptedResponse home = ScriptedResponse::Text(
       std::string("<form><input type=hidden name=\"rsv_pq\" value=\"") + kRsvPq +
       "\"><input type=hidden name=\"rsv_t\" value=\"" + kRsvT + "\"></form>");

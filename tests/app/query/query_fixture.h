@@ -31,6 +31,11 @@ std::string SecurityPage();
 // The percent-decoded value of a query parameter of a request target.
 std::string QueryParameter(std::string_view target, std::string_view name);
 
+// Points the program's query runs at `engine`: SHOULU_SEARCH_HOME, SHOULU_EXTRA_CA naming a new
+// file that holds the engine's authority, and no proxy variables. Answers the file's path for
+// the caller to remove; empty when it could not be made.
+std::string UseLocalEngine(const test_support::HttpTestServer& engine);
+
 // A run on a headless desktop whose thread is the test's own (the window thread), against a
 // local TLS server playing the search engine: its home page at "/", result pages at "/s" as
 // the test scripts them. The environment points the run at the server and trusts its authority.
