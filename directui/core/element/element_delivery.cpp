@@ -73,6 +73,10 @@ LRESULT DeliverElementMessage(const HostRecord& host, WPARAM element, LPARAM blo
     (*delivered->operation)();
     return 1;
   }
+  if (delivered->posted_operation) {
+    delivered->posted_operation();
+    return 1;
+  }
   return DispatchElementMessage(addressed, delivered->message, delivered->wparam,
                                 delivered->lparam);
 }

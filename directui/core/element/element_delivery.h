@@ -28,6 +28,8 @@ struct DeliveryBlock {
   std::uint64_t serial = 0;
   // Set by RunOnWindowThread: the delivery runs this instead of dispatching the message.
   const std::function<void()>* operation = nullptr;
+  // Set by PostToWindowThread: the block's own operation, run instead of the message.
+  std::function<void()> posted_operation;
 };
 
 // The host's answer to EXM_DELIVER (wparam: the element, lparam: the block): dispatches the

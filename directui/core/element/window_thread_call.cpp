@@ -1,5 +1,7 @@
 #include "directui/core/element/window_thread_call.h"
 
+#include <memory>
+
 #include "directui/core/element/element_delivery.h"
 #include "directui/core/element/element_messages.h"
 
@@ -13,6 +15,20 @@ bool DeliverOperation(Ex_Element& element, const std::function<void()>& operatio
   return route.window.desktop->send_message(route.window.window, EXM_DELIVER,
                                             reinterpret_cast<WPARAM>(&element),
                                             reinterpret_cast<LPARAM>(&block)) == 1;
+}
+
+bool PostToWindowThread(Ex_Element& element, std::function<void()> operation) {
+  const Ex_Element::CallRoute route = element.Route();
+  if (!route.window) return false;
+  auto block = std::make_unique<DeliveryBlock>(DeliveryBlock{
+      .receiver_frees = true, .serial = route.serial, .posted_operation = std::move(operation)});
+  if (!route.window.desktop->post_message(
+          route.window.window, EXM_DELIVER, reinterpret_cast<WPARAM>(&element),
+          reinterpret_cast<LPARAM>(block.get()), ReleaseDeliveryBlock)) {
+    return false;
+  }
+  block.release();
+  return true;
 }
 
 bool RunsHere(const Ex_Element& element) {

@@ -15,6 +15,12 @@ namespace directui {
 // racing with the window's end returns as soon as the window is gone.
 bool DeliverOperation(Ex_Element& element, const std::function<void()>& operation);
 
+// Queues `operation` to run on the thread that owns the element's host window, after the
+// messages already queued there, and returns at once (also when called on that thread). False
+// when the element is not created or its window is gone. An operation still queued when the
+// element is destroyed or its window goes does not run and is freed.
+bool PostToWindowThread(Ex_Element& element, std::function<void()> operation);
+
 // Whether the calling thread owns the element's window and the window is there: an operation
 // then runs directly.
 bool RunsHere(const Ex_Element& element);

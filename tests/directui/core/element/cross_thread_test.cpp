@@ -272,5 +272,69 @@ TEST(CrossThreadTest, CallsRacingWithTheEndOfTheWindowOrElementReturnTheEmptyRes
   }
 }
 
+// A posted operation runs later, on the window's thread, in the order of the thread's queue,
+// never during the call that posts it.
+TEST(CrossThreadTest, APostedOperationRunsLaterOnTheWindowsThreadInQueueOrder) {
+  Screen screen;
+  TestHost host(screen, 50, 50);
+  ThreadProbe element;
+  element.Create(host.window, MakeRectF(1, 1, 10, 10));
+  constexpr std::uint32_t kWorkerDone = os::WM_USER + 9;
+
+  std::vector<std::string> order;
+  std::vector<std::thread::id> ran_on;
+  const auto note = [&](std::string what) {
+    return [&, what] {
+      order.push_back(what);
+      ran_on.push_back(std::this_thread::get_id());
+    };
+  };
+  EXPECT_TRUE(PostToWindowThread(element, note("here")));
+  EXPECT_TRUE(order.empty()) << "posted on the window's thread: still later";
+  std::thread worker([&] {
+    EXPECT_TRUE(PostToWindowThread(element, note("first")));
+    EXPECT_TRUE(element.PostEvent(EXM_MOUSEENTER, 0, 0));
+    EXPECT_TRUE(PostToWindowThread(element, note("second")));
+    screen.desktop.post_message(host.window.window, kWorkerDone, 0, 0);
+  });
+  worker.join();
+  EXPECT_TRUE(order.empty());
+  PumpUntilWorkerDone(screen.desktop, kWorkerDone);
+
+  EXPECT_EQ(order, (std::vector<std::string>{"here", "first", "second"}));
+  ASSERT_EQ(element.threads.size(), 1u) << "the event between the two operations";
+  for (const std::thread::id id : ran_on) EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+// An operation still queued when its element or window ends never runs, and what it holds is
+// freed; a post for an element that is not there is refused.
+TEST(CrossThreadTest, APostedOperationOutlivedByItsElementOrWindowIsDroppedAndFreed) {
+  enum class Ending { window, element };
+  for (const Ending ending : {Ending::window, Ending::element}) {
+    SCOPED_TRACE(ending == Ending::window ? "window destroyed" : "element destroyed");
+    Screen screen;
+    TestHost host(screen, 50, 50);
+    ProbeElement element;
+    element.Create(host.window, MakeRectF(1, 1, 10, 10));
+    const auto held = std::make_shared<int>(0);
+    bool ran = false;
+    std::thread worker(
+        [&] { EXPECT_TRUE(PostToWindowThread(element, [&ran, held] { ran = true; })); });
+    worker.join();
+    EXPECT_EQ(held.use_count(), 2);
+    if (ending == Ending::window) {
+      screen.desktop.destroy_window(host.window.window);
+    } else {
+      element.Destroy();
+    }
+    os::Message message;
+    while (screen.desktop.peek_message(message, {}, 0, 0, os::PM_REMOVE))
+      screen.desktop.dispatch_message(message);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(held.use_count(), 1) << "the queued operation is freed";
+    EXPECT_FALSE(PostToWindowThread(element, [&ran] { ran = true; }));
+  }
+}
+
 }  // namespace
 }  // namespace directui
