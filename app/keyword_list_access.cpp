@@ -16,6 +16,11 @@ bool KeywordListAccess::OnWindowThread(const std::function<void()>& step) {
   return directui::RunOnWindowThread(*KeywordList, step);
 }
 
+bool KeywordListAccess::PostToWindowThread(std::function<void()> step) {
+  if (!KeywordList) return false;
+  return directui::PostToWindowThread(*KeywordList, std::move(step));
+}
+
 int KeywordListAccess::GetRowCount() {
   return KeywordList->GetRowCount();
 }

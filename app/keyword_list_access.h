@@ -13,6 +13,7 @@ namespace app {
 class KeywordListAccess final : public QueryListAccess {
  public:
   bool OnWindowThread(const std::function<void()>& step) override;
+  bool PostToWindowThread(std::function<void()> step) override;
   int GetRowCount() override;
   std::string GetKeyword(int row) override;
   void SetCount(int row, std::string_view count, RowOutcome outcome) override;

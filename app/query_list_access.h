@@ -19,6 +19,9 @@ class QueryListAccess {
   // Runs `step` on the window's thread and waits for it (at once when called there). False
   // when it did not run: the window is gone.
   virtual bool OnWindowThread(const std::function<void()>& step) = 0;
+  // Queues `step` to run on the window's thread after what is already queued there and returns
+  // at once. False when the window is gone; a step still queued when it goes never runs.
+  virtual bool PostToWindowThread(std::function<void()> step) = 0;
 
   virtual int GetRowCount() = 0;
   // The keyword of a row (column 2), code page 936.

@@ -24,37 +24,51 @@ std::optional<int> QueryRunWindow::ReadRowCount() {
   return count;
 }
 
+QueryRunWindow::RowRead QueryRunWindow::ReadRow(int row, std::string& keyword) {
+  if (row > list_.GetRowCount()) return RowRead::kRowGone;
+  keyword = list_.GetKeyword(row);
+  return RowRead::kKeyword;
+}
+
 QueryRunWindow::RowRead QueryRunWindow::ReadKeyword(int row, std::string& keyword) {
   RowRead read = RowRead::kRunOver;
   list_.OnWindowThread([&] {
-    if (!Current()) return;
-    if (row > list_.GetRowCount()) {
-      read = RowRead::kRowGone;
-      return;
-    }
-    keyword = list_.GetKeyword(row);
-    read = RowRead::kKeyword;
+    if (Current()) read = ReadRow(row, keyword);
   });
   return read;
 }
 
-bool QueryRunWindow::FinishRow(int row, int total, const std::optional<RowResult>& result) {
-  bool current = false;
+void QueryRunWindow::ShowUnshownRow(QueryListAccess& list, QueryRunLedger& ledger) {
+  // A stopped run's row stays as it is.
+  if (!ledger.unshown || ledger.unshown->run != ledger.current_run) return;
+  const QueryRunLedger::UnshownRow shown = *ledger.unshown;
+  ledger.unshown.reset();
+  if (shown.make_visible) list.EnsureVisible(shown.row);
+  list.SetTitle(QueryTitle(std::pair{shown.row, shown.total}));
+}
+
+QueryRunWindow::RowRead QueryRunWindow::FinishRow(int row, int total,
+                                                  const std::optional<RowResult>& result,
+                                                  std::string& next_keyword) {
+  RowRead next = RowRead::kRunOver;
   list_.OnWindowThread([&] {
-    current = Current();
-    if (!current) return;
-    if (result && row <= list_.GetRowCount() && list_.GetKeyword(row) == result->keyword) {
-      list_.SetCount(row, result->count, result->outcome);
-      list_.EnsureVisible(row);
-    }
-    list_.SetTitle(QueryTitle(std::pair{row, total}));
+    if (!Current()) return;
+    ShowUnshownRow(list_, *ledger_);
+    const bool written =
+        result && row <= list_.GetRowCount() && list_.GetKeyword(row) == result->keyword;
+    if (written) list_.SetCount(row, result->count, result->outcome);
+    ledger_->unshown = QueryRunLedger::UnshownRow{
+        .run = run_, .row = row, .total = total, .make_visible = written};
+    list_.PostToWindowThread([&list = list_, ledger = ledger_] { ShowUnshownRow(list, *ledger); });
+    next = row < total ? ReadRow(row + 1, next_keyword) : RowRead::kRowGone;
   });
-  return current;
+  return next;
 }
 
 void QueryRunWindow::Finish() {
   list_.OnWindowThread([&] {
     if (!Current()) return;
+    ShowUnshownRow(list_, *ledger_);
     list_.EnsureVisible(list_.GetRowCount());
     list_.SetStartEnabled(true);
     list_.SetTitle(QueryTitle());

@@ -12,6 +12,15 @@ namespace app {
 // Which run may still change the window. Read and changed on the window's thread only.
 struct QueryRunLedger {
   std::uint64_t current_run = 0;  // 0: none is going on
+  // The last row a run finished that the window has not shown yet (made visible when its count
+  // was written, its progress in the title).
+  struct UnshownRow {
+    std::uint64_t run = 0;
+    int row = 0;
+    int total = 0;
+    bool make_visible = false;
+  };
+  std::optional<UnshownRow> unshown;
 };
 
 // The window's title: the caption, and while a run is going on its progress.
@@ -32,19 +41,26 @@ class QueryRunWindow {
   std::optional<int> ReadRowCount();
   RowRead ReadKeyword(int row, std::string& keyword);
   // Writes a row's count and outcome when the row still holds the keyword queried (an import
-  // may have replaced it), makes it visible and shows `row` of `total` done. None of the result
-  // is written for a row read as gone. False once the run is over.
+  // may have replaced it); none of the result is written for a row read as gone. In the same
+  // step reads the keyword of the next row, when `row` is not the last of `total` (kRowGone
+  // when it is). The row is shown (made visible, `row` of `total` done in the title) by a step
+  // of its own that the window runs after this one: the window paints while the worker asks
+  // for the next page. A row not shown by then is shown first by the run's next step, so rows
+  // are shown one by one and in order. kRunOver once the run is over.
   struct RowResult {
     std::string keyword;
     std::string count;
     RowOutcome outcome = RowOutcome::not_queried;
   };
-  bool FinishRow(int row, int total, const std::optional<RowResult>& result);
+  RowRead FinishRow(int row, int total, const std::optional<RowResult>& result,
+                    std::string& next_keyword);
   // The run's end: the last row made visible, the start button enabled, the plain title.
   void Finish();
 
  private:
   bool Current() const { return ledger_->current_run == run_; }
+  RowRead ReadRow(int row, std::string& keyword);
+  static void ShowUnshownRow(QueryListAccess& list, QueryRunLedger& ledger);
 
   QueryListAccess& list_;
   std::shared_ptr<QueryRunLedger> ledger_;

@@ -39,9 +39,10 @@ void QueryWorker(const QueryRun& run) {
   if (run.stop.stop_requested()) return;
   const std::optional<int> count = window.ReadRowCount();
   if (!count) return;
+  std::string keyword;
+  QueryRunWindow::RowRead read =
+      *count > 0 ? window.ReadKeyword(1, keyword) : QueryRunWindow::RowRead::kRowGone;
   for (int row = 1; row <= *count; ++row) {
-    std::string keyword;
-    const QueryRunWindow::RowRead read = window.ReadKeyword(row, keyword);
     if (read == QueryRunWindow::RowRead::kRunOver) return;
     std::optional<QueryRunWindow::RowResult> result;
     if (read == QueryRunWindow::RowRead::kKeyword) {
@@ -52,8 +53,10 @@ void QueryWorker(const QueryRun& run) {
       result = QueryRunWindow::RowResult{
           .keyword = std::move(keyword), .count = std::move(value), .outcome = outcome};
     }
-    if (!window.FinishRow(row, *count, result)) return;
+    // The next row's keyword comes back with the same step.
+    read = window.FinishRow(row, *count, result, keyword);
   }
+  if (read == QueryRunWindow::RowRead::kRunOver) return;
   window.Finish();
 }
 

@@ -1,5 +1,7 @@
 #include "fake_keyword_list.h"
 
+#include <memory>
+
 #include "platform/os/messages.h"
 #include "platform/os/window_styles.h"
 #include "web/code_page_text.h"
@@ -10,6 +12,13 @@ namespace {
 namespace os = platform::os;
 
 constexpr std::uint32_t kRunStep = os::WM_USER + 77;
+constexpr std::uint32_t kRunPostedStep = os::WM_USER + 78;
+
+// A posted step's own copy, freed when it ran or when its message is dropped.
+void ReleasePostedStep(os::WPARAM, os::LPARAM step) {
+  const std::unique_ptr<std::function<void()>> dropped(
+      reinterpret_cast<std::function<void()>*>(step));
+}
 constexpr char kClassName[] = "fake_keyword_list";
 
 }  // namespace
@@ -21,6 +30,12 @@ FakeKeywordList::FakeKeywordList(os::Desktop& desktop) : desktop_(desktop) {
                           os::LPARAM lp) -> os::LRESULT {
         if (m == kRunStep) {
           (*reinterpret_cast<const std::function<void()>*>(lp))();
+          return 1;
+        }
+        if (m == kRunPostedStep) {
+          const std::unique_ptr<std::function<void()>> step(
+              reinterpret_cast<std::function<void()>*>(lp));
+          RunStep(*step);
           return 1;
         }
         return desktop_.def_window_proc(w, m, wp, lp);
@@ -46,17 +61,29 @@ void FakeKeywordList::CloseWindow() {
   if (desktop_.is_window(window_)) desktop_.destroy_window(window_);
 }
 
+void FakeKeywordList::RunStep(const std::function<void()>& step) {
+  ++steps;
+  step();
+  if (after_step) after_step();
+}
+
 bool FakeKeywordList::OnWindowThread(const std::function<void()>& step) {
-  const std::function<void()> counted = [&] {
-    ++steps;
-    step();
-    if (after_step) after_step();
-  };
+  const std::function<void()> counted = [&] { RunStep(step); };
   if (desktop_.is_own_window(window_)) {
     counted();
     return true;
   }
   return desktop_.send_message(window_, kRunStep, 0, reinterpret_cast<os::LPARAM>(&counted)) == 1;
+}
+
+bool FakeKeywordList::PostToWindowThread(std::function<void()> step) {
+  auto copy = std::make_unique<std::function<void()>>(std::move(step));
+  if (!desktop_.post_message(window_, kRunPostedStep, 0, reinterpret_cast<os::LPARAM>(copy.get()),
+                             ReleasePostedStep)) {
+    return false;
+  }
+  copy.release();
+  return true;
 }
 
 int FakeKeywordList::GetRowCount() {

@@ -30,6 +30,7 @@ class FakeKeywordList : public QueryListAccess {
   void CloseWindow();
 
   bool OnWindowThread(const std::function<void()>& step) override;
+  bool PostToWindowThread(std::function<void()> step) override;
   int GetRowCount() override;
   std::string GetKeyword(int row) override;
   void SetCount(int row, std::string_view count, RowOutcome outcome) override;
@@ -42,11 +43,13 @@ class FakeKeywordList : public QueryListAccess {
   std::u16string title;
   std::vector<std::u16string> titles;  // every title set, in order
   std::vector<std::string> calls;      // "SetCount 2 1234 1", "EnsureVisible 2", "Start 1", ...
-  int steps = 0;                       // steps run
+  int steps = 0;                       // steps run, posted ones included
   // A person acting on the window right after a step, before the window's next message.
   std::function<void()> after_step;
 
  private:
+  void RunStep(const std::function<void()>& step);
+
   platform::os::Desktop& desktop_;
   platform::os::Window window_;
 };
