@@ -43,7 +43,11 @@ void QueryRunWindow::ShowUnshownRow(QueryListAccess& list, QueryRunLedger& ledge
   if (!ledger.unshown || ledger.unshown->run != ledger.current_run) return;
   const QueryRunLedger::UnshownRow shown = *ledger.unshown;
   ledger.unshown.reset();
-  if (shown.make_visible) list.EnsureVisible(shown.row);
+  // An import since the write may have replaced the row.
+  if (shown.written_keyword && shown.row <= list.GetRowCount() &&
+      list.GetKeyword(shown.row) == *shown.written_keyword) {
+    list.EnsureVisible(shown.row);
+  }
   list.SetTitle(QueryTitle(std::pair{shown.row, shown.total}));
 }
 
@@ -58,7 +62,10 @@ QueryRunWindow::RowRead QueryRunWindow::FinishRow(int row, int total,
         result && row <= list_.GetRowCount() && list_.GetKeyword(row) == result->keyword;
     if (written) list_.SetCount(row, result->count, result->outcome);
     ledger_->unshown = QueryRunLedger::UnshownRow{
-        .run = run_, .row = row, .total = total, .make_visible = written};
+        .run = run_,
+        .row = row,
+        .total = total,
+        .written_keyword = written ? std::optional(result->keyword) : std::nullopt};
     list_.PostToWindowThread([&list = list_, ledger = ledger_] { ShowUnshownRow(list, *ledger); });
     next = row < total ? ReadRow(row + 1, next_keyword) : RowRead::kRowGone;
   });

@@ -12,13 +12,13 @@ namespace app {
 // Which run may still change the window. Read and changed on the window's thread only.
 struct QueryRunLedger {
   std::uint64_t current_run = 0;  // 0: none is going on
-  // The last row a run finished that the window has not shown yet (made visible when its count
-  // was written, its progress in the title).
+  // The last row a run finished that the window has not shown yet: made visible when its count
+  // was written and it still holds the keyword, its progress in the title.
   struct UnshownRow {
     std::uint64_t run = 0;
     int row = 0;
     int total = 0;
-    bool make_visible = false;
+    std::optional<std::string> written_keyword;
   };
   std::optional<UnshownRow> unshown;
 };

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <random>
 
@@ -215,6 +216,27 @@ TEST_F(QueryStopTest, AnImportDuringARunIsNeverWrittenOver) {
       EXPECT_EQ(list.rows[i].outcome, c.outcomes[i]) << i;
     }
   }
+}
+
+// An import between a row's write and the step that shows it: the new list is not scrolled to
+// the row, and the run goes on with the rows the import made.
+TEST_F(QueryStopTest, ARowReplacedBeforeItIsShownIsNotScrolledTo) {
+  list.Import({"a", "b"});
+  bool imported = false;
+  list.after_step = [&] {
+    if (!imported && !list.rows[0].count.empty()) {
+      imported = true;
+      list.Import({"x", "b"});
+    }
+  };
+  OnStartClick(*controller);
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_TRUE(imported);
+  EXPECT_EQ(std::count(list.calls.begin(), list.calls.end(), "EnsureVisible 1"), 0);
+  EXPECT_EQ(std::count(list.calls.begin(), list.calls.end(), "EnsureVisible 2"), 2)
+      << "row 2, then the run's end";
+  EXPECT_EQ(list.rows[0].count, "");
+  EXPECT_EQ(list.rows[1].count, "1");
 }
 
 // A thousand starts and stops at random moments: every worker ends, nothing leaks (the
