@@ -232,7 +232,8 @@ TEST_F(QueryStopTest, ARowReplacedBeforeItIsShownIsNotScrolledTo) {
   OnStartClick(*controller);
   ASSERT_TRUE(PumpUntilIdle());
   EXPECT_TRUE(imported);
-  EXPECT_EQ(std::count(list.calls.begin(), list.calls.end(), "EnsureVisible 1"), 0);
+  EXPECT_EQ(std::count(list.calls.begin(), list.calls.end(), "EnsureVisible 1"), 0)
+      << ::testing::PrintToString(list.calls);
   EXPECT_EQ(std::count(list.calls.begin(), list.calls.end(), "EnsureVisible 2"), 2)
       << "row 2, then the run's end";
   EXPECT_EQ(list.rows[0].count, "");
