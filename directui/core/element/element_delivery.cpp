@@ -49,13 +49,18 @@ LRESULT Ex_Element::SendEvent(std::uint32_t message, WPARAM wparam, LPARAM lpara
 bool Ex_Element::PostEvent(std::uint32_t message, WPARAM wparam, LPARAM lparam) {
   const CallRoute route = Route();
   if (!route.window) return false;
-  auto block = std::make_unique<DeliveryBlock>(DeliveryBlock{.message = message,
-                                                             .wparam = wparam,
-                                                             .lparam = lparam,
-                                                             .receiver_frees = true,
-                                                             .serial = route.serial});
+  return PostDeliveryBlock(route, *this,
+                           std::make_unique<DeliveryBlock>(DeliveryBlock{.message = message,
+                                                                         .wparam = wparam,
+                                                                         .lparam = lparam,
+                                                                         .receiver_frees = true,
+                                                                         .serial = route.serial}));
+}
+
+bool PostDeliveryBlock(const Ex_Element::CallRoute& route, Ex_Element& element,
+                       std::unique_ptr<DeliveryBlock> block) {
   if (!route.window.desktop->post_message(
-          route.window.window, EXM_DELIVER, reinterpret_cast<WPARAM>(this),
+          route.window.window, EXM_DELIVER, reinterpret_cast<WPARAM>(&element),
           reinterpret_cast<LPARAM>(block.get()), ReleaseDeliveryBlock)) {
     return false;
   }

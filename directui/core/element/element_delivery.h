@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "directui/core/base/rect_f.h"
 #include "directui/core/element/element.h"
@@ -29,7 +30,7 @@ struct DeliveryBlock {
   // Set by RunOnWindowThread: the delivery runs this instead of dispatching the message.
   const std::function<void()>* operation = nullptr;
   // Set by PostToWindowThread: the block's own operation, run instead of the message.
-  std::function<void()> posted_operation;
+  std::function<void()> posted_operation{};
 };
 
 // The host's answer to EXM_DELIVER (wparam: the element, lparam: the block): dispatches the
@@ -40,6 +41,11 @@ LRESULT DeliverElementMessage(const HostRecord& host, WPARAM element, LPARAM blo
 
 // Frees a posted EXM_DELIVER block that is dropped on its way (the payload release of its post).
 void ReleaseDeliveryBlock(WPARAM element, LPARAM block);
+
+// Posts a block (receiver_frees set) to the element's window along `route`; the window then
+// owns it. False when the post failed and the block is freed here.
+bool PostDeliveryBlock(const Ex_Element::CallRoute& route, Ex_Element& element,
+                       std::unique_ptr<DeliveryBlock> block);
 
 // The area of an EXM_INVALIDATE; takes over and frees the copy a mode-1 request carries.
 RectF TakeInvalidatedArea(WPARAM mode, LPARAM area);

@@ -20,15 +20,11 @@ bool DeliverOperation(Ex_Element& element, const std::function<void()>& operatio
 bool PostToWindowThread(Ex_Element& element, std::function<void()> operation) {
   const Ex_Element::CallRoute route = element.Route();
   if (!route.window) return false;
-  auto block = std::make_unique<DeliveryBlock>(DeliveryBlock{
-      .receiver_frees = true, .serial = route.serial, .posted_operation = std::move(operation)});
-  if (!route.window.desktop->post_message(
-          route.window.window, EXM_DELIVER, reinterpret_cast<WPARAM>(&element),
-          reinterpret_cast<LPARAM>(block.get()), ReleaseDeliveryBlock)) {
-    return false;
-  }
-  block.release();
-  return true;
+  return PostDeliveryBlock(
+      route, element,
+      std::make_unique<DeliveryBlock>(DeliveryBlock{.receiver_frees = true,
+                                                    .serial = route.serial,
+                                                    .posted_operation = std::move(operation)}));
 }
 
 bool RunsHere(const Ex_Element& element) {

@@ -22,6 +22,15 @@ using element_testing::Screen;
 using element_testing::TestHost;
 namespace os = platform::os;
 
+// Runs the window's messages until the worker says it is done.
+void PumpUntilWorkerDone(os::Desktop& desktop, std::uint32_t done) {
+  os::Message message;
+  while (desktop.get_message(message)) {
+    desktop.dispatch_message(message);
+    if (message.message == done) break;
+  }
+}
+
 // Notes the thread its class handler runs on.
 class ThreadProbe : public ProbeElement {
  public:
@@ -49,11 +58,7 @@ TEST(CrossThreadTest, EventsFromAnotherThreadRunOnTheWindowsThread) {
     posted = element.PostEvent(EXM_MOUSEENTER, 0, 0);
     screen.desktop.post_message(host.window.window, kWorkerDone, 0, 0);
   });
-  os::Message message;
-  while (screen.desktop.get_message(message)) {
-    screen.desktop.dispatch_message(message);
-    if (message.message == kWorkerDone) break;
-  }
+  PumpUntilWorkerDone(screen.desktop, kWorkerDone);
   worker.join();
 
   EXPECT_EQ(sent, 77);
@@ -81,11 +86,7 @@ TEST(CrossThreadTest, AnOperationFromAnotherThreadRunsOnTheWindowsThreadWithItsR
     void_ran = RunOnWindowThread(element, [] {});
     screen.desktop.post_message(host.window.window, kWorkerDone, 0, 0);
   });
-  os::Message message;
-  while (screen.desktop.get_message(message)) {
-    screen.desktop.dispatch_message(message);
-    if (message.message == kWorkerDone) break;
-  }
+  PumpUntilWorkerDone(screen.desktop, kWorkerDone);
   worker.join();
 
   EXPECT_EQ(answer, 42);
@@ -128,15 +129,6 @@ class ThreadLog : public ProbeElement {
   }
   std::vector<std::thread::id> threads;
 };
-
-// Runs the window's messages until the worker says it is done.
-void PumpUntilWorkerDone(os::Desktop& desktop, std::uint32_t done) {
-  os::Message message;
-  while (desktop.get_message(message)) {
-    desktop.dispatch_message(message);
-    if (message.message == done) break;
-  }
-}
 
 TEST(CrossThreadTest, AWorkerInsideACallIsServedWhileTheWindowsThreadWaitsForIt) {
   // Stopping a worker: the window's thread waits for it to end while the worker is inside a
