@@ -163,7 +163,10 @@ std::unique_ptr<HttpRequest> HttpRequest::Create() {
 
 HttpRequest::HttpRequest(std::unique_ptr<Handles> handles) : handles_(std::move(handles)) {}
 
-HttpRequest::~HttpRequest() = default;
+HttpRequest::~HttpRequest() {
+  std::lock_guard lock(abort_mutex_);
+  handles_.reset();
+}
 
 bool HttpRequest::Open(std::string_view verb, std::string_view url, bool asynchronous) {
   std::lock_guard lock(mutex_);
@@ -263,6 +266,7 @@ bool HttpRequest::Send(std::span<const std::uint8_t> bytes) {
 }
 
 void HttpRequest::Abort() {
+  std::lock_guard lock(abort_mutex_);
   aborted_ = true;
   curl_multi_wakeup(handles_->multi);
 }

@@ -40,7 +40,8 @@ struct Timeouts {
 // One synchronous HTTP request, reusable for several Open/Send rounds: Open, set time-outs,
 // proxy, options and headers, Send, then read Status, GetAllResponseHeaders and ResponseBody.
 // Every call answers whether it worked; after a failed Send all reads are empty (status 0).
-// Calls on one object are serialised; Abort may come from any thread and ends a Send at once.
+// Calls on one object are serialised; Abort may come from any thread and ends a Send at once,
+// and the object may be destroyed as soon as that Send returns.
 // Connections of one object are kept alive and reused by its next Send.
 class HttpRequest {
  public:
@@ -92,6 +93,9 @@ class HttpRequest {
   std::unique_ptr<Handles> handles_;
   mutable std::mutex mutex_;
   std::atomic<bool> aborted_{false};
+  // Held by Abort while it wakes the transfer, and by the destructor: a Send ended by an abort
+  // may return, and its object be destroyed, before the aborting thread is done with the wake-up.
+  std::mutex abort_mutex_;
 
   bool opened_ = false;
   std::string verb_;
