@@ -10,6 +10,12 @@ elseif(SHOULU_SANITIZE STREQUAL "thread")
 elseif(NOT SHOULU_SANITIZE STREQUAL "")
   message(FATAL_ERROR "SHOULU_SANITIZE must be empty, address or thread")
 endif()
+# The instrumentation leaves GCC's flow analysis guessing: it reports "may be used
+# uninitialized" inside the standard library's regex and optional<string>, code the normal
+# build compiles without that warning. The normal build keeps it.
+if(NOT SHOULU_SANITIZE STREQUAL "" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wno-maybe-uninitialized)
+endif()
 
 # A library target for one layer: shoulu_layer(NAME name SOURCES ... PUBLIC_LIBS ... PRIVATE_LIBS ...)
 # Headers are included by their path from the source root, e.g. "platform/os/window.h".
