@@ -1,10 +1,7 @@
 #pragma once
 
-#include <cairo.h>
-
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <utility>
@@ -25,6 +22,7 @@
 #include "platform/os/desktop.h"
 #include "platform/os/headless/headless_display.h"
 #include "platform/os/messages.h"
+#include "support/headless_screen.h"
 #include "tests/platform/shell/stub_programs.h"
 
 namespace app::testing {
@@ -153,13 +151,7 @@ class ProgramWindowTest : public ::testing::Test {
     button.BindEvent(directui::EXM_CLICK, handler);
   }
 
-  void Pump() {
-    os::Message message;
-    while (desktop.peek_message(message, {}, 0, 0, os::PM_REMOVE)) {
-      desktop.translate_message(message);
-      desktop.dispatch_message(message);
-    }
-  }
+  void Pump() { test_support::DispatchQueuedMessages(desktop); }
 
   // A click as a person makes it (window coordinates), well apart from the one before, so two
   // never pair into a double click. What the click starts runs before this returns, the
@@ -237,16 +229,7 @@ class ProgramWindowTest : public ::testing::Test {
 
   // Writes what the window shows as a PNG into SHOULU_APP_PNG_DIR, when it is set.
   void SaveShown(const std::string& name) const {
-    const char* dir = std::getenv("SHOULU_APP_PNG_DIR");
-    if (dir == nullptr) return;
-    const os::headless::Image pixels = display.window_pixels(window);
-    gfx::Bitmap copy = gfx::Bitmap::create(pixels.width, pixels.height);
-    for (int y = 0; y < pixels.height; ++y) {
-      for (int x = 0; x < pixels.width; ++x) {
-        copy.set_pixel(x, y, gfx::Unpremultiply(pixels.at(x, y)));
-      }
-    }
-    cairo_surface_write_to_png(copy.surface(), (std::string(dir) + "/" + name + ".png").c_str());
+    test_support::WritePngInto("SHOULU_APP_PNG_DIR", display.window_pixels(window), name);
   }
 
   platform::shell::testing::StubPrograms stubs;

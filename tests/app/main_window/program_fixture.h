@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <span>
 #include <string>
 #include <vector>
@@ -25,6 +23,7 @@
 #include "platform/os/desktop.h"
 #include "platform/os/headless/headless_display.h"
 #include "resources/pictures.h"
+#include "support/headless_screen.h"
 
 namespace app::testing {
 
@@ -67,13 +66,7 @@ class ProgramOn : public ::testing::Test {
     }
   }
 
-  void Pump() {
-    os::Message message;
-    while (desktop.peek_message(message, {}, 0, 0, os::PM_REMOVE)) {
-      desktop.translate_message(message);
-      desktop.dispatch_message(message);
-    }
-  }
+  void Pump() { test_support::DispatchQueuedMessages(desktop); }
 
   // A point of MainWindow on the screen.
   os::Point OnScreen(int x, int y) const {
@@ -132,12 +125,7 @@ class ProgramOn : public ::testing::Test {
 
   // Writes what MainWindow shows as a PNG, for a person to look at.
   void SaveWindow(const std::string& path) const {
-    const os::headless::Image pixels = display.window_pixels(window);
-    gfx::Bitmap bitmap = gfx::Bitmap::create(pixels.width, pixels.height);
-    for (int y = 0; y < pixels.height; ++y) {
-      for (int x = 0; x < pixels.width; ++x) bitmap.set_pixel(x, y, pixels.at(x, y) | 0xFF000000);
-    }
-    cairo_surface_write_to_png(bitmap.surface(), path.c_str());
+    test_support::WritePng(display.window_pixels(window), path);
   }
 
   ClockType clock;

@@ -19,6 +19,7 @@
 #include "platform/os/messages.h"
 #include "platform/os/virtual_keys.h"
 #include "platform/os/window_styles.h"
+#include "support/headless_screen.h"
 
 namespace directui::button_testing {
 
@@ -87,13 +88,7 @@ class ButtonTest : public ::testing::Test {
     Pump();
   }
 
-  void Pump() {
-    os::Message message;
-    while (desktop.peek_message(message, {}, 0, 0, os::PM_REMOVE)) {
-      desktop.translate_message(message);
-      desktop.dispatch_message(message);
-    }
-  }
+  void Pump() { test_support::DispatchQueuedMessages(desktop); }
   void Advance(int ms) {
     Pump();
     clock.advance(std::chrono::milliseconds(ms));

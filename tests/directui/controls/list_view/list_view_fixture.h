@@ -1,10 +1,7 @@
 #pragma once
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,6 +21,7 @@
 #include "platform/os/messages.h"
 #include "platform/os/virtual_keys.h"
 #include "platform/os/window_styles.h"
+#include "support/headless_screen.h"
 
 namespace directui::list_view_testing {
 
@@ -112,13 +110,7 @@ class ListViewTest : public ::testing::Test {
     Pump();
   }
 
-  void Pump() {
-    os::Message message;
-    while (desktop.peek_message(message, {}, 0, 0, os::PM_REMOVE)) {
-      desktop.translate_message(message);
-      desktop.dispatch_message(message);
-    }
-  }
+  void Pump() { test_support::DispatchQueuedMessages(desktop); }
 
   // Window coordinates of a point in the middle of a row's cell in view.
   os::Point CellPoint(int row, int column = 2) {
@@ -191,16 +183,7 @@ class ListViewTest : public ::testing::Test {
 
   // Writes what the window shows as a PNG into SHOULU_LIST_PNG_DIR, when it is set.
   void SaveShown(const std::string& name) const {
-    const char* dir = std::getenv("SHOULU_LIST_PNG_DIR");
-    if (dir == nullptr) return;
-    const os::headless::Image pixels = display.window_pixels(window);
-    gfx::Bitmap copy = gfx::Bitmap::create(pixels.width, pixels.height);
-    for (int y = 0; y < pixels.height; ++y) {
-      for (int x = 0; x < pixels.width; ++x) {
-        copy.set_pixel(x, y, gfx::Unpremultiply(pixels.at(x, y)));
-      }
-    }
-    cairo_surface_write_to_png(copy.surface(), (std::string(dir) + "/" + name + ".png").c_str());
+    test_support::WritePngInto("SHOULU_LIST_PNG_DIR", display.window_pixels(window), name);
   }
 
   os::headless::HeadlessDisplay display;

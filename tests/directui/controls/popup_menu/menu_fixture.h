@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -33,6 +31,7 @@
 #include "platform/os/messages.h"
 #include "platform/os/virtual_keys.h"
 #include "platform/os/window_styles.h"
+#include "support/headless_screen.h"
 
 namespace directui::menu_testing {
 
@@ -242,14 +241,7 @@ class MenuTest : public ::testing::Test {
   }
 
   // Writes the screen as a PNG for a person to look at.
-  void SaveScreen(const std::string& path) const {
-    const os::headless::Image screen = display.screen();
-    gfx::Bitmap bitmap = gfx::Bitmap::create(screen.width, screen.height);
-    for (int y = 0; y < screen.height; ++y) {
-      for (int x = 0; x < screen.width; ++x) bitmap.set_pixel(x, y, screen.at(x, y) | 0xFF000000);
-    }
-    cairo_surface_write_to_png(bitmap.surface(), path.c_str());
-  }
+  void SaveScreen(const std::string& path) const { test_support::WritePng(display.screen(), path); }
 
   effects_testing::SteppingClock clock;
   os::headless::HeadlessDisplay display{effects_testing::StampedBy(clock)};

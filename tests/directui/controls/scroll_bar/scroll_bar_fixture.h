@@ -20,6 +20,7 @@
 #include "platform/os/headless/headless_display.h"
 #include "platform/os/messages.h"
 #include "platform/os/window_styles.h"
+#include "support/headless_screen.h"
 
 namespace directui::scroll_bar_testing {
 
@@ -111,13 +112,7 @@ class ScrollBarTest : public ::testing::Test {
     Pump();
   }
 
-  void Pump() {
-    os::Message message;
-    while (desktop.peek_message(message, {}, 0, 0, os::PM_REMOVE)) {
-      desktop.translate_message(message);
-      desktop.dispatch_message(message);
-    }
-  }
+  void Pump() { test_support::DispatchQueuedMessages(desktop); }
   // Moves the clock on in slices of at most 10 ms, so that every tick of a timer is handled.
   void Advance(int ms) {
     Pump();

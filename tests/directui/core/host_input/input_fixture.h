@@ -17,6 +17,7 @@
 #include "platform/os/headless/headless_display.h"
 #include "platform/os/messages.h"
 #include "platform/os/window_styles.h"
+#include "support/headless_screen.h"
 
 namespace directui::input_testing {
 
@@ -135,13 +136,7 @@ class InputTest : public ::testing::Test {
     Pump();
   }
 
-  void Pump() {
-    os::Message message;
-    while (desktop.peek_message(message, {}, 0, 0, os::PM_REMOVE)) {
-      desktop.translate_message(message);
-      desktop.dispatch_message(message);
-    }
-  }
+  void Pump() { test_support::DispatchQueuedMessages(desktop); }
   void Advance(int ms) {
     Pump();
     clock.advance(std::chrono::milliseconds(ms));
