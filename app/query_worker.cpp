@@ -43,7 +43,8 @@ void QueryWorker(const QueryRun& run) {
   QueryRunWindow::RowRead read =
       *count > 0 ? window.ReadKeyword(1, keyword) : QueryRunWindow::RowRead::kRowGone;
   for (int row = 1; row <= *count; ++row) {
-    if (read == QueryRunWindow::RowRead::kRunOver) return;
+    // A stop may come between the step that read the keyword and the request.
+    if (read == QueryRunWindow::RowRead::kRunOver || run.stop.stop_requested()) return;
     std::optional<QueryRunWindow::RowResult> result;
     if (read == QueryRunWindow::RowRead::kKeyword) {
       const std::string page = FetchWithRepeats(run, state, keyword);

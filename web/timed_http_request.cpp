@@ -424,6 +424,8 @@ ByteBlock TimedHttpRequest(os::Desktop& desktop, std::string& url,
                            const TimedHttpRequestOptions& options) {
   if (TrimSpaces(url).empty()) return {};
   if (!url.starts_with("http://") && !url.starts_with("https://")) url = "http://" + url;
+  // A caller stopped before the request began sends nothing.
+  if (options.stop.stop_requested()) return {};
 
   auto job = std::make_shared<RequestJob>();
   RequestBlock& block = job->block;
