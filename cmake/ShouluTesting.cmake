@@ -9,6 +9,7 @@ endif()
 # One GoogleTest program per tested unit:
 #   shoulu_test(NAME name SOURCES ... LIBS ... [LABELS threading x11 ...] [TIMEOUT s])
 # Label "threading" puts a test into the ThreadSanitizer run, "x11" marks tests that need Xvfb.
+# The X11 tests share one server and move its one pointer, so they take turns.
 function(shoulu_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -21,6 +22,9 @@ function(shoulu_test)
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+  if("x11" IN_LIST T_LABELS)
+    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK x_display)
   endif()
   if("threading" IN_LIST T_LABELS)
     add_dependencies(threading_tests ${T_NAME})
