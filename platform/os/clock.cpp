@@ -23,6 +23,14 @@ std::size_t Clock::listener_count() const {
   return listeners_.size();
 }
 
+void Clock::note_idle(TimePoint checked_at) const {
+  idle_at_.store(checked_at.count());
+}
+
+Clock::TimePoint Clock::idle_at() const {
+  return TimePoint(idle_at_.load());
+}
+
 void Clock::wake_listeners() {
   std::lock_guard lock(listeners_mu_);
   for (ThreadWaker* w : listeners_) w->wake();

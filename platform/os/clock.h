@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
@@ -27,6 +28,11 @@ class Clock {
   void remove_listener(ThreadWaker* waker) const;
   // How many threads wait on the clock right now (tests use it to know a wait has begun).
   std::size_t listener_count() const;
+  // The clock's time when a waiting thread last went to sleep, having found nothing due at that
+  // time; -1 before any. A test moving time by hand waits for it to catch up before each step,
+  // so the program handles every step in turn however the threads are scheduled.
+  void note_idle(TimePoint checked_at) const;
+  TimePoint idle_at() const;
 
  protected:
   void wake_listeners();
@@ -34,6 +40,7 @@ class Clock {
  private:
   mutable std::mutex listeners_mu_;
   mutable std::vector<ThreadWaker*> listeners_;
+  mutable std::atomic<Duration::rep> idle_at_{-1};
 };
 
 // Real monotonic time.

@@ -53,6 +53,7 @@ std::uint32_t wait_for_any(const Clock& clock, std::span<const Waitable* const> 
     ~Disarm() { w.disarm(); }
   } disarm_on_return{waker};
   for (;;) {
+    const Clock::TimePoint checked_at = clock.now();
     for (std::size_t i = 0; i < handles.size(); ++i) {
       if (handles[i]->state()->try_take()) return WAIT_OBJECT_0 + static_cast<std::uint32_t>(i);
     }
@@ -78,6 +79,7 @@ std::uint32_t wait_for_any(const Clock& clock, std::span<const Waitable* const> 
       fds[1].fd = hooks->extra_fd;
       count = 2;
     }
+    clock.note_idle(checked_at);
     int n = ::poll(fds, count, ms);
     waker.disarm();
     if (n < 0 && errno != EINTR) return WAIT_FAILED;

@@ -68,13 +68,17 @@ inline void PrintTo(const RowTexts& row, std::ostream* out) {
 }
 
 // Moves a manual clock on whenever a thread waits on it, as real time would pass under a wait,
-// so the program's timed pauses end without the test knowing where they are.
+// so the program's timed pauses end without the test knowing where they are. Each step waits
+// until a waiting thread has looked at the time of the step before, so nothing due in between
+// (a timer of the test, say) is passed over by a thread the scheduler kept waiting.
 class ClockHand {
  public:
   explicit ClockHand(os::ManualClock& clock)
       : thread_([this, &clock] {
           while (!stop_.load()) {
-            if (clock.listener_count() > 0) clock.advance(std::chrono::milliseconds(5));
+            if (clock.listener_count() > 0 && clock.idle_at() == clock.now()) {
+              clock.advance(std::chrono::milliseconds(5));
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
           }
         }) {}
