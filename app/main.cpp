@@ -1,4 +1,4 @@
-#include "app/process_startup.h"
+#include "app/startup/process_startup.h"
 
 int main() {
   return app::RunProgram();

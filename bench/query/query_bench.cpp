@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/process_startup.h"
+#include "app/startup/globals.h"
+#include "app/startup/process_startup.h"
 #include "app/query/fake_keyword_list.h"
-#include "app/query_run_controller.h"
-#include "app/search_address.h"
-#include "app/search_home.h"
+#include "app/query/query_run_controller.h"
+#include "app/search/search_address.h"
+#include "app/search/search_home.h"
 #include "platform/gfx/font_config.h"
 #include "platform/net/internet_session.h"
 #include "platform/os/clock.h"

@@ -1,4 +1,4 @@
-#include "app/hex_cipher.h"
+#include "app/startup/hex_cipher.h"
 
 #include <gtest/gtest.h>
 

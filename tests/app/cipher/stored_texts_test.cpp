@@ -1,8 +1,8 @@
-#include "app/stored_texts.h"
+#include "app/startup/stored_texts.h"
 
 #include <gtest/gtest.h>
 
-#include "app/hex_cipher.h"
+#include "app/startup/hex_cipher.h"
 #include "web/text_between.h"
 
 namespace app {

@@ -1,4 +1,4 @@
-#include "app/keyword_export.h"
+#include "app/keywords/keyword_export.h"
 
 #include <fcntl.h>
 #include <gmock/gmock.h>

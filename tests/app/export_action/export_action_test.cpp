@@ -8,7 +8,7 @@
 
 #include <gmock/gmock.h>
 
-#include "app/export_cells.h"
+#include "app/keywords/export_cells.h"
 #include "platform/shell/child_process.h"
 #include "tests/app/import/program_window_fixture.h"
 

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/export_action.h"
-#include "app/globals.h"
-#include "app/import_action.h"
+#include "app/keywords/export_action.h"
+#include "app/startup/globals.h"
+#include "app/keywords/import_action.h"
 #include "directui/core/base/ansi_text.h"
 #include "directui/core/base/framework_init.h"
 #include "directui/core/element/element_messages.h"

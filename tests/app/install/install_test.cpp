@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "app/help_page.h"
+#include "app/window/help_page.h"
 #include "platform/shell/child_process.h"
 #include "platform/shell/program_search.h"
 #include "tests/platform/shell/stub_programs.h"

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/file_choices.h"
+#include "app/window/file_choices.h"
 #include "tests/platform/shell/stub_programs.h"
 
 namespace app {

@@ -1,4 +1,4 @@
-#include "app/keyword_file.h"
+#include "app/keywords/keyword_file.h"
 
 #include <fcntl.h>
 #include <gmock/gmock.h>

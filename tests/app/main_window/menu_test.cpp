@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/window_menu.h"
+#include "app/window/window_menu.h"
 #include "directui/controls/popup_menu/menu_fixture.h"
 #include "directui/core/host/caption_flags.h"
 #include "platform/os/virtual_keys.h"

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/list_double_click.h"
-#include "app/web_address.h"
+#include "app/window/list_double_click.h"
+#include "app/window/web_address.h"
 #include "directui/controls/popup_menu/menu_fixture.h"
 #include "directui/core/element/element_delivery.h"
 #include "directui/core/element/element_messages.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/process_startup.h"
+#include "app/startup/globals.h"
+#include "app/startup/process_startup.h"
 #include "directui/controls/caption_buttons.h"
 #include "directui/controls/menu_item.h"
 #include "directui/controls/popup_menu_properties.h"

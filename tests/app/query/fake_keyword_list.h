@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/query_list_access.h"
+#include "app/query/query_list_access.h"
 #include "platform/os/desktop.h"
 
 namespace app::testing_support {

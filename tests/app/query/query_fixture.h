@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/query_run_controller.h"
+#include "app/query/query_run_controller.h"
 #include "fake_keyword_list.h"
 #include "platform/os/desktop.h"
 #include "platform/os/headless/headless_display.h"

@@ -6,7 +6,7 @@
 #include <condition_variable>
 #include <random>
 
-#include "app/main_window.h"
+#include "app/window/main_window.h"
 #include "platform/os/message.h"
 #include "query_fixture.h"
 #include "web/timed_http_request.h"

@@ -1,4 +1,4 @@
-#include "app/query_worker.h"
+#include "app/query/query_worker.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "app/proxy_environment.h"
-#include "app/result_count.h"
-#include "app/search_address.h"
-#include "app/search_home.h"
+#include "app/query/proxy_environment.h"
+#include "app/search/result_count.h"
+#include "app/search/search_address.h"
+#include "app/search/search_home.h"
 #include "web/code_page_text.h"
 #include "web/timed_http_request.h"
 

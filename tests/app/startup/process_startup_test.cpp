@@ -1,4 +1,4 @@
-#include "app/process_startup.h"
+#include "app/startup/process_startup.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/globals.h"
-#include "app/main_window.h"
+#include "app/startup/globals.h"
+#include "app/window/main_window.h"
 #include "directui/core/base/framework_globals.h"
 #include "directui/core/host_effects/effects_fixture.h"
 #include "platform/os/clock.h"

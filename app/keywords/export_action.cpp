@@ -1,0 +1,39 @@
+#include "app/keywords/export_action.h"
+
+#include <optional>
+#include <string>
+
+#include "app/window/file_choices.h"
+#include "app/startup/globals.h"
+#include "directui/core/element/window_thread_call.h"
+#include "platform/shell/child_wait.h"
+
+namespace app {
+
+std::vector<ExportRow> RowsOfList(directui::Ex_ListView& list) {
+  return directui::RunOnWindowThread(list, [&list] {
+    std::vector<ExportRow> rows;
+    const int count = list.GetRowCount();
+    rows.reserve(static_cast<std::size_t>(count));
+    for (int row = 1; row <= count; ++row) {
+      rows.push_back({.id = list.GetCellText(row, 1),
+                      .keyword = list.GetCellText(row, 2),
+                      .count = list.GetCellText(row, 3),
+                      .outcome = static_cast<RowOutcome>(list.GetRowData(row))});
+    }
+    return rows;
+  });
+}
+
+void OnExportClick() {
+  if (ProgramDesktop == nullptr || KeywordList == nullptr) return;
+  // Taken before the dialog: what is saved is the list the user asked to export.
+  const std::vector<ExportRow> rows = RowsOfList(*KeywordList);
+  const std::optional<std::string> chosen =
+      ChooseExportFile(platform::shell::ModalMessageWait(*ProgramDesktop));
+  if (!chosen) return;
+  // A failure is reported on standard error by the writer; the program shows no messages.
+  ExportRows(rows, *chosen);
+}
+
+}  // namespace app

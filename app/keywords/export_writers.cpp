@@ -1,0 +1,185 @@
+#include "app/keywords/export_writers.h"
+
+#include <unistd.h>
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "app/keywords/export_cells.h"
+#include "app/keywords/workbook_check.h"
+#include "web/code_page_text.h"
+
+namespace app {
+namespace {
+
+constexpr std::array<const char*, 4> kHeader = {"ID", "关键词", "收录量", "状态"};
+// What one cell of a sheet holds, in characters.
+constexpr std::size_t kCellCharacterLimit = 32767;
+// Rows of a sheet below its header.
+constexpr std::size_t kSheetRowLimit = LXW_ROW_MAX - 1;
+constexpr double kWidestColumn = 80;
+
+struct WorkbookDeleter {
+  void operator()(lxw_workbook* workbook) const { lxw_workbook_free(workbook); }
+};
+using WorkbookPtr = std::unique_ptr<lxw_workbook, WorkbookDeleter>;
+
+// UTF-8 cut to at most `limit` characters; true when something was cut.
+bool CutToCharacters(std::string& text, std::size_t limit) {
+  std::size_t characters = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;
+    if (++characters > limit) {
+      text.resize(at);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Column widths in characters: a double-byte character of code page 936 is two wide, as its
+// two bytes.
+std::array<double, 4> ColumnWidths(std::span<const ExportRow> rows) {
+  std::array<std::size_t, 4> widest = {2, 6, 6, 4};
+  for (const ExportRow& row : rows) {
+    widest[0] = std::max(widest[0], row.id.size());
+    widest[1] = std::max(widest[1], row.keyword.size());
+    widest[2] = std::max(widest[2], row.count.size());
+  }
+  widest[3] = 14;  // the longest status word, seven characters
+  std::array<double, 4> widths{};
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    widths[i] = std::min(static_cast<double>(widest[i] + 2), kWidestColumn);
+  }
+  return widths;
+}
+
+// Writes a cell as a number when the text is an exact one, else as text; an empty text
+// leaves the cell empty.
+lxw_error WriteNumberOrText(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column,
+                            std::string_view text) {
+  if (text.empty()) return LXW_NO_ERROR;
+  if (const std::optional<double> number = ExactNumber(text)) {
+    return worksheet_write_number(sheet, row, column, *number, nullptr);
+  }
+  return worksheet_write_string(sheet, row, column, web::GbkToUtf8(text).c_str(), nullptr);
+}
+
+bool WriteAll(int fd, std::string_view bytes, std::string& message) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      message = std::strerror(errno);
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WriteXlsxRows(std::span<const ExportRow> rows, const std::string& path, std::string& message) {
+  if (rows.size() > kSheetRowLimit) {
+    message = std::to_string(rows.size()) + " rows are more than a sheet holds (" +
+              std::to_string(kSheetRowLimit) + "); export them as .csv";
+    return false;
+  }
+  // Rows go to disk as they are written; their scratch files stay in the chosen folder, which
+  // is known to be writable and to have room for the result.
+  std::string scratch = std::filesystem::path(path).parent_path().string();
+  if (scratch.empty()) scratch = ".";
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  options.tmpdir = scratch.data();
+  WorkbookPtr workbook(workbook_new_opt(path.c_str(), &options));
+  if (!workbook) {
+    message = "the workbook could not be created";
+    return false;
+  }
+  lxw_worksheet* sheet = workbook_add_worksheet(workbook.get(), "收录量");
+  lxw_format* bold = workbook_add_format(workbook.get());
+  if (sheet == nullptr || bold == nullptr) {
+    message = "the workbook could not be created";
+    return false;
+  }
+  format_set_bold(bold);
+
+  const std::array<double, 4> widths = ColumnWidths(rows);
+  lxw_error result = LXW_NO_ERROR;
+  for (lxw_col_t column = 0; column < widths.size() && result == LXW_NO_ERROR; ++column) {
+    result = worksheet_set_column(sheet, column, column, widths[column], nullptr);
+  }
+  for (lxw_col_t column = 0; column < kHeader.size() && result == LXW_NO_ERROR; ++column) {
+    result = worksheet_write_string(sheet, 0, column, kHeader[column], bold);
+  }
+  worksheet_freeze_panes(sheet, 1, 0);
+
+  std::size_t cut_keywords = 0;
+  for (std::size_t i = 0; i < rows.size() && result == LXW_NO_ERROR; ++i) {
+    const ExportRow& row = rows[i];
+    const auto at = static_cast<lxw_row_t>(i + 1);
+    result = WriteNumberOrText(sheet, at, 0, row.id);
+    if (result == LXW_NO_ERROR && !row.keyword.empty()) {
+      // Always text: a keyword that starts with "=" stays what it is.
+      std::string keyword = web::GbkToUtf8(row.keyword);
+      cut_keywords += CutToCharacters(keyword, kCellCharacterLimit);
+      result = worksheet_write_string(sheet, at, 1, keyword.c_str(), nullptr);
+    }
+    if (result == LXW_NO_ERROR) result = WriteNumberOrText(sheet, at, 2, row.count);
+    const std::string_view word = OutcomeWord(row.outcome);
+    if (result == LXW_NO_ERROR && !word.empty()) {
+      result = worksheet_write_string(sheet, at, 3, std::string(word).c_str(), nullptr);
+    }
+  }
+  if (result != LXW_NO_ERROR) {
+    message = lxw_strerror(result);
+    return false;
+  }
+  result = workbook_close(workbook.release());
+  if (result != LXW_NO_ERROR) {
+    message = lxw_strerror(result);
+    return false;
+  }
+  if (!WorkbookIsComplete(path)) {
+    message = "the workbook came out incomplete (is the disk full?)";
+    return false;
+  }
+  if (cut_keywords > 0) {
+    message = std::to_string(cut_keywords) + " keyword(s) longer than a cell holds were cut to " +
+              std::to_string(kCellCharacterLimit) + " characters";
+  }
+  return true;
+}
+
+bool WriteCsvRows(std::span<const ExportRow> rows, int fd, std::string& message) {
+  std::string buffer = "\xEF\xBB\xBF";
+  for (std::size_t i = 0; i < kHeader.size(); ++i) {
+    if (i > 0) buffer += ',';
+    buffer += kHeader[i];
+  }
+  buffer += "\r\n";
+  for (const ExportRow& row : rows) {
+    buffer += CsvField(web::GbkToUtf8(row.id));
+    buffer += ',';
+    buffer += CsvField(web::GbkToUtf8(row.keyword));
+    buffer += ',';
+    buffer += CsvField(web::GbkToUtf8(row.count));
+    buffer += ',';
+    buffer += OutcomeWord(row.outcome);
+    buffer += "\r\n";
+    if (buffer.size() >= (std::size_t{1} << 20)) {
+      if (!WriteAll(fd, buffer, message)) return false;
+      buffer.clear();
+    }
+  }
+  return WriteAll(fd, buffer, message);
+}
+
+}  // namespace app

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "app/keywords/keyword_export.h"
+
+namespace app {
+
+// The two formats of ExportRows, each writing into a file the caller has created and renames.
+// On failure they answer false and say why in `message` (they print nothing themselves); a
+// workbook that had to cut an over-long keyword answers true and says so there.
+
+// A workbook with the one sheet "收录量": the header bold and frozen, the ID and the count as
+// numbers where they are exact, keywords always text.
+bool WriteXlsxRows(std::span<const ExportRow> rows, const std::string& path, std::string& message);
+
+// UTF-8 with a byte-order mark, CR LF, RFC 4180 quoting, formulas defused.
+bool WriteCsvRows(std::span<const ExportRow> rows, int fd, std::string& message);
+
+}  // namespace app

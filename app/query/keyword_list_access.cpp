@@ -1,0 +1,49 @@
+#include "app/query/keyword_list_access.h"
+
+#include "app/startup/globals.h"
+#include "directui/core/element/window_thread_call.h"
+
+namespace app {
+namespace {
+
+constexpr int kKeywordColumn = 2;
+constexpr int kCountColumn = 3;
+
+}  // namespace
+
+bool KeywordListAccess::OnWindowThread(const std::function<void()>& step) {
+  if (!KeywordList) return false;
+  return directui::RunOnWindowThread(*KeywordList, step);
+}
+
+bool KeywordListAccess::PostToWindowThread(std::function<void()> step) {
+  if (!KeywordList) return false;
+  return directui::PostToWindowThread(*KeywordList, std::move(step));
+}
+
+int KeywordListAccess::GetRowCount() {
+  return KeywordList->GetRowCount();
+}
+
+std::string KeywordListAccess::GetKeyword(int row) {
+  return KeywordList->GetCellText(row, kKeywordColumn);
+}
+
+void KeywordListAccess::SetCount(int row, std::string_view count, RowOutcome outcome) {
+  KeywordList->SetCellText(row, kCountColumn, count);
+  KeywordList->SetRowData(row, static_cast<int>(outcome));
+}
+
+void KeywordListAccess::EnsureVisible(int row) {
+  KeywordList->EnsureVisible(row);
+}
+
+void KeywordListAccess::SetStartEnabled(bool enabled) {
+  StartButton->SetDisabled(enabled ? 0 : 1);
+}
+
+void KeywordListAccess::SetTitle(std::u16string_view title) {
+  if (ProgramDesktop != nullptr) ProgramDesktop->set_window_text(MainWindow, title);
+}
+
+}  // namespace app

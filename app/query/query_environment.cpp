@@ -1,0 +1,35 @@
+#include "app/query/query_environment.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/query/proxy_environment.h"
+#include "app/search/search_home.h"
+#include "platform/net/internet_session.h"
+
+namespace app {
+namespace {
+
+void TrustExtraAuthorities() {
+  const char* path = std::getenv("SHOULU_EXTRA_CA");
+  if (path == nullptr || *path == '\0') return;
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream pem;
+  pem << file.rdbuf();
+  if (!file || !platform::net::AddTrustedAuthority(pem.str())) {
+    std::fprintf(stderr, "shoulu: SHOULU_EXTRA_CA: no certificate could be read from %s\n", path);
+  }
+}
+
+}  // namespace
+
+QueryEnvironment ReadQueryEnvironment() {
+  TrustExtraAuthorities();
+  std::string home = SearchHomeAddress();
+  std::string proxy = ProxyFromEnvironment(home);
+  return QueryEnvironment{.home = std::move(home), .proxy = std::move(proxy)};
+}
+
+}  // namespace app

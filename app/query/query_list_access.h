@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "app/query/row_outcome.h"
+
+namespace app {
+
+// What a query run does to the window: the keyword list, the start button and the title.
+// OnWindowThread carries a step to the window's thread; every other member is called on that
+// thread only, from a step or from a click handler, so a run's reads and writes are serialised
+// with the window's own work, an import included.
+class QueryListAccess {
+ public:
+  virtual ~QueryListAccess() = default;
+
+  // Runs `step` on the window's thread and waits for it (at once when called there). False
+  // when it did not run: the window is gone.
+  virtual bool OnWindowThread(const std::function<void()>& step) = 0;
+  // Queues `step` to run on the window's thread after what is already queued there and returns
+  // at once. False when the window is gone; a step still queued when it goes never runs.
+  virtual bool PostToWindowThread(std::function<void()> step) = 0;
+
+  virtual int GetRowCount() = 0;
+  // The keyword of a row (column 2), code page 936.
+  virtual std::string GetKeyword(int row) = 0;
+  // The count cell of a row (column 3) and the row's data value, written together.
+  virtual void SetCount(int row, std::string_view count, RowOutcome outcome) = 0;
+  virtual void EnsureVisible(int row) = 0;
+  virtual void SetStartEnabled(bool enabled) = 0;
+  // The window's title, which the taskbar shows.
+  virtual void SetTitle(std::u16string_view title) = 0;
+};
+
+}  // namespace app

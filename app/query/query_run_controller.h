@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stop_token>
+#include <vector>
+
+#include "app/query/query_list_access.h"
+#include "app/query/query_run_window.h"
+#include "platform/os/thread.h"
+
+namespace platform::os {
+class Desktop;
+}
+
+namespace app {
+
+// Starts and stops query runs. Lives on the window's thread: Start and Stop are its click
+// handlers. A stop cancels the run's worker, which unwinds on its own, and leaves the window to
+// the next run at once; a stopped run can change nothing in the window any more.
+class QueryRunController {
+ public:
+  QueryRunController(platform::os::Desktop& desktop, QueryListAccess& list);
+  // Stops the run and waits for every worker, handling the thread's messages meanwhile.
+  ~QueryRunController();
+  QueryRunController(const QueryRunController&) = delete;
+  QueryRunController& operator=(const QueryRunController&) = delete;
+
+  // Disables the start button and starts a run on a worker thread; nothing while one is going.
+  void Start();
+  // Enables the start button and ends the run at once; while idle only the former.
+  void Stop();
+
+  bool Running() const { return ledger_->current_run != 0; }
+  // Worker threads not yet ended: the current run's and those of stopped runs still unwinding.
+  std::size_t WorkersAlive();
+
+ private:
+  struct Worker {
+    std::stop_source stop;
+    std::unique_ptr<platform::os::Thread> thread;
+  };
+  void ForgetEndedWorkers();
+
+  platform::os::Desktop& desktop_;
+  QueryListAccess& list_;
+  std::shared_ptr<QueryRunLedger> ledger_ = std::make_shared<QueryRunLedger>();
+  std::uint64_t last_run_ = 0;
+  std::vector<Worker> workers_;  // the current run's last
+};
+
+// The click handlers of the start and stop buttons.
+void OnStartClick(QueryRunController& controller);
+void OnStopClick(QueryRunController& controller);
+
+}  // namespace app

@@ -1,0 +1,34 @@
+#include "app/search/search_address.h"
+
+#include "web/quick_random.h"
+#include "web/url_encode.h"
+
+namespace app {
+
+std::string SearchAddress(std::string_view home, const SearchState& state, std::string_view wd,
+                          std::string_view suffix) {
+  std::string address;
+  address.reserve(home.size() + wd.size() + state.rsv_pq.size() + state.rsv_t.size() + 320);
+  address.append(home);
+  address.append("/s?ie=utf-8&mod=1&isbd=1&isid=");
+  address.append(state.isid);
+  address.append("&ie=utf-8&f=8&rsv_bp=1&rsv_idx=1&tn=baidu&wd=");
+  address.append(wd);
+  address.append("&rsv_pq=");
+  address.append(state.rsv_pq);
+  address.append("&rsv_t=");
+  address.append(state.rsv_t);
+  address.append(
+      "&rqlang=cn&rsv_enter=1&rqlang=tb&rsv_sug3=&rsv_sug1=0&rsv_sug7=104&rsv_sid2=0&inputT=&rsv_"
+      "sid4=&rsv_sid=&_ss=1&clist=&hsug=&f4s=1&csor=&_cr1=20");
+  address.append(suffix);
+  address.append("&pn=0&rn=10");
+  return address;
+}
+
+std::string SearchAddressFor(std::string_view home, const SearchState& state,
+                             std::string_view keyword) {
+  return SearchAddress(home, state, web::UrlEncode(keyword, true, true), web::RandomDigits(3));
+}
+
+}  // namespace app

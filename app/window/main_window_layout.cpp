@@ -1,0 +1,118 @@
+#include "app/window/main_window_layout.h"
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/keywords/export_action.h"
+#include "app/startup/globals.h"
+#include "app/keywords/import_action.h"
+#include "app/window/list_double_click.h"
+#include "app/startup/stored_texts.h"
+#include "app/window/window_menu.h"
+#include "directui/core/base/ansi_text.h"
+#include "directui/core/drawing/colour.h"
+#include "directui/core/drawing/text_effects.h"
+#include "directui/core/effects/effect_numbers.h"
+#include "directui/core/element/element_messages.h"
+#include "platform/os/messages.h"
+#include "resources/pictures.h"
+#include "web/text_between.h"
+
+namespace app {
+namespace {
+
+namespace os = platform::os;
+using directui::WideToAnsi;
+
+struct Box {
+  float x, y, width, height;
+};
+
+constexpr Box kTitleBox{30, 8, 245, 20};
+constexpr Box kIconBox{12, 9, 20, 20};
+constexpr Box kListBox{12, 30, 359, 257};
+constexpr Box kImportBox{12, 292, 80, 40};
+constexpr Box kStartBox{105, 292, 80, 40};
+constexpr Box kStopBox{198, 292, 80, 40};
+constexpr Box kExportBox{291, 292, 80, 40};
+
+// The selected rows' fill: a light blue (0xFF8800 with red lowest) at alpha 50.
+constexpr std::uint32_t kSelectedColour = 0xFF8800;
+constexpr int kSelectedAlpha = 50;
+
+const std::string& UiFace() {
+  static const std::string face = WideToAnsi(u"微软雅黑");
+  return face;
+}
+
+void DecipherBranding() {
+  BrandingText = DecipherStoredText(kStoredBrandingText);
+  BrandTitle = web::TextBetween(BrandingText, "title[", "]");
+}
+
+void AttachHost() {
+  const std::span<const std::uint8_t> background = resources::WindowBackground();
+  MainHost->Attach(
+      *ProgramDesktop, MainWindow,
+      {.background_image = std::vector<std::uint8_t>(background.begin(), background.end()),
+       .caption_flags = kMainCaptionFlags});
+}
+
+void CreateList(const directui::HostWindow& window) {
+  KeywordList->Create(window, kListBox.x, kListBox.y, kListBox.width, kListBox.height,
+                      {.style = 0,
+                       .grid_lines = 3,
+                       .single_selection = 0,
+                       .selected_background = directui::MakeArgb(kSelectedColour, kSelectedAlpha),
+                       .font_face = UiFace()});
+  KeywordList->AddColumn("ID", {.width = 45, .alignment = 1});
+  KeywordList->AddColumn(WideToAnsi(u"关键词"), {.width = 180, .alignment = 0});
+  KeywordList->AddColumn(WideToAnsi(u"收录量"), {.width = 120, .alignment = 1});
+  KeywordList->BindEvent(os::WM_LBUTTONDBLCLK, OnListDoubleClick);
+}
+
+void CreateButton(directui::Ex_Button& button, const directui::HostWindow& window, Box box,
+                  std::u16string_view caption, directui::Routine handler) {
+  button.Create(window, static_cast<int>(box.x), static_cast<int>(box.y),
+                static_cast<int>(box.width), static_cast<int>(box.height), WideToAnsi(caption),
+                {.font_name = UiFace()});
+  button.BindEvent(directui::EXM_CLICK, std::move(handler));
+}
+
+void CreateElements(const directui::HostWindow& window) {
+  const os::Rect outer = ProgramDesktop->window_rect(MainWindow);
+  BackPanel->Create(window, 0, 0, static_cast<float>(outer.width()),
+                    static_cast<float>(outer.height()));
+  TitleLabel->Create(window, kTitleBox.x, kTitleBox.y, kTitleBox.width, kTitleBox.height,
+                     {.text = BrandTitle,
+                      .font_name = UiFace(),
+                      .align = platform::gfx::StringAlignment::near,
+                      .text_effect = directui::kTextEffectGlow});
+  IconPicture->Create(window, kIconBox.x, kIconBox.y, kIconBox.width, kIconBox.height,
+                      resources::ProgramIcon20(), {.playing = 0});
+  CreateList(window);
+  CreateButton(*ImportButton, window, kImportBox, u"导入关键词", OnImportClick);
+  CreateButton(*StartButton, window, kStartBox, u"开始查询", [] { OnStartClick(*QueryRuns); });
+  CreateButton(*StopButton, window, kStopBox, u"停止查询", [] { OnStopClick(*QueryRuns); });
+  CreateButton(*ExportButton, window, kExportBox, u"导出EXCEL", OnExportClick);
+}
+
+}  // namespace
+
+void OnMainWindowCreated() {
+  if (ProgramDesktop == nullptr || !MainHost) return;
+  QueryRuns = std::make_unique<QueryRunController>(*ProgramDesktop, KeywordAccess);
+  DecipherBranding();
+  AttachHost();
+  MainHost->Show(directui::kEffectWipeTop);
+  MainHost->SetCloseEffect(directui::kEffectZoom);
+  MainHost->SetClickHandler(OnElementClick);
+  const directui::HostWindow window = MainHost->window;
+  CreateElements(window);
+  RebuildWindowMenu(WideToAnsi(u"窗口置顶"), MenuIcon(1), OnTopMostItem);
+  ListOverlayLabel->Create(window, kListBox.x, kListBox.y, kListBox.width, kListBox.height);
+  BackPanel->SetVisible(0);
+}
+
+}  // namespace app

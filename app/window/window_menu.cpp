@@ -1,0 +1,86 @@
+#include "app/window/window_menu.h"
+
+#include "app/window/contact_actions.h"
+#include "app/startup/globals.h"
+#include "directui/controls/caption_buttons.h"
+#include "directui/core/base/ansi_text.h"
+#include "directui/core/host/caption_flags.h"
+#include "platform/os/window_placement.h"
+#include "resources/pictures.h"
+
+namespace app {
+namespace {
+
+namespace os = platform::os;
+using directui::WideToAnsi;
+
+// The caption buttons are elements of kind 1.
+constexpr directui::RoutineArg kCaptionButtonKind = 1;
+
+void AddCommand(std::string_view text, std::span<const std::uint8_t> icon,
+                directui::Routine handler) {
+  WindowMenu->AddItem(text, icon, {.command_flag = 0, .action = std::move(handler)});
+}
+
+void AddSeparator() {
+  WindowMenu->AddItem("", {}, {.kind = directui::kMenuSeparator});
+}
+
+void SetTopMost(bool topmost) {
+  if (ProgramDesktop == nullptr) return;
+  ProgramDesktop->set_window_pos(
+      MainWindow, topmost ? os::InsertAfter::topmost() : os::InsertAfter::notopmost(), {},
+      os::SWP_NOMOVE | os::SWP_NOSIZE | os::SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+std::span<const std::uint8_t> MenuIcon(int number) {
+  switch (number) {
+    case 1:
+      return resources::MenuIconTopMost();
+    case 2:
+      return resources::MenuIconContactQq();
+    case 3:
+      return resources::MenuIconContactWw();
+    case 4:
+      return resources::MenuIconOpenSite();
+    case 5:
+      return resources::MenuIconNotTopMost();
+    default:
+      return {};
+  }
+}
+
+void RebuildWindowMenu(std::string_view text, std::span<const std::uint8_t> icon,
+                       directui::Routine handler) {
+  WindowMenu->ClearItems();
+  AddCommand(text, icon, std::move(handler));
+  AddSeparator();
+  AddCommand(WideToAnsi(u"联系QQ"), MenuIcon(2), OnContactQqItem);
+  AddSeparator();
+  AddCommand(WideToAnsi(u"联系旺旺"), MenuIcon(3), OnContactWwItem);
+  AddSeparator();
+  AddCommand(WideToAnsi(u"打开官网"), MenuIcon(4), OnOpenSiteItem);
+}
+
+void OnTopMostItem() {
+  SetTopMost(true);
+  RebuildWindowMenu(WideToAnsi(u"取消置顶"), MenuIcon(5), OnNotTopMostItem);
+}
+
+void OnNotTopMostItem() {
+  SetTopMost(false);
+  RebuildWindowMenu(WideToAnsi(u"窗口置顶"), MenuIcon(1), OnTopMostItem);
+}
+
+void OnElementClick(directui::RoutineArg, directui::RoutineArg element, directui::RoutineArg,
+                    directui::RoutineArg, directui::RoutineArg kind) {
+  if (kind != kCaptionButtonKind || ProgramDesktop == nullptr) return;
+  const auto* button = dynamic_cast<const directui::Ex_CaptionButtons*>(
+      reinterpret_cast<directui::Ex_Element*>(element));
+  if (button == nullptr || button->GetButtonCode() != directui::CF_SETTINGS) return;
+  WindowMenu->Popup(*ProgramDesktop, MainWindow);
+}
+
+}  // namespace app
