@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/net/curl_runtime.h"
+#include "platform/net/trusted_authorities.h"
 
 namespace platform::net {
 namespace {
@@ -103,6 +104,8 @@ struct HttpRequest::Transfer {
   Clock::time_point last_activity;
   curl_off_t uploaded = 0;
   curl_off_t upload_size = 0;
+  CURLcode result = CURLE_OK;
+  char error[CURL_ERROR_SIZE] = {};
 
   static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
     auto& transfer = *static_cast<Transfer*>(self);
@@ -311,6 +314,9 @@ bool HttpRequest::Perform(std::string_view body) {
   if (curl_multi_add_handle(handles_->multi, easy) != CURLM_OK) return false;
   bool done = Drive(transfer);
   curl_multi_remove_handle(handles_->multi, easy);
+  if (!done && IsVerificationFailure(transfer.result))
+    ReportVerificationFailure(url_, transfer.error[0] != '\0' ? transfer.error
+                                                               : curl_easy_strerror(transfer.result));
   long status = 0;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
   if (!done || transfer.too_big || status <= 0) return false;
@@ -341,6 +347,7 @@ bool HttpRequest::ConfigureTransfer(Transfer& transfer, std::string_view body) {
   curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, Transfer::OnOpenSocket);
   curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &transfer);
   curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.error);
   ApplyVerbAndBody(transfer, body);
   if (!BuildHeaderList(transfer)) return false;
   ApplyProxyAndCredentials();
@@ -465,8 +472,10 @@ bool HttpRequest::Drive(Transfer& transfer) {
 
   int queued = 0;
   while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-    if (message->msg == CURLMSG_DONE && message->easy_handle == handles_->easy)
-      return message->data.result == CURLE_OK;
+    if (message->msg == CURLMSG_DONE && message->easy_handle == handles_->easy) {
+      transfer.result = message->data.result;
+      return transfer.result == CURLE_OK;
+    }
   }
   return false;
 }

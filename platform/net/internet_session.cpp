@@ -108,6 +108,8 @@ struct Exchange {
   std::string redirect_url;
   const std::stop_token* stop = nullptr;
   CURL* easy = nullptr;
+  CURLcode result = CURLE_OK;
+  char error[CURL_ERROR_SIZE] = {};
 };
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
@@ -210,6 +212,7 @@ bool Configure(CURL* easy, const ExchangeRequest& request, HeaderList& list, Exc
   curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, OnProgress);
   curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &exchange);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, exchange.error);
   UseTrustedAuthorities(easy);
   ApplyVerbAndBody(easy, request);
   BuildHeaders(list, request);
@@ -218,9 +221,9 @@ bool Configure(CURL* easy, const ExchangeRequest& request, HeaderList& list, Exc
 }
 
 // Runs the transfer on the pair's multi handle, so a stop request wakes it at once.
-bool Drive(const TransferPool::Lease& lease, const std::stop_token& stop) {
+CURLcode Drive(const TransferPool::Lease& lease, const std::stop_token& stop) {
   std::stop_callback wake(stop, [multi = lease.multi()] { curl_multi_wakeup(multi); });
-  if (curl_multi_add_handle(lease.multi(), lease.easy()) != CURLM_OK) return false;
+  if (curl_multi_add_handle(lease.multi(), lease.easy()) != CURLM_OK) return CURLE_FAILED_INIT;
   CURLcode result = CURLE_ABORTED_BY_CALLBACK;
   for (;;) {
     if (stop.stop_requested()) break;
@@ -236,7 +239,7 @@ bool Drive(const TransferPool::Lease& lease, const std::stop_token& stop) {
     curl_multi_poll(lease.multi(), nullptr, 0, 1000, nullptr);
   }
   curl_multi_remove_handle(lease.multi(), lease.easy());
-  return result == CURLE_OK;
+  return result;
 }
 
 bool Perform(const TransferPool::Lease& lease, const ExchangeRequest& request,
@@ -245,7 +248,14 @@ bool Perform(const TransferPool::Lease& lease, const ExchangeRequest& request,
   exchange.stop = &stop;
   exchange.easy = lease.easy();
   if (!Configure(lease.easy(), request, list, exchange)) return false;
-  if (!Drive(lease, stop)) return false;
+  exchange.result = Drive(lease, stop);
+  if (exchange.result != CURLE_OK) {
+    if (IsVerificationFailure(exchange.result))
+      ReportVerificationFailure(request.url, exchange.error[0] != '\0'
+                                                 ? exchange.error
+                                                 : curl_easy_strerror(exchange.result));
+    return false;
+  }
   curl_easy_getinfo(lease.easy(), CURLINFO_RESPONSE_CODE, &exchange.status);
   char* redirect = nullptr;
   if (curl_easy_getinfo(lease.easy(), CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK &&
