@@ -198,6 +198,9 @@ bool Configure(CURL* easy, const ExchangeRequest& request, HeaderList& list, Exc
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_SHARE, CurlRuntime::Get().Share());
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // A transfer ended during a name lookup leaves the lookup's thread to finish by itself: a stop
+  // or the process's exit must not wait for a name server.
+  curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());
   curl_easy_setopt(easy, CURLOPT_PROXY, request.proxy.c_str());
   curl_easy_setopt(easy, CURLOPT_NOPROXY, "");  // else libcurl reads no_proxy itself
