@@ -200,14 +200,19 @@ Timeouts HttpRequest::GetTimeouts() const {
 
 bool HttpRequest::SetProxy(ProxySetting setting, std::string_view server, std::string_view bypass) {
   std::lock_guard lock(mutex_);
-  if (!IsSafeValue(server) || !IsSafeValue(bypass)) return false;
-  if (setting == ProxySetting::kNamed && server.empty()) return false;
+  if (!IsSafeValue(bypass)) return false;
   proxy_setting_ = setting;
   proxy_server_ = setting == ProxySetting::kNamed ? std::string(server) : std::string();
+  proxy_list_.reset();
+  proxy_refused_ = false;
+  if (setting == ProxySetting::kNamed) {
+    proxy_list_ = ProxyList::Parse(server);
+    proxy_refused_ = !proxy_list_;
+  }
   // Bypass lists separate hosts by ";"; libcurl wants ",".
   proxy_bypass_ = bypass;
   std::replace(proxy_bypass_.begin(), proxy_bypass_.end(), ';', ',');
-  return true;
+  return !proxy_refused_;
 }
 
 bool HttpRequest::SetCredentials(std::string_view user, std::string_view password, int target) {
@@ -353,7 +358,7 @@ bool HttpRequest::ConfigureTransfer(Transfer& transfer, std::string_view body) {
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.error);
   ApplyVerbAndBody(transfer, body);
   if (!BuildHeaderList(transfer)) return false;
-  ApplyProxyAndCredentials();
+  if (!ApplyProxyAndCredentials()) return false;
   ApplyCertificateChecks();
   // libcurl's own limit backs the phase limits up inside a stuck resolver.
   if (const long long limit = ConnectLimit(timeouts_); limit != kNoLimit)
@@ -402,9 +407,21 @@ bool HttpRequest::BuildHeaderList(Transfer& transfer) {
 }
 
 // Without a named proxy the connection is direct; proxies from the environment never apply.
-void HttpRequest::ApplyProxyAndCredentials() {
+// False when the named proxy is unusable or names none for the address's scheme.
+bool HttpRequest::ApplyProxyAndCredentials() {
   CURL* easy = handles_->easy;
-  curl_easy_setopt(easy, CURLOPT_PROXY, proxy_server_.c_str());
+  const ProxyServer* proxy = nullptr;
+  if (proxy_setting_ == ProxySetting::kNamed) {
+    if (proxy_refused_ || !proxy_list_) return false;
+    const bool secure = url_.size() >= 6 && SameName(std::string_view(url_).substr(0, 6), "https:");
+    proxy = proxy_list_->For(secure ? "https" : "http");
+    if (proxy == nullptr) return false;
+  }
+  curl_easy_setopt(easy, CURLOPT_PROXY, proxy != nullptr ? proxy->address.c_str() : "");
+  if (proxy != nullptr && proxy->user && !proxy_credentials_) {
+    curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, proxy->user->c_str());
+    curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, proxy->password.value_or("").c_str());
+  }
   // An empty list, not an unset one: libcurl would read no_proxy from the environment.
   curl_easy_setopt(easy, CURLOPT_NOPROXY, proxy_bypass_.c_str());
   if (proxy_credentials_) {
@@ -417,6 +434,7 @@ void HttpRequest::ApplyProxyAndCredentials() {
     curl_easy_setopt(easy, CURLOPT_PASSWORD, server_password_.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
   }
+  return true;
 }
 
 // libcurl checks the chain (authority, usage, dates) as one; the check is skipped only when

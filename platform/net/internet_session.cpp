@@ -153,7 +153,7 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 struct ExchangeRequest {
   std::string_view agent;
-  std::string proxy;
+  const ProxyServer* proxy;  // null: direct
   std::string_view url;
   std::string_view verb;
   std::string_view version;
@@ -202,7 +202,11 @@ bool Configure(CURL* easy, const ExchangeRequest& request, HeaderList& list, Exc
   // or the process's exit must not wait for a name server.
   curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROXY, request.proxy.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROXY, request.proxy ? request.proxy->address.c_str() : "");
+  if (request.proxy != nullptr && request.proxy->user) {
+    curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, request.proxy->user->c_str());
+    curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, request.proxy->password.value_or("").c_str());
+  }
   curl_easy_setopt(easy, CURLOPT_NOPROXY, "");  // else libcurl reads no_proxy itself
   curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   curl_easy_setopt(easy, CURLOPT_HTTP_VERSION,
@@ -281,36 +285,19 @@ std::unique_ptr<InternetSession> InternetSession::Open(std::string_view agent,
   session->agent_ = FirstLine(agent);
   session->access_ = access;
   if (access != InternetAccess::kProxy) return session;
-  while (!proxy.empty()) {
-    const std::size_t end = proxy.find_first_of(" ;");
-    const std::string_view entry = proxy.substr(0, end);
-    proxy = end == std::string_view::npos ? std::string_view{} : proxy.substr(end + 1);
-    if (entry.empty()) continue;
-    const std::size_t equals = entry.find('=');
-    std::string scheme;
-    std::string server(entry);
-    if (equals != std::string_view::npos) {
-      scheme.assign(entry.substr(0, equals));
-      std::transform(scheme.begin(), scheme.end(), scheme.begin(), LowerAscii);
-      server.assign(entry.substr(equals + 1));
-    }
-    if (server.empty() || server.find_first_of("\r\n") != std::string::npos) continue;
-    session->proxies_.emplace_back(std::move(scheme), std::move(server));
-  }
-  if (session->proxies_.empty()) return nullptr;
+  session->proxies_ = ProxyList::Parse(proxy);
+  if (!session->proxies_) return nullptr;
   return session;
 }
 
+const ProxyServer* InternetSession::ProxyServerFor(std::string_view scheme) const {
+  if (access_ != InternetAccess::kProxy || !proxies_) return nullptr;
+  return proxies_->For(scheme);
+}
+
 std::string InternetSession::ProxyFor(std::string_view scheme) const {
-  if (access_ != InternetAccess::kProxy) return {};
-  const std::string* plain = nullptr;
-  for (const auto& [entry_scheme, server] : proxies_) {
-    if (entry_scheme == scheme)
-      return server.find("://") == std::string::npos ? "http://" + server : server;
-    if (entry_scheme.empty() && plain == nullptr) plain = &server;
-  }
-  if (plain == nullptr) return {};
-  return plain->find("://") == std::string::npos ? "http://" + *plain : *plain;
+  const ProxyServer* server = ProxyServerFor(scheme);
+  return server != nullptr ? server->address : std::string();
 }
 
 std::unique_ptr<InternetConnection> InternetSession::Connect(std::string_view host,
@@ -372,9 +359,12 @@ bool InternetRequest::Send(std::string_view headers, std::span<const std::uint8_
     const std::optional<CookieOrigin> origin = CookieOriginOf(url);
     if (!origin) return false;
     const std::string scheme = SchemeOf(url);
+    const ProxyServer* proxy = session_.ProxyServerFor(scheme);
+    // A proxied session sends every hop, redirects included, through its proxy or not at all.
+    if (session_.Proxied() && proxy == nullptr) return false;
     const ExchangeRequest request{
         .agent = session_.agent(),
-        .proxy = session_.ProxyFor(scheme),
+        .proxy = proxy,
         .url = url,
         .verb = verb,
         .version = version_,
