@@ -320,8 +320,8 @@ bool HttpRequest::Perform(std::string_view body) {
   bool done = Drive(transfer);
   curl_multi_remove_handle(handles_->multi, easy);
   if (!done && IsVerificationFailure(transfer.result))
-    ReportVerificationFailure(url_, transfer.error[0] != '\0' ? transfer.error
-                                                               : curl_easy_strerror(transfer.result));
+    ReportVerificationFailure(
+        url_, transfer.error[0] != '\0' ? transfer.error : curl_easy_strerror(transfer.result));
   long status = 0;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
   if (!done || transfer.too_big || status <= 0) return false;

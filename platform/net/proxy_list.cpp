@@ -52,14 +52,14 @@ std::optional<ProxyServer> ParseProxyAddress(std::string_view text, std::string*
   std::string full(text);
   if (full.find("://") == std::string::npos) full.insert(0, "http://");
   std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
-  if (!url || curl_url_set(url.get(), CURLUPART_URL, full.c_str(), CURLU_NON_SUPPORT_SCHEME) !=
-                  CURLUE_OK) {
+  if (!url ||
+      curl_url_set(url.get(), CURLUPART_URL, full.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
     Fail(problem, "it is not an address (an \"@\" of a password is written %40)");
     return std::nullopt;
   }
   const std::string scheme = Lower(Part(url.get(), CURLUPART_SCHEME).value_or(""));
-  static constexpr std::array kSchemes = {"http", "https", "socks4", "socks4a", "socks5",
-                                          "socks5h"};
+  static constexpr std::array kSchemes = {"http",    "https",  "socks4",
+                                          "socks4a", "socks5", "socks5h"};
   if (std::find(kSchemes.begin(), kSchemes.end(), scheme) == kSchemes.end()) {
     Fail(problem, "\"" + scheme + "\" is no proxy scheme");
     return std::nullopt;

@@ -29,8 +29,8 @@ class TimedProxyTest : public ::testing::Test {
   os::Desktop desktop{display, clock};
 };
 
-// A proxy's password may hold "=", ":" and, percent-encoded, "@": the request goes through the
-// proxy with exactly those credentials, never direct.
+// A proxy's password may hold "=", ":" and, percent-encoded, "@" and ";": requests of either
+// scheme go to the proxy with exactly those credentials, never direct.
 TEST_F(TimedProxyTest, APasswordOfAnyCharactersReachesTheProxy) {
   struct Case {
     std::string credentials;  // as written in the address
@@ -41,24 +41,34 @@ TEST_F(TimedProxyTest, APasswordOfAnyCharactersReachesTheProxy) {
       {"u:a:b", "dTphOmI="},            // u:a:b
       {"u:p%40s%3Bt", "dTpwQHM7dA=="},  // u:p@s;t
   };
+  const std::string refused = "127.0.0.1:" + std::to_string(test_support::RefusedLoopbackPort());
   for (const Case& c : cases) {
-    HttpTestServer proxy;
-    ASSERT_TRUE(proxy.Running());
-    const std::string wanted = "Basic " + c.basic;
-    proxy.SetFallback([wanted](const RecordedRequest& request) {
-      if (request.Header("Proxy-Authorization") == wanted) return ScriptedResponse::Text("via");
-      ScriptedResponse challenge = ScriptedResponse::Text("", 407);
-      challenge.header_lines.push_back("Proxy-Authenticate: Basic realm=\"p\"");
-      return challenge;
-    });
-    const std::string target =
-        "http://127.0.0.1:" + std::to_string(test_support::RefusedLoopbackPort()) + "/t";
-    EXPECT_EQ(Fetch(target, "http://" + c.credentials + "@127.0.0.1:" +
-                                std::to_string(proxy.Port())),
-              "via")
-        << c.credentials;
-    ASSERT_FALSE(proxy.Requests().empty()) << c.credentials;
-    EXPECT_EQ(proxy.Requests().back().request_line, "GET " + target + " HTTP/1.1");
+    for (const std::string scheme : {"http", "https"}) {
+      HttpTestServer proxy;
+      ASSERT_TRUE(proxy.Running());
+      const std::string wanted = "Basic " + c.basic;
+      proxy.SetFallback([wanted](const RecordedRequest& request) {
+        if (request.Header("Proxy-Authorization") != wanted) {
+          ScriptedResponse challenge = ScriptedResponse::Text("", 407);
+          challenge.header_lines.push_back("Proxy-Authenticate: Basic realm=\"p\"");
+          return challenge;
+        }
+        // A tunnel is refused: reaching the proxy with the credentials is what counts.
+        return ScriptedResponse::Text("via", request.Method() == "CONNECT" ? 403 : 200);
+      });
+      const std::string target = scheme + "://" + refused + "/t";
+      const std::string page =
+          Fetch(target, "http://" + c.credentials + "@127.0.0.1:" + std::to_string(proxy.Port()));
+      const std::vector<RecordedRequest> asked = proxy.Requests();
+      ASSERT_FALSE(asked.empty()) << c.credentials << " " << scheme << ": went direct";
+      EXPECT_EQ(asked.back().Header("Proxy-Authorization"), wanted) << c.credentials;
+      if (scheme == "http") {
+        EXPECT_EQ(page, "via");
+        EXPECT_EQ(asked.back().request_line, "GET " + target + " HTTP/1.1");
+      } else {
+        EXPECT_EQ(asked.back().request_line, "CONNECT " + refused + " HTTP/1.1");
+      }
+    }
   }
 }
 
@@ -92,8 +102,8 @@ TEST_F(TimedProxyTest, ARedirectToHttpsKeepsToTheProxy) {
     redirecting(http_proxy);
     ConnectProxy https_proxy;
     ASSERT_TRUE(https_proxy.Running());
-    Fetch(origin, "http=127.0.0.1:" + std::to_string(http_proxy.Port()) +
-                      ";https=" + https_proxy.Url());
+    Fetch(origin,
+          "http=127.0.0.1:" + std::to_string(http_proxy.Port()) + ";https=" + https_proxy.Url());
     ASSERT_EQ(http_proxy.Requests().size(), 1u);
     EXPECT_EQ(http_proxy.Requests()[0].request_line, "GET " + origin + " HTTP/1.1");
     EXPECT_EQ(https_proxy.Targets(), std::vector<std::string>{secure_target});
