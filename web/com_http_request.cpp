@@ -143,8 +143,9 @@ ByteBlock ComHttpRequest(std::string_view url, const ComHttpRequestOptions& opti
   request->Open(VerbOf(options.method), url, false);
   if (options.noRedirect.value_or(false))
     request->SetOption(platform::net::kOptionEnableRedirects, 0);
-  request->SetOption(platform::net::kOptionIgnoreCertificateErrors,
-                     platform::net::kIgnoreAllCertificateErrors);
+  // Certificates are verified, peer and name: the answer carries the run's form values and
+  // cookie, which a stranger in the middle must not be able to choose.
+  request->SetOption(platform::net::kOptionIgnoreCertificateErrors, 0);
 
   const std::string headers =
       CompleteHeaders(options.headers != nullptr ? *options.headers : std::string(), url);

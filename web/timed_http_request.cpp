@@ -376,10 +376,12 @@ ByteBlock PerformRequest(RequestBlock& block, const std::stop_token& stop) {
   const std::string& cookies = block[RequestBlock::kCookiesOrRawHeaders];
   const std::string& body = block[RequestBlock::kBody];
 
-  auto session = proxy.empty()
-                     ? net::InternetSession::Open(UserAgent(headers), net::InternetAccess::kDirect)
-                     : net::InternetSession::Open(UserAgent(headers), net::InternetAccess::kProxy,
-                                                  secure ? proxy : "http=" + proxy);
+  // The proxy serves the request and every redirect it follows, whatever their scheme; an
+  // unusable one fails the request rather than letting it go direct.
+  auto session =
+      proxy.empty()
+          ? net::InternetSession::Open(UserAgent(headers), net::InternetAccess::kDirect)
+          : net::InternetSession::Open(UserAgent(headers), net::InternetAccess::kProxy, proxy);
   const std::string host = UrlHost(url);
   auto connection =
       session ? session->Connect(host, secure ? SecurePort(url) : UrlPort(url)) : nullptr;

@@ -37,6 +37,8 @@ std::string TimeoutNotice();
 // are variables of the caller (null: not asked for).
 struct TimedHttpRequestOptions {
   std::optional<int> method{};  // 1 POST, anything else GET
+  // A proxy address, or a list of "http=…" and "https=…" entries (platform::net::ProxyList),
+  // for the request and its redirects; an unusable one fails the request, never goes direct.
   std::optional<std::string> proxy{};
   std::optional<std::string> headers{};
   std::optional<ByteBlock> body{};

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
+#include <optional>
+
+#include "platform/net/proxy_list.h"
 
 namespace app {
 namespace {
@@ -23,6 +26,16 @@ std::string FirstSet(std::initializer_list<const char*> names) {
     if (value != nullptr && *value != '\0') return value;
   }
   return {};
+}
+
+// The first of `names` that is set, and its value.
+std::optional<std::pair<std::string, std::string>> FirstSetNamed(
+    std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return std::pair{std::string(name), value};
+  }
+  return std::nullopt;
 }
 
 std::string_view Trim(std::string_view text) {
@@ -73,15 +86,32 @@ bool NoProxyCovers(std::string_view host) {
 
 }  // namespace
 
-std::string ProxyFromEnvironment(std::string_view address) {
+ProxyEnvironment ReadProxyEnvironment(std::string_view address) {
+  const auto https = FirstSetNamed({"https_proxy", "HTTPS_PROXY"});
+  const auto http = FirstSetNamed({"http_proxy", "HTTP_PROXY"});
+  const auto all = FirstSetNamed({"all_proxy", "ALL_PROXY"});
+  // Every variable that is set is checked, even one this address would not use: a redirect to
+  // the other scheme would.
+  for (const auto* variable : {&https, &http, &all}) {
+    if (!*variable) continue;
+    std::string reason;
+    if (!platform::net::ParseProxyAddress((*variable)->second, &reason)) {
+      return ProxyEnvironment{.proxy = {}, .problem = (*variable)->first + ": " + reason};
+    }
+  }
   const bool secure = Lower(address.substr(0, 8)) == "https://";
-  std::string proxy =
-      secure ? FirstSet({"https_proxy", "HTTPS_PROXY"}) : FirstSet({"http_proxy", "HTTP_PROXY"});
-  if (proxy.empty()) proxy = FirstSet({"all_proxy", "ALL_PROXY"});
-  // Line breaks or spaces would only break the request; such a value is no proxy.
-  if (proxy.empty() || proxy.find_first_of(" \t\r\n;") != std::string::npos) return {};
-  if (NoProxyCovers(HostOf(address))) return {};
-  return proxy;
+  const auto value = [&](const auto& own) { return own ? own->second : all ? all->second : ""; };
+  const std::string own = value(secure ? https : http);
+  const std::string other = value(secure ? http : https);
+  if (own.empty() || NoProxyCovers(HostOf(address))) return {};
+  if (other.empty() || other == own) return ProxyEnvironment{.proxy = own, .problem = {}};
+  const std::string& for_http = secure ? other : own;
+  const std::string& for_https = secure ? own : other;
+  return ProxyEnvironment{.proxy = "http=" + for_http + ";https=" + for_https, .problem = {}};
+}
+
+std::string ProxyFromEnvironment(std::string_view address) {
+  return ReadProxyEnvironment(address).proxy;
 }
 
 }  // namespace app

@@ -28,8 +28,14 @@ void TrustExtraAuthorities() {
 QueryEnvironment ReadQueryEnvironment() {
   TrustExtraAuthorities();
   std::string home = SearchHomeAddress();
-  std::string proxy = ProxyFromEnvironment(home);
-  return QueryEnvironment{.home = std::move(home), .proxy = std::move(proxy)};
+  ProxyEnvironment proxy = ReadProxyEnvironment(home);
+  if (!proxy.problem.empty()) {
+    std::fprintf(stderr, "shoulu: %s; no request is sent until it is mended or unset\n",
+                 proxy.problem.c_str());
+  }
+  return QueryEnvironment{.home = std::move(home),
+                          .proxy = std::move(proxy.proxy),
+                          .proxy_problem = std::move(proxy.problem)};
 }
 
 }  // namespace app

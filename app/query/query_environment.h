@@ -8,11 +8,14 @@ namespace app {
 struct QueryEnvironment {
   std::string home;   // the search engine's home address (SearchHomeAddress)
   std::string proxy;  // for the home address and so for every search address; empty: direct
+  // A proxy variable that is set but unusable, and why; a run with one sends nothing.
+  std::string proxy_problem;
 };
 
 // Reads the home address and its proxy, and trusts the authorities of the PEM file that
 // SHOULU_EXTRA_CA names (in addition to the system's, for both clients). A file that cannot be
-// read or holds no certificate is reported in one line on standard error.
+// read or holds no certificate, and an unusable proxy variable, are reported in one line each on
+// standard error.
 QueryEnvironment ReadQueryEnvironment();
 
 }  // namespace app

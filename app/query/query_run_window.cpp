@@ -14,6 +14,10 @@ std::u16string QueryTitle(std::optional<std::pair<int, int>> done_of_total) {
   return title;
 }
 
+std::u16string ProxyProblemTitle() {
+  return std::u16string(kMainWindowCaption) + u" \u2014 代理设置无效，未查询";
+}
+
 std::optional<int> QueryRunWindow::ReadRowCount() {
   std::optional<int> count;
   list_.OnWindowThread([&] {

@@ -25,6 +25,9 @@ struct QueryRunLedger {
 
 // The window's title: the caption, and while a run is going on its progress.
 std::u16string QueryTitle(std::optional<std::pair<int, int>> done_of_total = std::nullopt);
+// The window's title when a proxy variable is unusable and a run was refused (the reason is on
+// standard error).
+std::u16string ProxyProblemTitle();
 
 // One run's steps on the window. Each is one step on the window's thread that first checks
 // that the run is still the current one: a stopped run's steps change nothing, so no cell

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/net/curl_runtime.h"
+#include "platform/net/trusted_authorities.h"
 
 namespace platform::net {
 namespace {
@@ -103,6 +104,8 @@ struct HttpRequest::Transfer {
   Clock::time_point last_activity;
   curl_off_t uploaded = 0;
   curl_off_t upload_size = 0;
+  CURLcode result = CURLE_OK;
+  char error[CURL_ERROR_SIZE] = {};
 
   static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
     auto& transfer = *static_cast<Transfer*>(self);
@@ -197,14 +200,19 @@ Timeouts HttpRequest::GetTimeouts() const {
 
 bool HttpRequest::SetProxy(ProxySetting setting, std::string_view server, std::string_view bypass) {
   std::lock_guard lock(mutex_);
-  if (!IsSafeValue(server) || !IsSafeValue(bypass)) return false;
-  if (setting == ProxySetting::kNamed && server.empty()) return false;
+  if (!IsSafeValue(bypass)) return false;
   proxy_setting_ = setting;
   proxy_server_ = setting == ProxySetting::kNamed ? std::string(server) : std::string();
+  proxy_list_.reset();
+  proxy_refused_ = false;
+  if (setting == ProxySetting::kNamed) {
+    proxy_list_ = ProxyList::Parse(server);
+    proxy_refused_ = !proxy_list_;
+  }
   // Bypass lists separate hosts by ";"; libcurl wants ",".
   proxy_bypass_ = bypass;
   std::replace(proxy_bypass_.begin(), proxy_bypass_.end(), ';', ',');
-  return true;
+  return !proxy_refused_;
 }
 
 bool HttpRequest::SetCredentials(std::string_view user, std::string_view password, int target) {
@@ -311,6 +319,9 @@ bool HttpRequest::Perform(std::string_view body) {
   if (curl_multi_add_handle(handles_->multi, easy) != CURLM_OK) return false;
   bool done = Drive(transfer);
   curl_multi_remove_handle(handles_->multi, easy);
+  if (!done && IsVerificationFailure(transfer.result))
+    ReportVerificationFailure(
+        url_, transfer.error[0] != '\0' ? transfer.error : curl_easy_strerror(transfer.result));
   long status = 0;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
   if (!done || transfer.too_big || status <= 0) return false;
@@ -330,6 +341,9 @@ bool HttpRequest::ConfigureTransfer(Transfer& transfer, std::string_view body) {
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // A transfer ended during a name lookup leaves the lookup's thread to finish by itself: a stop
+  // or the process's exit must not wait for a name server.
+  curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, follow_redirects_ ? 1L : 0L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, Transfer::OnHeader);
@@ -341,9 +355,10 @@ bool HttpRequest::ConfigureTransfer(Transfer& transfer, std::string_view body) {
   curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, Transfer::OnOpenSocket);
   curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &transfer);
   curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.error);
   ApplyVerbAndBody(transfer, body);
   if (!BuildHeaderList(transfer)) return false;
-  ApplyProxyAndCredentials();
+  if (!ApplyProxyAndCredentials()) return false;
   ApplyCertificateChecks();
   // libcurl's own limit backs the phase limits up inside a stuck resolver.
   if (const long long limit = ConnectLimit(timeouts_); limit != kNoLimit)
@@ -392,9 +407,21 @@ bool HttpRequest::BuildHeaderList(Transfer& transfer) {
 }
 
 // Without a named proxy the connection is direct; proxies from the environment never apply.
-void HttpRequest::ApplyProxyAndCredentials() {
+// False when the named proxy is unusable or names none for the address's scheme.
+bool HttpRequest::ApplyProxyAndCredentials() {
   CURL* easy = handles_->easy;
-  curl_easy_setopt(easy, CURLOPT_PROXY, proxy_server_.c_str());
+  const ProxyServer* proxy = nullptr;
+  if (proxy_setting_ == ProxySetting::kNamed) {
+    if (proxy_refused_ || !proxy_list_) return false;
+    const bool secure = url_.size() >= 6 && SameName(std::string_view(url_).substr(0, 6), "https:");
+    proxy = proxy_list_->For(secure ? "https" : "http");
+    if (proxy == nullptr) return false;
+  }
+  curl_easy_setopt(easy, CURLOPT_PROXY, proxy != nullptr ? proxy->address.c_str() : "");
+  if (proxy != nullptr && proxy->user && !proxy_credentials_) {
+    curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, proxy->user->c_str());
+    curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, proxy->password.value_or("").c_str());
+  }
   // An empty list, not an unset one: libcurl would read no_proxy from the environment.
   curl_easy_setopt(easy, CURLOPT_NOPROXY, proxy_bypass_.c_str());
   if (proxy_credentials_) {
@@ -407,6 +434,7 @@ void HttpRequest::ApplyProxyAndCredentials() {
     curl_easy_setopt(easy, CURLOPT_PASSWORD, server_password_.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
   }
+  return true;
 }
 
 // libcurl checks the chain (authority, usage, dates) as one; the check is skipped only when
@@ -465,8 +493,10 @@ bool HttpRequest::Drive(Transfer& transfer) {
 
   int queued = 0;
   while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-    if (message->msg == CURLMSG_DONE && message->easy_handle == handles_->easy)
-      return message->data.result == CURLE_OK;
+    if (message->msg == CURLMSG_DONE && message->easy_handle == handles_->easy) {
+      transfer.result = message->data.result;
+      return transfer.result == CURLE_OK;
+    }
   }
   return false;
 }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/net/proxy_list.h"
+
 namespace platform::net {
 
 // Certificate errors a request can be told to ignore ("Option" 4), as bit flags.
@@ -57,6 +59,9 @@ class HttpRequest {
   // Values below -1 are refused and change nothing.
   bool SetTimeouts(int resolve_ms, int connect_ms, int send_ms, int receive_ms);
   Timeouts GetTimeouts() const;
+  // A named server is a proxy list (ProxyList). An unusable one is refused, and then every Send
+  // fails until another SetProxy: the object never goes direct instead. Redirects keep the
+  // proxy of the request's own scheme.
   bool SetProxy(ProxySetting setting, std::string_view server = {}, std::string_view bypass = {});
   bool SetCredentials(std::string_view user, std::string_view password, int target);
   // Index 4: certificate errors to ignore (kIgnore... flags); index 6: 0 stops following
@@ -85,7 +90,7 @@ class HttpRequest {
   bool ConfigureTransfer(Transfer& transfer, std::string_view body);
   void ApplyVerbAndBody(Transfer& transfer, std::string_view body);
   bool BuildHeaderList(Transfer& transfer);
-  void ApplyProxyAndCredentials();
+  bool ApplyProxyAndCredentials();
   void ApplyCertificateChecks();
   bool Drive(Transfer& transfer);
   void ClearResponse();
@@ -103,6 +108,8 @@ class HttpRequest {
   Timeouts timeouts_;
   ProxySetting proxy_setting_ = ProxySetting::kDefault;
   std::string proxy_server_;
+  std::optional<ProxyList> proxy_list_;
+  bool proxy_refused_ = false;
   std::string proxy_bypass_;
   std::string server_user_, server_password_;
   std::string proxy_user_, proxy_password_;

@@ -108,6 +108,8 @@ struct Exchange {
   std::string redirect_url;
   const std::stop_token* stop = nullptr;
   CURL* easy = nullptr;
+  CURLcode result = CURLE_OK;
+  char error[CURL_ERROR_SIZE] = {};
 };
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
@@ -151,7 +153,7 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 struct ExchangeRequest {
   std::string_view agent;
-  std::string proxy;
+  const ProxyServer* proxy;  // null: direct
   std::string_view url;
   std::string_view verb;
   std::string_view version;
@@ -196,8 +198,15 @@ bool Configure(CURL* easy, const ExchangeRequest& request, HeaderList& list, Exc
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_SHARE, CurlRuntime::Get().Share());
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // A transfer ended during a name lookup leaves the lookup's thread to finish by itself: a stop
+  // or the process's exit must not wait for a name server.
+  curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROXY, request.proxy.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROXY, request.proxy ? request.proxy->address.c_str() : "");
+  if (request.proxy != nullptr && request.proxy->user) {
+    curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, request.proxy->user->c_str());
+    curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, request.proxy->password.value_or("").c_str());
+  }
   curl_easy_setopt(easy, CURLOPT_NOPROXY, "");  // else libcurl reads no_proxy itself
   curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   curl_easy_setopt(easy, CURLOPT_HTTP_VERSION,
@@ -210,6 +219,7 @@ bool Configure(CURL* easy, const ExchangeRequest& request, HeaderList& list, Exc
   curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, OnProgress);
   curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &exchange);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, exchange.error);
   UseTrustedAuthorities(easy);
   ApplyVerbAndBody(easy, request);
   BuildHeaders(list, request);
@@ -218,9 +228,9 @@ bool Configure(CURL* easy, const ExchangeRequest& request, HeaderList& list, Exc
 }
 
 // Runs the transfer on the pair's multi handle, so a stop request wakes it at once.
-bool Drive(const TransferPool::Lease& lease, const std::stop_token& stop) {
+CURLcode Drive(const TransferPool::Lease& lease, const std::stop_token& stop) {
   std::stop_callback wake(stop, [multi = lease.multi()] { curl_multi_wakeup(multi); });
-  if (curl_multi_add_handle(lease.multi(), lease.easy()) != CURLM_OK) return false;
+  if (curl_multi_add_handle(lease.multi(), lease.easy()) != CURLM_OK) return CURLE_FAILED_INIT;
   CURLcode result = CURLE_ABORTED_BY_CALLBACK;
   for (;;) {
     if (stop.stop_requested()) break;
@@ -236,7 +246,7 @@ bool Drive(const TransferPool::Lease& lease, const std::stop_token& stop) {
     curl_multi_poll(lease.multi(), nullptr, 0, 1000, nullptr);
   }
   curl_multi_remove_handle(lease.multi(), lease.easy());
-  return result == CURLE_OK;
+  return result;
 }
 
 bool Perform(const TransferPool::Lease& lease, const ExchangeRequest& request,
@@ -245,7 +255,14 @@ bool Perform(const TransferPool::Lease& lease, const ExchangeRequest& request,
   exchange.stop = &stop;
   exchange.easy = lease.easy();
   if (!Configure(lease.easy(), request, list, exchange)) return false;
-  if (!Drive(lease, stop)) return false;
+  exchange.result = Drive(lease, stop);
+  if (exchange.result != CURLE_OK) {
+    if (IsVerificationFailure(exchange.result))
+      ReportVerificationFailure(request.url, exchange.error[0] != '\0'
+                                                 ? exchange.error
+                                                 : curl_easy_strerror(exchange.result));
+    return false;
+  }
   curl_easy_getinfo(lease.easy(), CURLINFO_RESPONSE_CODE, &exchange.status);
   char* redirect = nullptr;
   if (curl_easy_getinfo(lease.easy(), CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK &&
@@ -268,36 +285,19 @@ std::unique_ptr<InternetSession> InternetSession::Open(std::string_view agent,
   session->agent_ = FirstLine(agent);
   session->access_ = access;
   if (access != InternetAccess::kProxy) return session;
-  while (!proxy.empty()) {
-    const std::size_t end = proxy.find_first_of(" ;");
-    const std::string_view entry = proxy.substr(0, end);
-    proxy = end == std::string_view::npos ? std::string_view{} : proxy.substr(end + 1);
-    if (entry.empty()) continue;
-    const std::size_t equals = entry.find('=');
-    std::string scheme;
-    std::string server(entry);
-    if (equals != std::string_view::npos) {
-      scheme.assign(entry.substr(0, equals));
-      std::transform(scheme.begin(), scheme.end(), scheme.begin(), LowerAscii);
-      server.assign(entry.substr(equals + 1));
-    }
-    if (server.empty() || server.find_first_of("\r\n") != std::string::npos) continue;
-    session->proxies_.emplace_back(std::move(scheme), std::move(server));
-  }
-  if (session->proxies_.empty()) return nullptr;
+  session->proxies_ = ProxyList::Parse(proxy);
+  if (!session->proxies_) return nullptr;
   return session;
 }
 
+const ProxyServer* InternetSession::ProxyServerFor(std::string_view scheme) const {
+  if (access_ != InternetAccess::kProxy || !proxies_) return nullptr;
+  return proxies_->For(scheme);
+}
+
 std::string InternetSession::ProxyFor(std::string_view scheme) const {
-  if (access_ != InternetAccess::kProxy) return {};
-  const std::string* plain = nullptr;
-  for (const auto& [entry_scheme, server] : proxies_) {
-    if (entry_scheme == scheme)
-      return server.find("://") == std::string::npos ? "http://" + server : server;
-    if (entry_scheme.empty() && plain == nullptr) plain = &server;
-  }
-  if (plain == nullptr) return {};
-  return plain->find("://") == std::string::npos ? "http://" + *plain : *plain;
+  const ProxyServer* server = ProxyServerFor(scheme);
+  return server != nullptr ? server->address : std::string();
 }
 
 std::unique_ptr<InternetConnection> InternetSession::Connect(std::string_view host,
@@ -359,9 +359,12 @@ bool InternetRequest::Send(std::string_view headers, std::span<const std::uint8_
     const std::optional<CookieOrigin> origin = CookieOriginOf(url);
     if (!origin) return false;
     const std::string scheme = SchemeOf(url);
+    const ProxyServer* proxy = session_.ProxyServerFor(scheme);
+    // A proxied session sends every hop, redirects included, through its proxy or not at all.
+    if (session_.Proxied() && proxy == nullptr) return false;
     const ExchangeRequest request{
         .agent = session_.agent(),
-        .proxy = session_.ProxyFor(scheme),
+        .proxy = proxy,
         .url = url,
         .verb = verb,
         .version = version_,

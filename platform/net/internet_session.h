@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/net/proxy_list.h"
+
 namespace platform::net {
 
 // How a session reaches servers.
@@ -35,22 +37,28 @@ class InternetRequest;
 // of kept-alive connections.
 class InternetSession {
  public:
-  // `proxy` for kProxy is a list of "scheme=host:port" or "host:port" entries separated by
-  // spaces or ";"; a plain entry serves every scheme. Null when kProxy has no entry.
+  // `proxy` for kProxy is a proxy list (ProxyList): one address for every scheme, or
+  // "http=ADDRESS" and "https=ADDRESS" entries separated by spaces or ";", a plain entry serving
+  // the other schemes. It chooses the proxy of each request and of each redirect it follows; a
+  // scheme it names none for is refused, not sent direct. Null when kProxy has no usable list.
   static std::unique_ptr<InternetSession> Open(std::string_view agent, InternetAccess access,
                                                std::string_view proxy = {});
   // Null for an empty host or one with characters no host name holds.
   std::unique_ptr<InternetConnection> Connect(std::string_view host, int port) const;
 
   const std::string& agent() const { return agent_; }
-  // The proxy for a scheme ("http" or "https"), empty for a direct connection.
+  // The proxy's address for a scheme ("http" or "https"), without credentials; empty for a
+  // direct connection, and for a scheme a proxied session refuses.
   std::string ProxyFor(std::string_view scheme) const;
+  // The proxy server for a scheme; null for a direct connection or a refused scheme.
+  const ProxyServer* ProxyServerFor(std::string_view scheme) const;
+  bool Proxied() const { return access_ == InternetAccess::kProxy; }
 
  private:
   InternetSession() = default;
   std::string agent_;
   InternetAccess access_ = InternetAccess::kDirect;
-  std::vector<std::pair<std::string, std::string>> proxies_;  // scheme ("" for all), server
+  std::optional<ProxyList> proxies_;
 };
 
 class InternetConnection {

@@ -22,6 +22,9 @@ TEST_F(QueryProxyTest, BothRequestsFollowTheProxyVariables) {
   };
   const Case cases[] = {
       {{{"https_proxy", proxy.Url()}}, true},
+      // A password may hold "=", ":" and, percent-encoded, "@" and ";".
+      {{{"https_proxy", "http://u:pa=ss@" + proxy.Url().substr(7)}}, true},
+      {{{"https_proxy", "http://u:a:b%40c%3Bd@" + proxy.Url().substr(7)}}, true},
       {{{"HTTPS_PROXY", proxy.Url()}}, true},
       {{{"all_proxy", proxy.Url()}}, true},
       {{{"http_proxy", proxy.Url()}}, false},  // for http addresses only
@@ -51,6 +54,39 @@ TEST_F(QueryProxyTest, BothRequestsFollowTheProxyVariables) {
     } else {
       EXPECT_EQ(tunnels, 0u) << first;
     }
+  }
+}
+
+// A proxy variable that is set but is no usable address is said on standard error and in the
+// title, and the run does not start: going direct instead would bypass the proxy asked for.
+TEST_F(QueryProxyTest, AnUnusableProxyVariableStopsTheRunBeforeAnyRequest) {
+  struct Case {
+    const char* name;
+    std::string value;
+  };
+  const Case cases[] = {
+      {"https_proxy", "http://127.0.0.1 :8080"},
+      {"https_proxy", "http://127.0.0.1:8080;x"},
+      {"https_proxy", "http=127.0.0.1:1;https=127.0.0.1:2"},
+      {"https_proxy", "http://u:p@ss@127.0.0.1:8080"},  // "@" unencoded
+      {"https_proxy", "ftp://127.0.0.1:21"},
+      {"all_proxy", "127.0.0.1:8080/path"},
+      // Not the home's own scheme, but a redirect could take it.
+      {"http_proxy", "http://a b:1"},
+  };
+  list.Import({"one"});
+  for (const Case& c : cases) {
+    setenv(c.name, c.value.c_str(), 1);
+    ::testing::internal::CaptureStderr();
+    OnStartClick(*controller);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    unsetenv(c.name);
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_EQ(engine.ConnectionCount(), 0) << c.value;
+    EXPECT_EQ(list.rows[0].outcome, RowOutcome::not_queried) << c.value;
+    EXPECT_TRUE(list.start_enabled) << c.value;
+    EXPECT_EQ(list.title, ProxyProblemTitle()) << c.value;
+    EXPECT_NE(said.find(std::string("shoulu: ") + c.name + ": "), std::string::npos) << said;
   }
 }
 

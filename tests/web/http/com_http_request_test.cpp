@@ -230,14 +230,31 @@ TEST_F(ComHttpRequestTest, MethodsAndBodies) {
   }
 }
 
-TEST(ComHttpRequestTls, IgnoresTheTestServersUntrustedCertificate) {
+// A server whose certificate cannot be verified (an authority nobody trusts, a date or a name
+// that is wrong) never sees a request: the answer would be a stranger's. The request fails as an
+// unreachable one, and the reason is said once on standard error however often it is asked.
+TEST(ComHttpRequestTls, SendsNothingToAServerItCannotVerify) {
   for (auto flaw : {test_support::CertificateFlaw::kNone, test_support::CertificateFlaw::kExpired,
                     test_support::CertificateFlaw::kWrongName}) {
     HttpTestServer server({.tls = true, .certificate_flaw = flaw});
+    ASSERT_TRUE(server.Running());
     server.On("/", ScriptedResponse::Text("secure page"));
-    int status = 0;
-    EXPECT_EQ(Text(ComHttpRequest(server.Url("/"), {.status = &status})), "secure page");
-    EXPECT_EQ(status, 200);
+    std::string returned_cookies = "unchanged";
+    int status = -1;
+    ::testing::internal::CaptureStderr();
+    for (int round = 0; round < 2; ++round) {
+      EXPECT_EQ(Text(ComHttpRequest(server.Url("/"),
+                                    {.returnedCookies = &returned_cookies, .status = &status})),
+                "");
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(returned_cookies, "");
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(server.RequestCount(), 0u) << "no request line reached the server";
+    EXPECT_GE(server.ConnectionCount(), 1) << "the server was reached, its certificate refused";
+    const std::string line = server.BaseUrl() + " is not trusted";
+    EXPECT_NE(said.find(line), std::string::npos) << said;
+    EXPECT_EQ(said.find(line), said.rfind(line)) << "said once: " << said;
   }
 }
 
