@@ -10,11 +10,13 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "platform/os/unique_fd.h"
 
@@ -151,7 +153,10 @@ std::vector<int> FailedRows(std::span<const JournalRow> rows) {
 class Journal::Impl {
  public:
   explicit Impl(JournalOptions options) : options_(std::move(options)) {}
-  ~Impl() { Close(); }
+  ~Impl() {
+    JoinWriter();
+    Close();
+  }
 
   // Folder, lock, file; false once it has said why not.
   bool Open() {
@@ -189,23 +194,50 @@ class Journal::Impl {
   std::optional<std::int64_t> RecordRun(std::span<const std::string> keywords,
                                         std::string_view source_name,
                                         std::string_view source_sha256) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    WaitWritten(lock);
     if (!usable_) return std::nullopt;
+    return WriteRun(NextRunId(), keywords, source_name, source_sha256);
+  }
+
+  std::optional<std::int64_t> RecordRunLater(std::vector<std::string> keywords,
+                                             std::string source_name, fs::path source) {
+    std::unique_lock lock(mutex_);
+    if (!usable_) return std::nullopt;
+    const std::int64_t id = NextRunId();
+    ++pending_;
+    // One writer after the other, so runs reach the file in the order of their ids.
+    writer_ = std::thread([this, id, keywords = std::move(keywords), name = std::move(source_name),
+                           source = std::move(source), before = std::move(writer_)]() mutable {
+      if (before.joinable()) before.join();
+      const std::string sha256 = FileSha256Hex(source).value_or("");
+      std::lock_guard lock(mutex_);
+      if (usable_) WriteRun(id, keywords, name, sha256);
+      --pending_;
+      written_.notify_all();
+    });
+    return id;
+  }
+
+  std::optional<std::int64_t> WriteRun(std::int64_t id, std::span<const std::string> keywords,
+                                       std::string_view source_name,
+                                       std::string_view source_sha256) {
     DbError error;
-    std::int64_t id = 0;
+    bool inserted = false;
     if (Exec("BEGIN IMMEDIATE", error)) {
       Statement run(db_,
-                    "INSERT INTO runs(imported_unix_ms, source_name, source_sha256, row_count) "
-                    "VALUES(?, ?, ?, ?)",
+                    "INSERT INTO runs(id, imported_unix_ms, source_name, source_sha256, "
+                    "row_count) VALUES(?, ?, ?, ?, ?)",
                     error);
       if (run) {
-        run.BindInt(1, NowUnixMs());
-        run.BindBytes(2, source_name);
-        run.BindText(3, source_sha256);
-        run.BindInt(4, static_cast<std::int64_t>(keywords.size()));
-        if (Step(run, error) == SQLITE_DONE) id = sqlite3_last_insert_rowid(db_);
+        run.BindInt(1, id);
+        run.BindInt(2, NowUnixMs());
+        run.BindBytes(3, source_name);
+        run.BindText(4, source_sha256);
+        run.BindInt(5, static_cast<std::int64_t>(keywords.size()));
+        inserted = Step(run, error) == SQLITE_DONE;
       }
-      if (id != 0) InsertRows(id, keywords, error);
+      if (inserted) InsertRows(id, keywords, error);
       if (error.code == SQLITE_OK) PruneOldRuns(error);
       if (error.code == SQLITE_OK) Exec("COMMIT", error);
     }
@@ -220,7 +252,8 @@ class Journal::Impl {
 
   bool RecordRowResult(std::int64_t run, int row, std::string_view count, RowOutcome outcome,
                        int attempts) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    WaitWritten(lock);
     if (!usable_) return false;
     DbError error;
     // One statement, so one commit: the row is on disk (in the log) when this returns.
@@ -244,7 +277,8 @@ class Journal::Impl {
   }
 
   std::optional<JournalRun> LoadRun(std::optional<std::int64_t> wanted) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    WaitWritten(lock);
     if (!usable_) return std::nullopt;
     DbError error;
     JournalRun loaded;
@@ -283,7 +317,8 @@ class Journal::Impl {
   }
 
   std::optional<std::int64_t> FindLatestRun(std::string_view source_sha256) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    WaitWritten(lock);
     if (!usable_) return std::nullopt;
     DbError error;
     Statement find(db_, "SELECT max(id) FROM runs WHERE source_sha256 = ?", error);
@@ -295,7 +330,8 @@ class Journal::Impl {
   }
 
   std::vector<std::int64_t> Numbers(const char* sql, std::optional<std::int64_t> run) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    WaitWritten(lock);
     std::vector<std::int64_t> numbers;
     if (!usable_) return numbers;
     DbError error;
@@ -316,11 +352,31 @@ class Journal::Impl {
 
   const fs::path& path() const { return options_.path; }
   bool usable() {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    WaitWritten(lock);
     return usable_;
   }
 
+  void JoinWriter() {
+    if (writer_.joinable()) writer_.join();
+  }
+
  private:
+  void WaitWritten(std::unique_lock<std::mutex>& lock) {
+    written_.wait(lock, [this] { return pending_ == 0; });
+  }
+
+  // Ids are given out here, before a run is written: this process alone writes the file.
+  std::int64_t NextRunId() {
+    if (next_run_ == 0) {
+      DbError error;
+      std::string largest;
+      Exec("SELECT coalesce(max(id), 0) FROM runs", error, &largest);
+      next_run_ = std::atoll(largest.c_str()) + 1;
+    }
+    return next_run_++;
+  }
+
   DbError OpenDatabase() {
     DbError error;
     const int code = sqlite3_open_v2(
@@ -527,6 +583,10 @@ class Journal::Impl {
   Statement update_row_;
   bool usable_ = false;
   std::array<bool, 3> told_{};
+  std::int64_t next_run_ = 0;  // 0: not yet read from the file
+  int pending_ = 0;            // runs given an id and not yet written
+  std::condition_variable written_;
+  std::thread writer_;
 };
 
 fs::path Journal::DefaultPath() {
@@ -581,6 +641,12 @@ std::vector<int> RowNumbers(const std::vector<std::int64_t>& numbers) {
   return {numbers.begin(), numbers.end()};
 }
 }  // namespace
+
+std::optional<std::int64_t> Journal::RecordRunLater(std::vector<std::string> keywords,
+                                                    std::string source_name,
+                                                    std::filesystem::path source) {
+  return impl_->RecordRunLater(std::move(keywords), std::move(source_name), std::move(source));
+}
 
 std::vector<int> Journal::RowsNotQueried(std::int64_t run) {
   return RowNumbers(

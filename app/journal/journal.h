@@ -82,6 +82,11 @@ class Journal {
   std::optional<std::int64_t> RecordRun(std::span<const std::string> keywords,
                                         std::string_view source_name,
                                         std::string_view source_sha256);
+  // The same for an import: the run's id at once, the file's SHA-256 taken and the run written
+  // on a thread of the journal's, so the window does not wait for it. Every later call waits
+  // until it is written.
+  std::optional<std::int64_t> RecordRunLater(std::vector<std::string> keywords,
+                                             std::string source_name, std::filesystem::path source);
   // Commits the result of row `row` (from 1) of run `run` before it returns. False when the
   // run or row is not in the journal, or on a fault.
   bool RecordRowResult(std::int64_t run, int row, std::string_view count, RowOutcome outcome,

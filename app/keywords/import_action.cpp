@@ -47,9 +47,9 @@ void ImportKeywordFile(const std::string& path) {
   KeywordList->Clear();
   const KeywordFileText file = ReadKeywordFileText(path);
   if (file.status == KeywordFileStatus::read) {
-    const std::vector<std::string> keywords = KeywordsOfText(file.text);
+    std::vector<std::string> keywords = KeywordsOfText(file.text);
     AppendKeywordRows(*KeywordList, keywords);
-    RecordImportedRun(keywords, path);
+    RecordImportedRun(std::move(keywords), path);
   } else {
     ForgetCurrentRun();
   }

@@ -113,12 +113,10 @@ void OpenRunJournal(const std::filesystem::path& path) {
   OfferRunMenuItems(true);
 }
 
-void RecordImportedRun(const std::vector<std::string>& keywords,
-                       const std::filesystem::path& source) {
+void RecordImportedRun(std::vector<std::string> keywords, const std::filesystem::path& source) {
   if (!QueryRuns || !QueryRuns->Running()) SetTitle({});
   if (!ProgramJournal) return UseRun(std::nullopt);
-  const std::optional<std::string> sha256 = FileSha256Hex(source);
-  UseRun(ProgramJournal->RecordRun(keywords, source.filename().string(), sha256.value_or("")));
+  UseRun(ProgramJournal->RecordRunLater(std::move(keywords), source.filename().string(), source));
 }
 
 void ForgetCurrentRun() {

@@ -15,9 +15,9 @@ namespace app {
 void OpenRunJournal(const std::filesystem::path& path);
 
 // The import's record: the keywords it put into the list become the journal's current run,
-// whose results the query runs record from now on. None of this without a journal.
-void RecordImportedRun(const std::vector<std::string>& keywords,
-                       const std::filesystem::path& source);
+// whose results the query runs record from now on; written on the journal's own thread. None
+// of this without a journal.
+void RecordImportedRun(std::vector<std::string> keywords, const std::filesystem::path& source);
 // The list no longer holds a run's rows (a file that could not be read): results go nowhere.
 void ForgetCurrentRun();
 

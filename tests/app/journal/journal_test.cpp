@@ -112,6 +112,27 @@ TEST_F(JournalTest, EveryRowResultIsCommittedBeforeTheCallReturns) {
   EXPECT_EQ(reader.One("PRAGMA journal_mode"), "wal");
 }
 
+// An import's run is written on the journal's own thread; whatever comes next waits for it, so
+// results are never recorded into a run not yet there.
+TEST_F(JournalTest, ARunWrittenLaterIsThereBeforeAnythingElseIsDone) {
+  auto journal = OpenJournal();
+  ASSERT_TRUE(journal);
+  const fs::path file = folder.path() / "k.txt";
+  WriteBytes(file, "one\r\ntwo\r\n");
+  const auto first =
+      journal->RecordRunLater(std::vector<std::string>(50'000, "one"), "k.txt", file);
+  const auto second = journal->RecordRunLater({"one", "two"}, "k.txt", file);
+  ASSERT_TRUE(first && second);
+  EXPECT_LT(*first, *second);
+  EXPECT_TRUE(journal->RecordRowResult(*second, 2, "9", RowOutcome::count_read, 1));
+  EXPECT_THAT(journal->Runs(), ElementsAre(*second, *first));
+  const auto run = journal->LoadLatestRun();
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->source_sha256, Sha256Hex("one\r\ntwo\r\n"));
+  EXPECT_EQ(run->rows.at(1), (JournalRow{"two", "9", RowOutcome::count_read, 1}));
+  EXPECT_EQ(journal->LoadRun(*first)->rows.size(), 50'000u);
+}
+
 TEST_F(JournalTest, ARunKilledWhileWritingKeepsEveryRowCommittedBeforeTheKill) {
   constexpr int kRows = 100'000;
   int pipe_ends[2];
