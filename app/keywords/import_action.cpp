@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/window/file_choices.h"
-#include "app/startup/globals.h"
 #include "app/keywords/keyword_file.h"
+#include "app/startup/globals.h"
+#include "app/window/file_choices.h"
+#include "app/window/run_journal.h"
 #include "platform/shell/child_wait.h"
 #include "web/pump_wait.h"
 
@@ -15,12 +16,6 @@ namespace {
 
 // Long enough for the disabled button to reach the screen before the list work holds the thread.
 constexpr int kRepaintPauseMs = 10;
-
-std::vector<std::string> KeywordsOfFile(const std::string& path) {
-  const KeywordFileText file = ReadKeywordFileText(path);
-  if (file.status != KeywordFileStatus::read) return {};
-  return KeywordsOfText(file.text);
-}
 
 void AppendKeywordRows(directui::Ex_ListView& list, const std::vector<std::string>& keywords) {
   int line = 0;
@@ -50,7 +45,14 @@ void ImportKeywordFile(const std::string& path) {
   ImportButton->SetDisabled(1);
   web::PumpWait(*ProgramDesktop, kRepaintPauseMs);
   KeywordList->Clear();
-  AppendKeywordRows(*KeywordList, KeywordsOfFile(path));
+  const KeywordFileText file = ReadKeywordFileText(path);
+  if (file.status == KeywordFileStatus::read) {
+    std::vector<std::string> keywords = KeywordsOfText(file.text);
+    AppendKeywordRows(*KeywordList, keywords);
+    RecordImportedRun(std::move(keywords), path);
+  } else {
+    ForgetCurrentRun();
+  }
   ImportButton->SetDisabled(0);
 }
 

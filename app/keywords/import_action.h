@@ -9,7 +9,8 @@ void OnImportClick();
 
 // What the import does once a file is chosen: disables ImportButton and lets it repaint, clears
 // KeywordList, fills it with one row per line of the file (the line number, the keyword) and
-// enables the button again. A file that cannot be read leaves the list empty.
+// enables the button again. A file that cannot be read leaves the list empty. The keywords
+// become the run journal's current run.
 void ImportKeywordFile(const std::string& path);
 
 }  // namespace app

@@ -29,6 +29,12 @@ class QueryRunController {
 
   // Disables the start button and starts a run on a worker thread; nothing while one is going.
   void Start();
+  // A run that asks only `rows` (list rows from 1), in this order; nothing when it is empty.
+  // Integration seam: the run maps its own row numbers onto these until the worker takes a
+  // row set of its own.
+  void StartRows(std::vector<int> rows);
+  // Told each row result of the runs started from now on; none: nobody is.
+  void SetRowResultSink(std::shared_ptr<RowResultSink> sink) { sink_ = std::move(sink); }
   // Enables the start button and ends the run at once; while idle only the former.
   void Stop();
 
@@ -42,12 +48,14 @@ class QueryRunController {
     std::unique_ptr<platform::os::Thread> thread;
   };
   void ForgetEndedWorkers();
+  void StartRun(QueryRunWindow::RowSet rows);
 
   platform::os::Desktop& desktop_;
   QueryListAccess& list_;
   std::shared_ptr<QueryRunLedger> ledger_ = std::make_shared<QueryRunLedger>();
   std::uint64_t last_run_ = 0;
   std::vector<Worker> workers_;  // the current run's last
+  std::shared_ptr<RowResultSink> sink_;
 };
 
 // The click handlers of the start and stop buttons.

@@ -4,8 +4,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/query/query_list_access.h"
+#include "app/query/row_result_sink.h"
 
 namespace app {
 
@@ -16,7 +18,8 @@ struct QueryRunLedger {
   // was written and it still holds the keyword, its progress in the title.
   struct UnshownRow {
     std::uint64_t run = 0;
-    int row = 0;
+    int row = 0;   // in the list
+    int done = 0;  // of the run's rows
     int total = 0;
     std::optional<std::string> written_keyword;
   };
@@ -34,8 +37,18 @@ std::u16string ProxyProblemTitle();
 // changes after a stop, whatever the stopped worker still does.
 class QueryRunWindow {
  public:
-  QueryRunWindow(QueryListAccess& list, std::shared_ptr<QueryRunLedger> ledger, std::uint64_t run)
-      : list_(list), ledger_(std::move(ledger)), run_(run) {}
+  // The rows a run asks, as list rows from 1 in the order asked; none: every row from the top.
+  using RowSet = std::shared_ptr<const std::vector<int>>;
+
+  // The run's own row numbers (1 to the count ReadRowCount gives) stand for the rows of
+  // `rows`; `sink` is told each result written, on the caller's (the worker's) thread.
+  QueryRunWindow(QueryListAccess& list, std::shared_ptr<QueryRunLedger> ledger, std::uint64_t run,
+                 RowSet rows = nullptr, std::shared_ptr<RowResultSink> sink = nullptr)
+      : list_(list),
+        ledger_(std::move(ledger)),
+        run_(run),
+        rows_(std::move(rows)),
+        sink_(std::move(sink)) {}
 
   enum class RowRead { kKeyword, kRowGone, kRunOver };
 
@@ -62,12 +75,15 @@ class QueryRunWindow {
 
  private:
   bool Current() const { return ledger_->current_run == run_; }
+  int ListRow(int row) const;
   RowRead ReadRow(int row, std::string& keyword);
   static void ShowUnshownRow(QueryListAccess& list, QueryRunLedger& ledger);
 
   QueryListAccess& list_;
   std::shared_ptr<QueryRunLedger> ledger_;
   std::uint64_t run_;
+  RowSet rows_;
+  std::shared_ptr<RowResultSink> sink_;
 };
 
 }  // namespace app

@@ -1,5 +1,8 @@
 #include "app/startup/globals.h"
 
+#include "app/window/run_journal.h"
+#include "app/window/window_menu.h"
+
 namespace app {
 
 platform::os::Desktop* ProgramDesktop = nullptr;
@@ -24,6 +27,7 @@ std::unique_ptr<QueryRunController> QueryRuns;
 
 void CreateGlobals() {
   QueryRuns.reset();
+  OfferRunMenuItems(false);  // offered again once a run is restored
   BrandingText.clear();
   BrandTitle.clear();
   MainHost = std::make_unique<directui::Ex_Host>();
@@ -42,6 +46,7 @@ void CreateGlobals() {
 void ReleaseGlobals() {
   // Its workers use the list and the button until they have ended.
   QueryRuns.reset();
+  CloseRunJournal();
   BrandingText = std::string();
   BrandTitle = std::string();
   MainHost.reset();

@@ -50,9 +50,9 @@ extern std::unique_ptr<QueryRunController> QueryRuns;
 // Constructs the application's global objects in their default state; touches no window.
 void CreateGlobals();
 
-// Stops a query run and waits for its workers, frees BrandingText and BrandTitle, then the
-// global objects in the order they were made.
-// The module's exit routine: it runs on a normal exit, never after a close request.
+// Stops a query run and waits for its workers, closes the run journal, frees BrandingText and
+// BrandTitle, then the global objects in the order they were made. The module's exit routine: it
+// runs on a normal exit, never after a close request.
 void ReleaseGlobals();
 
 }  // namespace app

@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/journal/journal.h"
 #include "app/startup/cpu_features.h"
 #include "app/startup/globals.h"
 #include "app/window/main_window.h"
+#include "app/window/run_journal.h"
 #include "directui/controls/caption_controls.h"
 #include "directui/core/base/framework_init.h"
 #include "platform/gfx/font_config.h"
@@ -16,14 +18,16 @@
 
 namespace app {
 
-platform::os::Window StartProgram(platform::os::Desktop& desktop) {
+platform::os::Window StartProgram(platform::os::Desktop& desktop, const StartOptions& options) {
   ProgramDesktop = &desktop;
   CreateGlobals();
   std::atexit(ReleaseGlobals);
   directui::InitFramework(desktop);
   directui::RegisterCaptionControls();
   DetectCpuFeatures();
-  return CreateMainWindow(desktop);
+  const platform::os::Window window = CreateMainWindow(desktop);
+  if (window && options.journal) OpenRunJournal(*options.journal);
+  return window;
 }
 
 int RunMessageLoop(platform::os::Desktop& desktop) {
@@ -49,7 +53,7 @@ int RunProgram() {
   const std::span<const std::uint8_t> font_map = resources::FontMap();
   platform::gfx::LoadFontConfigText(
       {reinterpret_cast<const char*>(font_map.data()), font_map.size()});
-  if (!StartProgram(desktop)) {
+  if (!StartProgram(desktop, {.journal = Journal::DefaultPath()})) {
     std::fprintf(stderr, "shoulu: the main window could not be created\n");
     return 1;
   }

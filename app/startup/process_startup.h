@@ -1,19 +1,30 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
+
 #include "platform/os/desktop.h"
 
 namespace app {
 
+struct StartOptions {
+  // The run journal's file: its latest run is restored into the list and every run recorded.
+  // None: the program keeps no journal.
+  std::optional<std::filesystem::path> journal{};
+};
+
 // The start-up on a desktop, in its order: CreateGlobals, ReleaseGlobals as the exit routine,
-// InitFramework and the caption controls, DetectCpuFeatures, then MainWindow created and shown.
-// Returns MainWindow (none when it could not be made).
-platform::os::Window StartProgram(platform::os::Desktop& desktop);
+// InitFramework and the caption controls, DetectCpuFeatures, then MainWindow created and shown,
+// then the journal opened and its latest run restored. Returns MainWindow (none when it could
+// not be made).
+platform::os::Window StartProgram(platform::os::Desktop& desktop, const StartOptions& options = {});
 
 // Takes and dispatches the calling thread's messages until WM_QUIT; its exit code.
 int RunMessageLoop(platform::os::Desktop& desktop);
 
-// The whole program on the X display DISPLAY names: start-up, then the message loop. Without a
-// display it says so in one line on the standard error and answers 1.
+// The whole program on the X display DISPLAY names: start-up with the journal in its default
+// place, then the message loop. Without a display it says so in one line on the standard error
+// and answers 1.
 int RunProgram();
 
 }  // namespace app

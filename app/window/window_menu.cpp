@@ -1,7 +1,8 @@
 #include "app/window/window_menu.h"
 
-#include "app/window/contact_actions.h"
 #include "app/startup/globals.h"
+#include "app/window/contact_actions.h"
+#include "app/window/run_journal.h"
 #include "directui/controls/caption_buttons.h"
 #include "directui/core/base/ansi_text.h"
 #include "directui/core/host/caption_flags.h"
@@ -25,6 +26,18 @@ void AddCommand(std::string_view text, std::span<const std::uint8_t> icon,
 void AddSeparator() {
   WindowMenu->AddItem("", {}, {.kind = directui::kMenuSeparator});
 }
+
+// The menu's first item as last built, so the run items can come and go under it.
+struct FirstItem {
+  std::string text;
+  std::span<const std::uint8_t> icon;
+  directui::Routine handler;
+};
+FirstItem& MenuFirstItem() {
+  static FirstItem first;
+  return first;
+}
+bool run_items_offered = false;
 
 void SetTopMost(bool topmost) {
   if (ProgramDesktop == nullptr) return;
@@ -54,14 +67,28 @@ std::span<const std::uint8_t> MenuIcon(int number) {
 
 void RebuildWindowMenu(std::string_view text, std::span<const std::uint8_t> icon,
                        directui::Routine handler) {
+  MenuFirstItem() = {std::string(text), icon, handler};
   WindowMenu->ClearItems();
   AddCommand(text, icon, std::move(handler));
   AddSeparator();
+  if (run_items_offered) {
+    AddCommand(WideToAnsi(u"继续查询"), {}, OnContinueQueryItem);
+    AddSeparator();
+    AddCommand(WideToAnsi(u"重查失败行"), {}, OnRetryFailedItem);
+    AddSeparator();
+  }
   AddCommand(WideToAnsi(u"联系QQ"), MenuIcon(2), OnContactQqItem);
   AddSeparator();
   AddCommand(WideToAnsi(u"联系旺旺"), MenuIcon(3), OnContactWwItem);
   AddSeparator();
   AddCommand(WideToAnsi(u"打开官网"), MenuIcon(4), OnOpenSiteItem);
+}
+
+void OfferRunMenuItems(bool offered) {
+  run_items_offered = offered;
+  if (!WindowMenu) return;
+  const FirstItem first = MenuFirstItem();
+  RebuildWindowMenu(first.text, first.icon, first.handler);
 }
 
 void OnTopMostItem() {

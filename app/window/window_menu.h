@@ -11,10 +11,13 @@ namespace app {
 // Menu icons 1 to 5: always on top, the two chat services, the web site, and "取消置顶".
 std::span<const std::uint8_t> MenuIcon(int number);
 
-// Refills WindowMenu: the given first item, then "联系QQ", "联系旺旺" and "打开官网", with a
-// separator between each two.
+// Refills WindowMenu: the given first item, then (once offered) "继续查询" and "重查失败行",
+// then "联系QQ", "联系旺旺" and "打开官网", with a separator between each two.
 void RebuildWindowMenu(std::string_view text, std::span<const std::uint8_t> icon,
                        directui::Routine handler);
+
+// Adds the run items to the menu, or takes them away, keeping its first item.
+void OfferRunMenuItems(bool offered);
 
 // "窗口置顶": MainWindow stays above other windows; the menu's first item becomes "取消置顶".
 void OnTopMostItem();

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -30,13 +31,18 @@ constexpr int kPolls = 400;
 constexpr auto kPollInterval = std::chrono::milliseconds(25);
 
 // The program started with the test's environment; a folder given goes first on its PATH, so
-// stand-ins there take the place of the desktop's programs.
+// stand-ins there take the place of the desktop's programs. Its state folder is a fresh one of
+// its own, so it finds no run journal of another.
 class Program {
  public:
   explicit Program(const std::string& path_first = {}) {
+    std::string state = (std::filesystem::temp_directory_path() / "shoulu-state-XXXXXX").string();
+    if (::mkdtemp(state.data()) != nullptr) state_ = state;
     std::vector<std::string> strings;
+    if (!state_.empty()) strings.push_back("XDG_STATE_HOME=" + state_);
     for (char** e = environ; *e != nullptr; ++e) {
       std::string entry(*e);
+      if (entry.rfind("XDG_STATE_HOME=", 0) == 0) continue;
       if (!path_first.empty() && entry.rfind("PATH=", 0) == 0) {
         entry = "PATH=" + path_first + ":" + entry.substr(5);
       }
@@ -53,6 +59,8 @@ class Program {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
+    std::error_code ignored;
+    if (!state_.empty()) std::filesystem::remove_all(state_, ignored);
   }
   bool started() const { return started_; }
   pid_t pid() const { return pid_; }
@@ -71,6 +79,7 @@ class Program {
   }
 
  private:
+  std::string state_;
   pid_t pid_ = 0;
   bool started_ = false;
   std::optional<int> status_;

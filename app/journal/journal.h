@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/query/row_outcome.h"
+
+namespace app {
+
+// One row of a journalled run, as the list shows it: the keyword (code page 936), the count
+// text and the outcome of the last ask, and how many requests that ask took.
+struct JournalRow {
+  std::string keyword;
+  std::string count{};
+  RowOutcome outcome = RowOutcome::not_queried;
+  int attempts = 0;
+  friend bool operator==(const JournalRow&, const JournalRow&) = default;
+};
+
+// A run: one import of a keyword file and every result recorded for its rows since.
+struct JournalRun {
+  std::int64_t id = 0;
+  std::string source_name;    // the keyword file's name, without its folder
+  std::string source_sha256;  // of the file's bytes, 64 lower-case hex digits
+  std::int64_t imported_unix_ms = 0;
+  std::vector<JournalRow> rows;  // row 1 first
+};
+
+// A row whose last ask gave neither a count nor a page without one: it is worth asking again.
+bool IsFailedOutcome(RowOutcome outcome);
+// The numbers (from 1) of a run's rows still not asked, or failed, in list order.
+std::vector<int> RowsNotQueried(std::span<const JournalRow> rows);
+std::vector<int> FailedRows(std::span<const JournalRow> rows);
+
+// What kept the journal from working. The program goes on either way.
+enum class JournalFault {
+  unavailable,  // cannot be opened, read or written: the program goes on without a journal
+  in_use,       // another shoulu holds it: this one goes on without a journal
+  damaged,      // the file was damaged: moved aside, a fresh journal goes on in its place
+};
+struct JournalNotice {
+  JournalFault fault = JournalFault::unavailable;
+  std::string message;  // one line for the standard error, naming the file and what was wrong
+};
+
+struct JournalOptions {
+  std::filesystem::path path;
+  // Told once per fault, on the thread that met it (a run's worker, say).
+  std::function<void(const JournalNotice&)> on_notice{};
+  // Runs kept; the oldest beyond go when a run is recorded.
+  int keep_runs = 20;
+};
+
+// The run journal: an SQLite file (write-ahead log) that keeps the last runs, each row's
+// result committed as it arrives, so a crash loses at most the rows still in flight. One
+// process holds a journal at a time. Every member may be called from any thread. After a fault
+// the journal says so once and every later call does nothing (answers none or false).
+class Journal {
+ public:
+  // $XDG_STATE_HOME/shoulu/journal.sqlite3, or ~/.local/state/shoulu/journal.sqlite3 when that
+  // is unset or not an absolute path.
+  static std::filesystem::path DefaultPath();
+
+  // Opens the journal, making its folder and file as needed, and brings an older file's tables
+  // up to date. A damaged file is moved aside as `<name>.corrupt-<time>` and a fresh one
+  // started. None (after telling options.on_notice) when there is no usable journal.
+  static std::unique_ptr<Journal> Open(JournalOptions options);
+
+  ~Journal();
+  Journal(const Journal&) = delete;
+  Journal& operator=(const Journal&) = delete;
+
+  // Records a new run of `keywords` in order, every row not yet asked. Its id, or none on a
+  // fault.
+  std::optional<std::int64_t> RecordRun(std::span<const std::string> keywords,
+                                        std::string_view source_name,
+                                        std::string_view source_sha256);
+  // The same for an import: the run's id at once, the file's SHA-256 taken and the run written
+  // on a thread of the journal's, so the window does not wait for it. Every later call waits
+  // until it is written.
+  std::optional<std::int64_t> RecordRunLater(std::vector<std::string> keywords,
+                                             std::string source_name, std::filesystem::path source);
+  // Commits the result of row `row` (from 1) of run `run` before it returns. False when the
+  // run or row is not in the journal, or on a fault.
+  bool RecordRowResult(std::int64_t run, int row, std::string_view count, RowOutcome outcome,
+                       int attempts);
+
+  // The newest run, with all its rows; none when there is none (or on a fault).
+  std::optional<JournalRun> LoadLatestRun();
+  std::optional<JournalRun> LoadRun(std::int64_t run);
+  // The newest run imported from a file of these bytes.
+  std::optional<std::int64_t> FindLatestRun(std::string_view source_sha256);
+  // The row numbers of a run still not asked, or failed, in list order.
+  std::vector<int> RowsNotQueried(std::int64_t run);
+  std::vector<int> FailedRows(std::int64_t run);
+  // The ids of the runs kept, newest first.
+  std::vector<std::int64_t> Runs();
+
+  const std::filesystem::path& path() const;
+  bool usable() const;
+
+  class Impl;
+
+ private:
+  explicit Journal(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// SHA-256 as 64 lower-case hex digits: of bytes, and of a whole file's bytes (none when the
+// file cannot be read).
+std::string Sha256Hex(std::string_view bytes);
+std::optional<std::string> FileSha256Hex(const std::filesystem::path& path);
+
+}  // namespace app

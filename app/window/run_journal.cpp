@@ -1,0 +1,148 @@
+#include "app/window/run_journal.h"
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "app/journal/journal.h"
+#include "app/query/query_run_window.h"
+#include "app/startup/globals.h"
+#include "app/window/main_window.h"
+#include "app/window/window_menu.h"
+
+namespace app {
+namespace {
+
+// The program's journal; none without one. It belongs to the window's thread and is shared with
+// the sinks the runs hold, so a worker still unwinding never writes into a closed one.
+std::shared_ptr<Journal> ProgramJournal;
+
+// Records the results of one run's rows; told on the worker's thread.
+class JournalRowSink final : public RowResultSink {
+ public:
+  JournalRowSink(std::shared_ptr<Journal> journal, std::int64_t run)
+      : journal_(std::move(journal)), run_(run) {}
+  void RowFinished(int row, std::string_view count, RowOutcome outcome, int attempts) override {
+    journal_->RecordRowResult(run_, row, count, outcome, attempts);
+  }
+
+ private:
+  std::shared_ptr<Journal> journal_;
+  std::int64_t run_;
+};
+
+void SetTitle(std::u16string_view note) {
+  if (ProgramDesktop == nullptr || !MainWindow) return;
+  std::u16string title = QueryTitle();
+  if (!note.empty()) title.append(u" \u2014 ").append(note);
+  ProgramDesktop->set_window_text(MainWindow, title);
+}
+
+std::u16string Ascii(const std::string& text) {
+  return {text.begin(), text.end()};
+}
+
+std::u16string_view FaultNote(JournalFault fault) {
+  switch (fault) {
+    case JournalFault::in_use:
+      return u"另一个窗口正在记录，本窗口不记录查询";
+    case JournalFault::damaged:
+      return u"查询记录已损坏，已移开并重新开始";
+    case JournalFault::unavailable:
+      break;
+  }
+  return u"查询记录不可用，本次不记录";
+}
+
+// Said at once on the standard error; the title follows on the window's thread.
+void OnJournalNotice(const JournalNotice& notice) {
+  std::fprintf(stderr, "%s\n", notice.message.c_str());
+  const JournalFault fault = notice.fault;
+  KeywordAccess.PostToWindowThread([fault] { SetTitle(FaultNote(fault)); });
+}
+
+// The run the list holds: its rows' results are recorded from the next query run on.
+void UseRun(std::optional<std::int64_t> run) {
+  if (!QueryRuns) return;
+  QueryRuns->SetRowResultSink(
+      ProgramJournal && run ? std::make_shared<JournalRowSink>(ProgramJournal, *run) : nullptr);
+}
+
+void FillList(const JournalRun& run) {
+  KeywordList->Clear();
+  int number = 0;
+  for (const JournalRow& row : run.rows) {
+    const int at = KeywordList->InsertRow();
+    KeywordList->SetCellText(at, 1, std::to_string(++number));
+    KeywordList->SetCellText(at, 2, row.keyword);
+    if (!row.count.empty()) KeywordList->SetCellText(at, 3, row.count);
+    if (row.outcome != RowOutcome::not_queried) {
+      KeywordList->SetRowData(at, static_cast<int>(row.outcome));
+    }
+  }
+}
+
+std::vector<int> ListRowsWhere(bool (*wanted)(RowOutcome)) {
+  std::vector<int> rows;
+  if (!KeywordList) return rows;
+  const int count = KeywordList->GetRowCount();
+  for (int row = 1; row <= count; ++row) {
+    if (wanted(static_cast<RowOutcome>(KeywordList->GetRowData(row)))) rows.push_back(row);
+  }
+  return rows;
+}
+
+bool NotQueried(RowOutcome outcome) {
+  return outcome == RowOutcome::not_queried;
+}
+
+}  // namespace
+
+void OpenRunJournal(const std::filesystem::path& path) {
+  ProgramJournal = Journal::Open({.path = path, .on_notice = OnJournalNotice});
+  if (!ProgramJournal || !KeywordList) return;
+  const std::optional<JournalRun> run = ProgramJournal->LoadLatestRun();
+  if (!run) return;
+  FillList(*run);
+  UseRun(run->id);
+  const std::size_t open = RowsNotQueried(run->rows).size() + FailedRows(run->rows).size();
+  if (open == 0) return;
+  const std::size_t total = run->rows.size();
+  SetTitle(u"上次查询未完成：" + Ascii(std::to_string(total - open)) + u"/" +
+           Ascii(std::to_string(total)));
+  OfferRunMenuItems(true);
+}
+
+void RecordImportedRun(std::vector<std::string> keywords, const std::filesystem::path& source) {
+  if (!QueryRuns || !QueryRuns->Running()) SetTitle({});
+  if (!ProgramJournal) return UseRun(std::nullopt);
+  UseRun(ProgramJournal->RecordRunLater(std::move(keywords), source.filename().string(), source));
+}
+
+void ForgetCurrentRun() {
+  if (!QueryRuns || !QueryRuns->Running()) SetTitle({});
+  UseRun(std::nullopt);
+}
+
+std::vector<int> ListRowsNotQueried() {
+  return ListRowsWhere(NotQueried);
+}
+
+std::vector<int> ListFailedRows() {
+  return ListRowsWhere(IsFailedOutcome);
+}
+
+void OnContinueQueryItem() {
+  if (QueryRuns) QueryRuns->StartRows(ListRowsNotQueried());
+}
+
+void OnRetryFailedItem() {
+  if (QueryRuns) QueryRuns->StartRows(ListFailedRows());
+}
+
+void CloseRunJournal() {
+  if (QueryRuns) QueryRuns->SetRowResultSink(nullptr);
+  ProgramJournal.reset();
+}
+
+}  // namespace app

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// Opens the program's run journal at `path` and restores its latest run into KeywordList: the
+// rows as they were, counts and outcomes included. When rows of that run are still not asked
+// or failed, the title says so ("上次查询未完成：35/120", the rows with a result of the rows)
+// and the window menu offers "继续查询" and "重查失败行". A journal that cannot be used is
+// said once, on the standard error and in the title, and the program goes on without it.
+void OpenRunJournal(const std::filesystem::path& path);
+
+// The import's record: the keywords it put into the list become the journal's current run,
+// whose results the query runs record from now on; written on the journal's own thread. None
+// of this without a journal.
+void RecordImportedRun(std::vector<std::string> keywords, const std::filesystem::path& source);
+// The list no longer holds a run's rows (a file that could not be read): results go nowhere.
+void ForgetCurrentRun();
+
+// KeywordList's rows (from 1) whose data value says not asked, or failed, in list order.
+std::vector<int> ListRowsNotQueried();
+std::vector<int> ListFailedRows();
+
+// "继续查询": asks the rows still not asked, in list order. "重查失败行": asks again the rows
+// whose last ask failed (neither a count nor a page without one).
+void OnContinueQueryItem();
+void OnRetryFailedItem();
+
+// Closes the journal (the exit routine's part).
+void CloseRunJournal();
+
+}  // namespace app
