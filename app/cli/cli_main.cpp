@@ -63,6 +63,14 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
   std::optional<CliOutput> output = CliOutput::Open(options);
   if (!output) return kExitCannotCreate;
 
+  // The run takes its pacing from the worker's own constants until it reads the settings.
+  if ((options.delay || options.cooldown || options.max_blocks || options.query_template) &&
+      !options.quiet) {
+    std::fprintf(stderr,
+                 "shoulu: --delay, --cooldown, --max-blocks and --template are checked but not "
+                 "applied yet\n");
+  }
+
   NoJournal no_journal;
   if (journal == nullptr) journal = &no_journal;
   const std::optional<CliJournal::PriorRun> prior = journal->LatestRun(input->sha256);
@@ -107,18 +115,21 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
     for (const int index : plan.to_ask) {
       asked.push_back(input->keywords[static_cast<std::size_t>(index)]);
     }
-    end = RunKeywords(std::move(asked),
-                      {.stop = stop.get_token(),
-                       .on_row =
-                           [&](int nth, std::string_view count, RowOutcome outcome) {
-                             const int index = plan.to_ask[static_cast<std::size_t>(nth)];
-                             ExportRow& row = results[static_cast<std::size_t>(index)];
-                             row.count = std::string(count);
-                             row.outcome = outcome;
-                             journal->RecordRow(index, {.count = row.count, .outcome = outcome});
-                             progress.Handle(RowDone{.row = row});
-                           },
-                       .time_scale = TimeScale()});
+    // Nothing to ask: not even the home page goes on the wire.
+    if (!asked.empty()) {
+      end = RunKeywords(std::move(asked),
+                        {.stop = stop.get_token(),
+                         .on_row =
+                             [&](int nth, std::string_view count, RowOutcome outcome) {
+                               const int index = plan.to_ask[static_cast<std::size_t>(nth)];
+                               ExportRow& row = results[static_cast<std::size_t>(index)];
+                               row.count = std::string(count);
+                               row.outcome = outcome;
+                               journal->RecordRow(index, {.count = row.count, .outcome = outcome});
+                               progress.Handle(RowDone{.row = row});
+                             },
+                         .time_scale = TimeScale()});
+    }
     signalled = watcher.signalled();
   }
   if (end == RunEnd::finished && !signalled) journal->FinishRun();

@@ -1,5 +1,6 @@
 #include "app/cli/cli_output.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +20,12 @@ CliOutput::CliOutput(const CliOptions& options, std::optional<ReplacingFile> fil
 
 std::optional<CliOutput> CliOutput::Open(const CliOptions& options) {
   if (options.ToStandardOutput()) return CliOutput(options, std::nullopt);
+  // A folder of that name would only refuse the rename once the whole run is done.
+  struct stat existing {};
+  if (::stat(options.output->c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
+    std::fprintf(stderr, "shoulu: --output %s: is a folder\n", options.output->c_str());
+    return std::nullopt;
+  }
   std::optional<ReplacingFile> file = ReplacingFile::Create(*options.output);
   if (!file) {
     std::fprintf(stderr, "shoulu: --output %s: cannot be created: %s\n", options.output->c_str(),

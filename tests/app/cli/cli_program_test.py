@@ -231,6 +231,15 @@ class OutputTest(CliTest):
         self.assertEqual(out, redirected)
         self.assertEqual(out.decode("utf-8"), expected_csv(mixed_rows()))
 
+    def test_an_empty_input_asks_nothing(self):
+        empty = self.path("empty.txt")
+        open(empty, "wb").close()
+        status, out, err = self.run_program("--input", empty, "--format", "jsonl")
+        self.assertEqual((status, out), (0, b""), err)
+        self.assertEqual(self.engine.asked_keywords(), [])
+        with open(self.engine.log, "rb") as log:
+            self.assertEqual(log.read(), b"", "not even the home page")
+
     def test_quiet_says_nothing_on_success(self):
         status, out, err = self.run_program("--input", self.input, "--quiet")
         self.assertEqual((status, err), (0, ""))
@@ -327,6 +336,7 @@ class UsageTest(CliTest):
             (["--input", missing], 66, missing),
             (["--input", "/"], 66, "--input /"),
             (["--output", self.path("no-folder/out.csv")], 73, "no-folder/out.csv"),
+            (["--output", "/tmp", "--format", "csv"], 73, "--output /tmp"),
         ]
         for args, expected, named in cases:
             with self.subTest(args=args):
