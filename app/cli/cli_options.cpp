@@ -6,21 +6,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/keywords/keyword_export.h"
+
 namespace app::cli {
 namespace {
 
 #ifndef SHOULU_VERSION
 #define SHOULU_VERSION "unknown"
 #endif
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "shoulu: %s\nTry 'shoulu --help' for the flags.\n", message.c_str());
@@ -101,7 +94,7 @@ std::optional<CliOptions> Check(const Written& w, std::string& error) {
   if (!w.output.empty()) options.output = w.output;
 
   if (!w.format.empty()) {
-    const std::optional<OutputFormat> format = FormatOfName("." + w.format);
+    const std::optional<OutputFormat> format = FormatOfName("output." + w.format);
     if (!format) {
       error = "--format " + w.format + ": not one of xlsx, csv, jsonl";
       return std::nullopt;
@@ -183,14 +176,10 @@ std::optional<CliOptions> Check(const Written& w, std::string& error) {
 }  // namespace
 
 std::optional<OutputFormat> FormatOfName(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos) return std::nullopt;
-  const std::string_view extension = name.substr(dot + 1);
-  if (EqualsIgnoringCase(extension, "csv")) return OutputFormat::csv;
-  if (EqualsIgnoringCase(extension, "jsonl")) return OutputFormat::jsonl;
-  if (EqualsIgnoringCase(extension, "xlsx")) return OutputFormat::xlsx;
+  const std::string_view extension = ExtensionOf(path);
+  if (EqualsIgnoringAsciiCase(extension, "csv")) return OutputFormat::csv;
+  if (EqualsIgnoringAsciiCase(extension, "jsonl")) return OutputFormat::jsonl;
+  if (EqualsIgnoringAsciiCase(extension, "xlsx")) return OutputFormat::xlsx;
   return std::nullopt;
 }
 
