@@ -140,6 +140,7 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
     if (row.outcome != RowOutcome::not_queried) written.push_back(std::move(row));
   }
   int status = ExitStatusOf(end, signalled, written);
+  progress.EndBar();
   if (!output->Write(written)) status = kExitWriteError;
   progress.Handle(Finished{.exit_status = status});
   return status;

@@ -110,6 +110,14 @@ void ProgressReport::Draw(bool force) {
   Emit("\r\x1b[K" + BarLine());
 }
 
+void ProgressReport::EndBar() {
+  std::lock_guard lock(mu_);
+  if (!bar_shown_) return;
+  Draw(true);
+  Emit("\n");
+  bar_shown_ = false;
+}
+
 void ProgressReport::Tick() {
   std::lock_guard lock(mu_);
   Draw(false);

@@ -51,6 +51,10 @@ class ProgressReport {
   // Redraws the bar when it is due (the rate and a cool-down's countdown move with time).
   void Tick();
 
+  // Ends the bar's line, so what comes next on the terminal (the data, when standard output is
+  // the same terminal) starts on a line of its own.
+  void EndBar();
+
   int done() const;
 
  private:

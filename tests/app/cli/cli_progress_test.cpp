@@ -85,8 +85,10 @@ TEST(CliProgress, BarShowsRateTimeLeftCountsAndCooldown) {
   // Rows that come within a tenth of a second are drawn once: 1/10, then 3/10 three times.
   EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 4) << text;
   EXPECT_EQ(text.find("2/10"), std::string::npos);
+  out.report.EndBar();
+  EXPECT_TRUE(out.Text().ends_with(" 1:00\n")) << "the bar's line is ended";
   out.report.Handle(Finished{.exit_status = kExitSomeFailed});
-  EXPECT_TRUE(out.Text().ends_with("\nshoulu: 3 of 10 rows in 33.0 s: 成功 2, 无响应 1\n"));
+  EXPECT_TRUE(out.Text().ends_with(" 1:00\nshoulu: 3 of 10 rows in 33.0 s: 成功 2, 无响应 1\n"));
 }
 
 TEST(CliProgress, SummaryIsOneLineAtTheEnd) {
