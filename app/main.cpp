@@ -1,5 +1,9 @@
+#include "app/cli/cli_main.h"
 #include "app/startup/process_startup.h"
 
-int main() {
+// One program, two faces: arguments ask for the command line, which opens no display; none
+// opens the window.
+int main(int argc, char** argv) {
+  if (app::cli::WantsCommandLine(argc, argv)) return app::cli::RunCommandLine(argc, argv);
   return app::RunProgram();
 }

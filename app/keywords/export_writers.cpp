@@ -70,7 +70,9 @@ lxw_error WriteNumberOrText(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t colum
   return worksheet_write_string(sheet, row, column, web::GbkToUtf8(text).c_str(), nullptr);
 }
 
-bool WriteAll(int fd, std::string_view bytes, std::string& message) {
+}  // namespace
+
+bool WriteAllBytes(int fd, std::string_view bytes, std::string& message) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
@@ -82,8 +84,6 @@ bool WriteAll(int fd, std::string_view bytes, std::string& message) {
   }
   return true;
 }
-
-}  // namespace
 
 bool WriteXlsxRows(std::span<const ExportRow> rows, const std::string& path, std::string& message) {
   if (rows.size() > kSheetRowLimit) {
@@ -158,13 +158,17 @@ bool WriteXlsxRows(std::span<const ExportRow> rows, const std::string& path, std
   return true;
 }
 
-bool WriteCsvRows(std::span<const ExportRow> rows, int fd, std::string& message) {
-  std::string buffer = "\xEF\xBB\xBF";
-  for (std::size_t i = 0; i < kHeader.size(); ++i) {
-    if (i > 0) buffer += ',';
-    buffer += kHeader[i];
+bool WriteCsvRows(std::span<const ExportRow> rows, int fd, std::string& message,
+                  const CsvOptions& options) {
+  std::string buffer;
+  if (options.header) {
+    buffer = "\xEF\xBB\xBF";
+    for (std::size_t i = 0; i < kHeader.size(); ++i) {
+      if (i > 0) buffer += ',';
+      buffer += kHeader[i];
+    }
+    buffer += "\r\n";
   }
-  buffer += "\r\n";
   for (const ExportRow& row : rows) {
     buffer += CsvField(web::GbkToUtf8(row.id));
     buffer += ',';
@@ -175,11 +179,11 @@ bool WriteCsvRows(std::span<const ExportRow> rows, int fd, std::string& message)
     buffer += OutcomeWord(row.outcome);
     buffer += "\r\n";
     if (buffer.size() >= (std::size_t{1} << 20)) {
-      if (!WriteAll(fd, buffer, message)) return false;
+      if (!WriteAllBytes(fd, buffer, message)) return false;
       buffer.clear();
     }
   }
-  return WriteAll(fd, buffer, message);
+  return WriteAllBytes(fd, buffer, message);
 }
 
 }  // namespace app

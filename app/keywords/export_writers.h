@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "app/keywords/keyword_export.h"
 
@@ -15,7 +16,17 @@ namespace app {
 // numbers where they are exact, keywords always text.
 bool WriteXlsxRows(std::span<const ExportRow> rows, const std::string& path, std::string& message);
 
+struct CsvOptions {
+  // The byte-order mark and the header line; without them the rows can follow another file's.
+  bool header = true;
+};
+
 // UTF-8 with a byte-order mark, CR LF, RFC 4180 quoting, formulas defused.
-bool WriteCsvRows(std::span<const ExportRow> rows, int fd, std::string& message);
+bool WriteCsvRows(std::span<const ExportRow> rows, int fd, std::string& message,
+                  const CsvOptions& options = {});
+
+// Writes all the bytes to `fd`, again after an interrupted or short write; false with the
+// reason in `message`.
+bool WriteAllBytes(int fd, std::string_view bytes, std::string& message);
 
 }  // namespace app

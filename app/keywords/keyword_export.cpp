@@ -12,8 +12,12 @@
 namespace app {
 namespace {
 
-// The extension of the path's last component, without its dot; empty when it has none (a
-// leading dot starts a name, not an extension).
+void ReportFailure(const std::string& path, const std::string& why) {
+  std::fprintf(stderr, "shoulu: the export to %s failed: %s\n", path.c_str(), why.c_str());
+}
+
+}  // namespace
+
 std::string_view ExtensionOf(std::string_view path) {
   const std::size_t slash = path.rfind('/');
   const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -30,12 +34,6 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   }
   return true;
 }
-
-void ReportFailure(const std::string& path, const std::string& why) {
-  std::fprintf(stderr, "shoulu: the export to %s failed: %s\n", path.c_str(), why.c_str());
-}
-
-}  // namespace
 
 ExportTarget ExportTargetFor(const std::string& chosen_path) {
   const std::string_view extension = ExtensionOf(chosen_path);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "app/query/row_outcome.h"
 
@@ -23,6 +24,11 @@ struct ExportTarget {
   std::string path{};
   ExportFormat format = ExportFormat::xlsx;
 };
+
+// The extension of a path's last component, without its dot; empty when it has none (a
+// leading dot starts a name, not an extension).
+std::string_view ExtensionOf(std::string_view path);
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 
 // What a chosen name asks for: ".csv" (in any case) a CSV file; anything else a workbook, and
 // a name without an extension gets ".xlsx".

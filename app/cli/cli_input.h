@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app::cli {
+
+// The keywords of the input, code page 936, one per line of it, and its bytes' SHA-256 (lower-case
+// hex), which names the input in the journal. Nullopt when it cannot be read: one line on
+// standard error says why.
+struct CliInput {
+  std::vector<std::string> keywords;
+  std::string sha256;
+};
+std::optional<CliInput> ReadCliInput(const std::string& path);
+
+// The SHA-256 of bytes, lower-case hex.
+std::string Sha256Hex(std::string_view bytes);
+
+}  // namespace app::cli

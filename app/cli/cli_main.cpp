@@ -1,0 +1,149 @@
+#include "app/cli/cli_main.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/cli/cli_input.h"
+#include "app/cli/cli_journal.h"
+#include "app/cli/cli_output.h"
+#include "app/cli/cli_plan.h"
+#include "app/cli/cli_progress.h"
+#include "app/cli/cli_run.h"
+#include "app/cli/cli_signals.h"
+
+namespace app::cli {
+namespace {
+
+// SHOULU_TIME_SCALE: pauses and time-outs pass this many times faster (for tests); 1 without it.
+double TimeScale() {
+  const char* text = std::getenv("SHOULU_TIME_SCALE");
+  if (text == nullptr || *text == '\0') return 1;
+  char* end = nullptr;
+  const double scale = std::strtod(text, &end);
+  if (*end != '\0' || !(scale >= 1 && scale <= 10000)) {
+    std::fprintf(stderr, "shoulu: SHOULU_TIME_SCALE %s is not a number from 1 to 10000; ignored\n",
+                 text);
+    return 1;
+  }
+  return scale;
+}
+
+int ExitStatusOf(RunEnd end, bool signalled, const std::vector<ExportRow>& rows) {
+  if (signalled || end == RunEnd::stopped) return kExitInterrupted;
+  if (end == RunEnd::halted) return kExitHalted;
+  for (const ExportRow& row : rows) {
+    if (IsFailure(row.outcome)) return kExitSomeFailed;
+  }
+  return kExitAllPages;
+}
+
+}  // namespace
+
+bool WantsCommandLine(int argc, const char* const*) {
+  return argc > 1;
+}
+
+int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
+  // Before any thread exists, so only the watcher below ever takes these signals.
+  BlockStopSignals();
+  // A reader that goes away makes the write fail, which the exit status tells.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  const ParsedArguments parsed = ParseArguments(argc, argv);
+  if (!parsed.options) return parsed.exit_status;
+  const CliOptions& options = *parsed.options;
+
+  std::optional<CliInput> input = ReadCliInput(options.input);
+  if (!input) return kExitNoInput;
+  std::optional<CliOutput> output = CliOutput::Open(options);
+  if (!output) return kExitCannotCreate;
+
+  // The run takes its pacing from the worker's own constants until it reads the settings.
+  if ((options.delay || options.cooldown || options.max_blocks || options.query_template) &&
+      !options.quiet) {
+    std::fprintf(stderr,
+                 "shoulu: --delay, --cooldown, --max-blocks and --template are checked but not "
+                 "applied yet\n");
+  }
+
+  NoJournal no_journal;
+  if (journal == nullptr) journal = &no_journal;
+  const std::optional<CliJournal::PriorRun> prior = journal->LatestRun(input->sha256);
+  if (options.resume && !prior && !options.quiet) {
+    std::fprintf(stderr, "shoulu: --resume: no earlier run of this input; every row is asked\n");
+  }
+  if (!options.resume && prior && !prior->finished && !options.quiet) {
+    std::fprintf(stderr,
+                 "shoulu: an unfinished run of this input exists; --resume would continue it\n");
+  }
+  const CliJournal::PriorRun* kept = options.resume && prior ? &*prior : nullptr;
+  const RowPlan plan =
+      PlanRows(static_cast<int>(input->keywords.size()), options.shard, kept, options.retry_failed);
+  journal->BeginRun(input->sha256, input->keywords, kept != nullptr);
+
+  // Rows of the output by input index; a row without an outcome yet is not written.
+  std::vector<ExportRow> results(input->keywords.size());
+  for (const int index : plan.covered) {
+    ExportRow& row = results[static_cast<std::size_t>(index)];
+    row.id = std::to_string(index + 1);
+    row.keyword = input->keywords[static_cast<std::size_t>(index)];
+    if (kept) {
+      if (const auto found = kept->rows.find(index); found != kept->rows.end()) {
+        row.count = found->second.count;
+        row.outcome = found->second.outcome;
+      }
+    }
+  }
+
+  const ProgressView view =
+      ResolveProgressView(options.progress, options.quiet, ::isatty(STDERR_FILENO) == 1);
+  ProgressReport progress(view, static_cast<int>(plan.to_ask.size()));
+  std::stop_source stop;
+  RunEnd end = RunEnd::finished;
+  bool signalled = false;
+  {
+    StopOnSignals watcher(stop, view == ProgressView::bar
+                                    ? std::function<void()>([&progress] { progress.Tick(); })
+                                    : std::function<void()>());
+    std::vector<std::string> asked;
+    asked.reserve(plan.to_ask.size());
+    for (const int index : plan.to_ask) {
+      asked.push_back(input->keywords[static_cast<std::size_t>(index)]);
+    }
+    // Nothing to ask: not even the home page goes on the wire.
+    if (!asked.empty()) {
+      end = RunKeywords(std::move(asked),
+                        {.stop = stop.get_token(),
+                         .on_row =
+                             [&](int nth, std::string_view count, RowOutcome outcome) {
+                               const int index = plan.to_ask[static_cast<std::size_t>(nth)];
+                               ExportRow& row = results[static_cast<std::size_t>(index)];
+                               row.count = std::string(count);
+                               row.outcome = outcome;
+                               journal->RecordRow(index, {.count = row.count, .outcome = outcome});
+                               progress.Handle(RowDone{.row = row});
+                             },
+                         .time_scale = TimeScale()});
+    }
+    signalled = watcher.signalled();
+  }
+  if (end == RunEnd::finished && !signalled) journal->FinishRun();
+
+  std::vector<ExportRow> written;
+  for (const int index : plan.covered) {
+    ExportRow& row = results[static_cast<std::size_t>(index)];
+    if (row.outcome != RowOutcome::not_queried) written.push_back(std::move(row));
+  }
+  int status = ExitStatusOf(end, signalled, written);
+  progress.EndBar();
+  if (!output->Write(written)) status = kExitWriteError;
+  progress.Handle(Finished{.exit_status = status});
+  return status;
+}
+
+}  // namespace app::cli

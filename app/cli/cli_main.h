@@ -1,0 +1,13 @@
+#pragma once
+
+namespace app::cli {
+
+// Whether the arguments ask for the command line rather than the window: any argument does.
+bool WantsCommandLine(int argc, const char* const* argv);
+
+// The program without a window: reads the input, asks for every row of it, writes the results
+// and answers the exit status. `journal` may be null: the run is then not recorded.
+class CliJournal;
+int RunCommandLine(int argc, const char* const* argv, CliJournal* journal = nullptr);
+
+}  // namespace app::cli

@@ -1,0 +1,235 @@
+#include "app/cli/cli_options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "app/keywords/keyword_export.h"
+
+namespace app::cli {
+namespace {
+
+#ifndef SHOULU_VERSION
+#define SHOULU_VERSION "unknown"
+#endif
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "shoulu: %s\nTry 'shoulu --help' for the flags.\n", message.c_str());
+  return kExitUsage;
+}
+
+std::optional<int> ParseCount(std::string_view text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
+  return value;
+}
+
+// The flags as written, before they are checked.
+struct Written {
+  std::string input, output, format, delay, cooldown, max_blocks, query_template;
+  std::string shard = "0/1", progress = "auto";
+  bool resume = false, retry_failed = false, quiet = false;
+};
+
+void Declare(CLI::App& app, Written& w) {
+  app.get_formatter()->column_width(32);
+  app.set_version_flag("--version", "shoulu " SHOULU_VERSION);
+  app.add_option("--input", w.input,
+                 "Keyword file, one keyword a line, read as the window's import reads it; "
+                 "- reads standard input")
+      ->type_name("FILE");
+  app.add_option("--output", w.output,
+                 "Where the results go: a .xlsx, .csv or .jsonl file, written whole when the "
+                 "run ends; - is standard output (csv or jsonl)")
+      ->type_name("FILE")
+      ->default_str("-");
+  app.add_option("--format", w.format,
+                 "Output format; default: the --output name's extension, else csv")
+      ->type_name("xlsx|csv|jsonl");
+  app.add_option("--delay", w.delay,
+                 "Seconds between two requests (default: shoulu.ini, else built in)")
+      ->type_name("SECONDS")
+      ->default_str("[query] delay");
+  app.add_option(
+         "--cooldown", w.cooldown,
+         "Seconds of rest after the engine blocks a request (default: shoulu.ini, else built in)")
+      ->type_name("SECONDS")
+      ->default_str("[query] cooldown");
+  app.add_option("--max-blocks", w.max_blocks,
+                 "Blocks in a row after which the run halts (default: shoulu.ini, else built in)")
+      ->type_name("N")
+      ->default_str("[query] max-blocks");
+  app.add_option("--template", w.query_template,
+                 "The result address of a query (default: shoulu.ini, else built in)")
+      ->type_name("URL")
+      ->default_str("[query] template");
+  app.add_flag("--resume", w.resume,
+               "Continue the latest run of the same input (same SHA-256): rows with a result "
+               "are not asked again");
+  app.add_flag("--retry-failed", w.retry_failed, "With --resume, ask the failed rows again too");
+  app.add_option("--shard", w.shard,
+                 "Only the rows whose 0-based index is K modulo N; IDs stay the input's line "
+                 "numbers, and only shard 0 writes the CSV header")
+      ->type_name("K/N")
+      ->default_str("0/1");
+  app.add_option("--progress", w.progress,
+                 "auto: a bar on a terminal, else a summary line at the end; bar; jsonl: one "
+                 "JSON object per event; none. All on standard error")
+      ->type_name("auto|bar|jsonl|none")
+      ->default_str("auto");
+  app.add_flag("--quiet", w.quiet, "Errors only on standard error");
+}
+
+// Checks the written flags; a usage error's message names the flag and its value.
+std::optional<CliOptions> Check(const Written& w, std::string& error) {
+  CliOptions options;
+  if (w.input.empty()) {
+    error = "--input FILE is required (- reads standard input)";
+    return std::nullopt;
+  }
+  options.input = w.input;
+  if (!w.output.empty()) options.output = w.output;
+
+  if (!w.format.empty()) {
+    const std::optional<OutputFormat> format = FormatOfName("output." + w.format);
+    if (!format) {
+      error = "--format " + w.format + ": not one of xlsx, csv, jsonl";
+      return std::nullopt;
+    }
+    options.format = *format;
+  } else if (!options.ToStandardOutput()) {
+    const std::optional<OutputFormat> format = FormatOfName(*options.output);
+    if (!format) {
+      error = "--output " + *options.output +
+              ": the name does not end in .xlsx, .csv or .jsonl; give --format";
+      return std::nullopt;
+    }
+    options.format = *format;
+  }
+  if (options.ToStandardOutput() && options.format == OutputFormat::xlsx) {
+    error = "--format xlsx: standard output takes csv or jsonl only; give --output FILE.xlsx";
+    return std::nullopt;
+  }
+
+  const std::pair<const std::string*, std::optional<std::chrono::milliseconds>*> durations[] = {
+      {&w.delay, &options.delay}, {&w.cooldown, &options.cooldown}};
+  const char* const duration_flags[] = {"--delay", "--cooldown"};
+  for (std::size_t i = 0; i < 2; ++i) {
+    if (durations[i].first->empty()) continue;
+    *durations[i].second = ParseSeconds(*durations[i].first);
+    if (!*durations[i].second) {
+      error = std::string(duration_flags[i]) + " " + *durations[i].first +
+              ": not a number of seconds (0 or more, e.g. 1.5)";
+      return std::nullopt;
+    }
+  }
+  if (!w.max_blocks.empty()) {
+    options.max_blocks = ParseCount(w.max_blocks);
+    if (!options.max_blocks || *options.max_blocks < 1) {
+      error = "--max-blocks " + w.max_blocks + ": not a whole number of 1 or more";
+      return std::nullopt;
+    }
+  }
+  if (!w.query_template.empty()) {
+    if (!w.query_template.starts_with("https://") && !w.query_template.starts_with("http://")) {
+      error = "--template " + w.query_template + ": not an http(s) address";
+      return std::nullopt;
+    }
+    options.query_template = w.query_template;
+  }
+
+  options.resume = w.resume;
+  options.retry_failed = w.retry_failed;
+  if (options.retry_failed && !options.resume) {
+    error = "--retry-failed: only with --resume";
+    return std::nullopt;
+  }
+  const std::optional<Shard> shard = ParseShard(w.shard);
+  if (!shard) {
+    error = "--shard " + w.shard + ": not K/N with 0 <= K < N";
+    return std::nullopt;
+  }
+  options.shard = *shard;
+
+  const std::pair<std::string_view, ProgressMode> modes[] = {{"auto", ProgressMode::automatic},
+                                                             {"bar", ProgressMode::bar},
+                                                             {"jsonl", ProgressMode::jsonl},
+                                                             {"none", ProgressMode::none}};
+  bool known = false;
+  for (const auto& [name, mode] : modes) {
+    if (w.progress == name) {
+      options.progress = mode;
+      known = true;
+    }
+  }
+  if (!known) {
+    error = "--progress " + w.progress + ": not one of auto, bar, jsonl, none";
+    return std::nullopt;
+  }
+  options.quiet = w.quiet;
+  return options;
+}
+
+}  // namespace
+
+std::optional<OutputFormat> FormatOfName(std::string_view path) {
+  const std::string_view extension = ExtensionOf(path);
+  if (EqualsIgnoringAsciiCase(extension, "csv")) return OutputFormat::csv;
+  if (EqualsIgnoringAsciiCase(extension, "jsonl")) return OutputFormat::jsonl;
+  if (EqualsIgnoringAsciiCase(extension, "xlsx")) return OutputFormat::xlsx;
+  return std::nullopt;
+}
+
+std::optional<std::chrono::milliseconds> ParseSeconds(std::string_view text) {
+  double seconds = 0;
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), seconds, std::chars_format::fixed);
+  // A day is more than any pause between two requests needs.
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds) ||
+      seconds < 0 || seconds > 86400) {
+    return std::nullopt;
+  }
+  return std::chrono::milliseconds(std::llround(seconds * 1000));
+}
+
+std::optional<Shard> ParseShard(std::string_view text) {
+  const std::size_t slash = text.find('/');
+  if (slash == std::string_view::npos) return std::nullopt;
+  const std::optional<int> index = ParseCount(text.substr(0, slash));
+  const std::optional<int> count = ParseCount(text.substr(slash + 1));
+  if (!index || !count || *count < 1 || *index >= *count) return std::nullopt;
+  return Shard{.index = *index, .count = *count};
+}
+
+ParsedArguments ParseArguments(int argc, const char* const* argv) {
+  CLI::App app{
+      "Reads, for every keyword of a list, the result count the search engine announces.\n"
+      "Without arguments shoulu opens its window; with --input it runs without a display.\n"
+      "Results go to standard output or --output; everything else goes to standard error.\n"
+      "Exit status: 0 every row got a page, 2 some rows failed, 3 halted on blocks, 64 usage\n"
+      "error, 66 input unreadable, 73 output cannot be created, 74 write error, 130 "
+      "interrupted.",
+      "shoulu"};
+  Written written;
+  Declare(app, written);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::fputs(app.help().c_str(), stdout);
+    return {.options = std::nullopt, .exit_status = 0};
+  } catch (const CLI::CallForVersion&) {
+    std::printf("%s\n", app.version().c_str());
+    return {.options = std::nullopt, .exit_status = 0};
+  } catch (const CLI::ParseError& error) {
+    return {.options = std::nullopt, .exit_status = UsageError(error.what())};
+  }
+  std::string error;
+  std::optional<CliOptions> options = Check(written, error);
+  if (!options) return {.options = std::nullopt, .exit_status = UsageError(error)};
+  return {.options = std::move(options), .exit_status = 0};
+}
+
+}  // namespace app::cli

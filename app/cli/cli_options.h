@@ -1,0 +1,64 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace app::cli {
+
+enum class OutputFormat { csv, jsonl, xlsx };
+enum class ProgressMode { automatic, bar, jsonl, none };
+
+// Rows whose 0-based index is `index` modulo `count`.
+struct Shard {
+  int index = 0;
+  int count = 1;
+};
+
+// What the command line asks for. The run's settings stay empty when not given: the settings
+// file, then the defaults, fill them.
+struct CliOptions {
+  std::string input;                  // a file, or "-" for standard input
+  std::optional<std::string> output;  // a file; none or "-": standard output
+  OutputFormat format = OutputFormat::csv;
+  std::optional<std::chrono::milliseconds> delay;
+  std::optional<std::chrono::milliseconds> cooldown;
+  std::optional<int> max_blocks;
+  std::optional<std::string> query_template;
+  bool resume = false;
+  bool retry_failed = false;
+  Shard shard;
+  ProgressMode progress = ProgressMode::automatic;
+  bool quiet = false;
+
+  bool ToStandardOutput() const { return !output || *output == "-"; }
+};
+
+// Exit statuses of the command line.
+inline constexpr int kExitAllPages = 0;
+inline constexpr int kExitSomeFailed = 2;
+inline constexpr int kExitHalted = 3;
+inline constexpr int kExitUsage = 64;
+inline constexpr int kExitNoInput = 66;
+inline constexpr int kExitCannotCreate = 73;
+inline constexpr int kExitWriteError = 74;
+inline constexpr int kExitInterrupted = 130;
+
+// Either the options of a run, or the status to exit with at once: --help and --version print
+// to standard output and answer 0; a usage error is one message on standard error naming the
+// flag and its value, and answers 64.
+struct ParsedArguments {
+  std::optional<CliOptions> options;
+  int exit_status = 0;
+};
+ParsedArguments ParseArguments(int argc, const char* const* argv);
+
+// The format a file name's extension asks for (.csv, .jsonl, .xlsx in any case).
+std::optional<OutputFormat> FormatOfName(std::string_view path);
+
+// A duration in seconds as written on the command line: a decimal number, at least 0.
+std::optional<std::chrono::milliseconds> ParseSeconds(std::string_view text);
+// "K/N" with 0 <= K < N.
+std::optional<Shard> ParseShard(std::string_view text);
+
+}  // namespace app::cli

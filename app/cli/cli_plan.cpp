@@ -1,0 +1,25 @@
+#include "app/cli/cli_plan.h"
+
+namespace app::cli {
+
+bool IsFailure(RowOutcome outcome) {
+  return outcome == RowOutcome::security_page || outcome == RowOutcome::timed_out ||
+         outcome == RowOutcome::no_page;
+}
+
+RowPlan PlanRows(int row_count, Shard shard, const CliJournal::PriorRun* prior, bool retry_failed) {
+  RowPlan plan;
+  for (int index = shard.index; index < row_count; index += shard.count) {
+    plan.covered.push_back(index);
+    bool keep = false;
+    if (prior) {
+      const auto found = prior->rows.find(index);
+      keep = found != prior->rows.end() && found->second.outcome != RowOutcome::not_queried &&
+             !(retry_failed && IsFailure(found->second.outcome));
+    }
+    if (!keep) plan.to_ask.push_back(index);
+  }
+  return plan;
+}
+
+}  // namespace app::cli

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "app/cli/cli_options.h"
+#include "app/keywords/keyword_export.h"
+
+namespace app::cli {
+
+// What a run reports while it goes.
+struct RowDone {
+  ExportRow row;  // texts in code page 936, the ID the input's line number
+};
+struct CooldownStarted {
+  std::chrono::milliseconds length{};
+};
+struct CooldownEnded {};
+struct Halted {
+  std::string reason;  // UTF-8
+};
+struct Finished {
+  int exit_status = 0;
+};
+using ProgressEvent = std::variant<RowDone, CooldownStarted, CooldownEnded, Halted, Finished>;
+
+// How progress is shown once "auto" and --quiet are resolved.
+enum class ProgressView {
+  bar,      // one line on the terminal, redrawn
+  jsonl,    // one JSON object a line per event
+  summary,  // one line at the end
+  none,     // nothing
+};
+ProgressView ResolveProgressView(ProgressMode mode, bool quiet, bool error_is_terminal);
+
+// Shows a run's events on standard error (or `out`). Calls may come from any thread.
+class ProgressReport {
+ public:
+  using Now = std::function<std::chrono::steady_clock::time_point()>;
+  ProgressReport(
+      ProgressView view, int total, std::FILE* out = stderr,
+      Now now = [] { return std::chrono::steady_clock::now(); });
+
+  void Handle(const ProgressEvent& event);
+  // Redraws the bar when it is due (the rate and a cool-down's countdown move with time).
+  void Tick();
+
+  // Ends the bar's line, so what comes next on the terminal (the data, when standard output is
+  // the same terminal) starts on a line of its own.
+  void EndBar();
+
+  int done() const;
+
+ private:
+  void Draw(bool force);
+  std::string BarLine() const;
+  std::string SummaryLine(int exit_status) const;
+  void Emit(const std::string& text);
+
+  const ProgressView view_;
+  const int total_;
+  std::FILE* const out_;
+  const Now now_;
+  const std::chrono::steady_clock::time_point start_;
+  mutable std::mutex mu_;
+  int done_ = 0;
+  std::map<RowOutcome, int> by_outcome_;
+  std::optional<std::chrono::steady_clock::time_point> cooldown_until_;
+  std::optional<std::chrono::steady_clock::time_point> drawn_at_;
+  bool bar_shown_ = false;
+};
+
+}  // namespace app::cli

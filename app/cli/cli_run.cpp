@@ -1,0 +1,40 @@
+#include "app/cli/cli_run.h"
+
+#include <memory>
+
+#include "app/cli/cli_run_list.h"
+#include "app/query/query_worker.h"
+#include "platform/os/clock.h"
+#include "platform/os/desktop.h"
+#include "platform/os/headless/headless_display.h"
+
+namespace app::cli {
+
+RunEnd RunKeywords(std::vector<std::string> keywords, const CliRunOptions& options) {
+  namespace os = platform::os;
+  // The run needs a desktop only for its clock and the calling thread's message queue; a
+  // headless display that never gets a window serves, and no display is opened.
+  os::headless::HeadlessOptions screen;
+  screen.record_layered_frames = false;
+  os::headless::HeadlessDisplay display(screen);
+  std::unique_ptr<os::Clock> clock;
+  if (options.time_scale == 1) {
+    clock = std::make_unique<os::SteadyClock>();
+  } else {
+    clock = std::make_unique<os::AcceleratedClock>(options.time_scale);
+  }
+  os::Desktop desktop(display, *clock);
+  CliKeywordList list(std::move(keywords), options.on_row);
+  auto ledger = std::make_shared<QueryRunLedger>();
+  ledger->current_run = 1;
+  const QueryRun run{
+      .desktop = desktop,
+      .window = QueryRunWindow(list, ledger, 1),
+      .environment = ReadQueryEnvironment(),
+      .stop = options.stop,
+  };
+  QueryWorker(run);
+  return options.stop.stop_requested() ? RunEnd::stopped : RunEnd::finished;
+}
+
+}  // namespace app::cli

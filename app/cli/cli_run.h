@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/query/row_outcome.h"
+
+namespace app::cli {
+
+struct CliRunOptions {
+  std::stop_token stop{};
+  // Called for each row as its result comes: its index in `keywords`, the count, the outcome.
+  std::function<void(int index, std::string_view count, RowOutcome outcome)> on_row{};
+  // How much faster than real time the run's pauses and time-outs pass (tests shorten a
+  // minute's time-out this way); 1 is real time.
+  double time_scale = 1;
+};
+
+enum class RunEnd { finished, stopped, halted };
+
+// Asks the search engine for each keyword (code page 936), in order, on the calling thread,
+// with the run the window uses. Returns when every row is done or at once after a stop; no
+// request starts after the stop.
+RunEnd RunKeywords(std::vector<std::string> keywords, const CliRunOptions& options);
+
+}  // namespace app::cli

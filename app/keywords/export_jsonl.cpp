@@ -1,0 +1,75 @@
+#include "app/keywords/export_jsonl.h"
+
+#include <cstdio>
+
+#include "app/keywords/export_cells.h"
+#include "app/keywords/export_writers.h"
+#include "web/code_page_text.h"
+
+namespace app {
+namespace {
+
+// A JSON string of UTF-8 text: quotes, backslashes and control characters escaped.
+void AppendJsonString(std::string& out, std::string_view text) {
+  out += '"';
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+// An exact number as its digits, other text as a string, nothing as null.
+void AppendNumberOrText(std::string& out, std::string_view text) {
+  if (text.empty()) {
+    out += "null";
+  } else if (ExactNumber(text)) {
+    out += text;
+  } else {
+    AppendJsonString(out, web::GbkToUtf8(text));
+  }
+}
+
+}  // namespace
+
+std::string JsonString(std::string_view utf8) {
+  std::string quoted;
+  AppendJsonString(quoted, utf8);
+  return quoted;
+}
+
+std::string JsonlLine(const ExportRow& row) {
+  std::string line = "{\"id\":";
+  AppendNumberOrText(line, row.id);
+  line += ",\"keyword\":";
+  AppendJsonString(line, web::GbkToUtf8(row.keyword));
+  line += ",\"count\":";
+  AppendNumberOrText(line, row.count);
+  line += ",\"status\":";
+  AppendJsonString(line, OutcomeWord(row.outcome));
+  line += "}\n";
+  return line;
+}
+
+bool WriteJsonlRows(std::span<const ExportRow> rows, int fd, std::string& message) {
+  std::string buffer;
+  for (const ExportRow& row : rows) {
+    buffer += JsonlLine(row);
+    if (buffer.size() >= (std::size_t{1} << 20)) {
+      if (!WriteAllBytes(fd, buffer, message)) return false;
+      buffer.clear();
+    }
+  }
+  return WriteAllBytes(fd, buffer, message);
+}
+
+}  // namespace app

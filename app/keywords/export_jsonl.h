@@ -1,0 +1,24 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/keywords/keyword_export.h"
+
+namespace app {
+
+// One JSON object a line (LF) for each row, in UTF-8:
+//   {"id":1,"keyword":"词一","count":1234567,"status":"成功"}
+// The ID and the count are numbers where they are exact (as a workbook holds them), a count
+// that is not one stays a string, and a row without a count has null. Files of several writers
+// join by concatenation: there is no header.
+std::string JsonlLine(const ExportRow& row);
+
+// A JSON string of UTF-8 text, quotes included.
+std::string JsonString(std::string_view utf8);
+
+// Writes every row's line to `fd`; false with the reason in `message` when a write fails.
+bool WriteJsonlRows(std::span<const ExportRow> rows, int fd, std::string& message);
+
+}  // namespace app

@@ -1,0 +1,107 @@
+#include "app/cli/cli_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace app::cli {
+namespace {
+
+ParsedArguments Parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "shoulu");
+  std::vector<const char*> argv;
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  return ParseArguments(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(CliOptions, FormatComesFromTheFlagElseTheNameElseCsv) {
+  struct Case {
+    std::vector<std::string> args;
+    OutputFormat format;
+    bool to_standard_output;
+  };
+  const Case cases[] = {
+      {{"--input", "k.txt"}, OutputFormat::csv, true},
+      {{"--input", "k.txt", "--format", "jsonl"}, OutputFormat::jsonl, true},
+      {{"--input", "k.txt", "--output", "r.XLSX"}, OutputFormat::xlsx, false},
+      {{"--input", "k.txt", "--output", "a.b/r.jsonl"}, OutputFormat::jsonl, false},
+      {{"--input", "k.txt", "--output", "r.csv", "--format", "jsonl"}, OutputFormat::jsonl, false},
+      {{"--input", "k.txt", "--output", "r.data", "--format", "xlsx"}, OutputFormat::xlsx, false},
+      {{"--input", "-", "--output", "-", "--format", "csv"}, OutputFormat::csv, true},
+  };
+  for (const Case& c : cases) {
+    const ParsedArguments parsed = Parse(c.args);
+    ASSERT_TRUE(parsed.options) << c.args.back();
+    EXPECT_EQ(parsed.options->format, c.format) << c.args.back();
+    EXPECT_EQ(parsed.options->ToStandardOutput(), c.to_standard_output) << c.args.back();
+  }
+}
+
+TEST(CliOptions, RunSettingsStayEmptyUnlessGiven) {
+  const ParsedArguments plain = Parse({"--input", "k.txt"});
+  ASSERT_TRUE(plain.options);
+  EXPECT_FALSE(plain.options->delay);
+  EXPECT_FALSE(plain.options->cooldown);
+  EXPECT_FALSE(plain.options->max_blocks);
+  EXPECT_FALSE(plain.options->query_template);
+
+  const ParsedArguments given =
+      Parse({"--input", "k.txt", "--delay", "1.25", "--cooldown", "600", "--max-blocks", "3",
+             "--template", "https://e.test/s?q={query}", "--resume", "--retry-failed", "--shard",
+             "2/5", "--progress", "jsonl", "--quiet"});
+  ASSERT_TRUE(given.options);
+  const CliOptions& o = *given.options;
+  EXPECT_EQ(o.delay, std::chrono::milliseconds(1250));
+  EXPECT_EQ(o.cooldown, std::chrono::milliseconds(600000));
+  EXPECT_EQ(o.max_blocks, 3);
+  EXPECT_EQ(o.query_template, "https://e.test/s?q={query}");
+  EXPECT_TRUE(o.resume && o.retry_failed && o.quiet);
+  EXPECT_EQ(o.shard.index, 2);
+  EXPECT_EQ(o.shard.count, 5);
+  EXPECT_EQ(o.progress, ProgressMode::jsonl);
+}
+
+TEST(CliOptions, ValuesParseOnlyWhenWhole) {
+  EXPECT_EQ(ParseSeconds("0"), std::chrono::milliseconds(0));
+  EXPECT_EQ(ParseSeconds("0.5"), std::chrono::milliseconds(500));
+  for (const char* bad : {"", "-1", "1s", "1e3", "nan", "inf", " 1", "100000"}) {
+    EXPECT_FALSE(ParseSeconds(bad)) << bad;
+  }
+  const std::optional<Shard> last = ParseShard("9/10");
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->index, 9);
+  for (const char* bad : {"1/1", "0/0", "-1/2", "1", "1/", "/2", "1/2/3", "a/b", "1 /2"}) {
+    EXPECT_FALSE(ParseShard(bad)) << bad;
+  }
+}
+
+TEST(CliOptions, UsageErrorsAnswer64) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},  // no --input
+      {"--input", "k.txt", "--output", "r.txt"},
+      {"--input", "k.txt", "--format", "xlsx"},
+      {"--input", "k.txt", "--output", "-", "--format", "xlsx"},
+      {"--input", "k.txt", "--retry-failed"},
+      {"--input", "k.txt", "--max-blocks", "0"},
+      {"--input", "k.txt", "--max-blocks", "2.5"},
+      {"--input", "k.txt", "--template", "e.test/s"},
+      {"--input", "k.txt", "--progress", "bars"},
+      {"--input", "k.txt", "--shard", "2/2"},
+      {"--input", "k.txt", "extra"},
+  };
+  for (const auto& args : cases) {
+    testing::internal::CaptureStderr();
+    const ParsedArguments parsed = Parse(args);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(parsed.options);
+    EXPECT_EQ(parsed.exit_status, kExitUsage);
+    EXPECT_EQ(said.rfind("shoulu: ", 0), 0u) << said;
+    if (!args.empty()) {
+      EXPECT_NE(said.find(args.back()), std::string::npos) << said;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace app::cli

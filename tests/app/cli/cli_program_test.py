@@ -1,0 +1,423 @@
+#!/usr/bin/env python3
+"""The command line as a person runs it: the built program as a child process with DISPLAY unset,
+against the local TLS server playing the search engine. Standard output must hold only the data.
+"""
+import argparse
+import json
+import os
+import re
+import select
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "end_to_end"))
+from search_engine_pages import BAIDUID, SECURITY_PAGE, home_page, result_page  # noqa: E402
+
+OPTIONS = None
+# Bounds that only keep a broken program from hanging the run; nothing is asserted about time.
+RUN_WAIT = 120.0
+BOM = "\ufeff"
+HEADER = "ID,关键词,收录量,状态"
+
+
+class Row:
+    def __init__(self, line, page=None, count=None, status="成功", extra=()):
+        self.line = line
+        self.keyword = line.strip(" \u3000")
+        self.page = page if page is not None else result_page(
+            self.keyword, "百度为您找到相关结果约{:,}个".format(count))
+        self.count = count
+        self.status = status
+        self.extra = list(extra)
+
+
+def counted(line, count):
+    return Row(line, count=count)
+
+
+def mixed_rows():
+    return [
+        counted("词一", 1234567),
+        counted("  收录 查询  ", 1234),
+        counted("=1+1", 25),
+        Row("无标记", page=result_page("无标记", "没有找到该URL。您可以直接访问"), count=None,
+            status="无收录量标记"),
+        counted("@SUM(A1)", 100000000),
+    ]
+
+
+def numbered_rows(n):
+    return [counted("kw%d" % i, 1000 + i) for i in range(1, n + 1)]
+
+
+class Engine:
+    """The test server for one test, with a page for each row's keyword."""
+
+    def __init__(self, work, rows):
+        lines = ["page /", "header Content-Type: text/html; charset=utf-8",
+                 "header Set-Cookie: BAIDUID=%s:FG=1; path=/" % BAIDUID, "body " + home_page()]
+        for row in rows:
+            lines += ["page /s?wd=" + row.keyword, "header Content-Type: text/html; charset=utf-8"]
+            lines += row.extra
+            if row.page:
+                lines.append("body " + row.page)
+        lines += ["page *", "status 404", "body not here"]
+        script = os.path.join(work, "pages")
+        with open(script, "w", encoding="utf-8") as out:
+            out.write("\n".join(lines) + "\n")
+        self.authority = os.path.join(work, "authority.pem")
+        self.log = os.path.join(work, "requests.log")
+        self.process = subprocess.Popen(
+            [OPTIONS.server, "--tls", "--authority-out", self.authority, "--log", self.log, script],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        ready, _, _ = select.select([self.process.stdout], [], [], 30)
+        if not ready:
+            raise RuntimeError("the test server did not start")
+        self.port = int(self.process.stdout.readline())
+
+    def stop(self):
+        self.process.stdin.close()
+        try:
+            self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        self.process.stdout.close()
+
+    def environment(self, **extra):
+        env = {k: v for k, v in os.environ.items()
+               if k != "DISPLAY" and k.lower() not in (
+                   "http_proxy", "https_proxy", "all_proxy", "no_proxy")}
+        env.update(SHOULU_SEARCH_HOME="https://127.0.0.1:%d" % self.port,
+                   SHOULU_EXTRA_CA=self.authority,
+                   # Any other host goes to a proxy that is not there: never the real engine.
+                   https_proxy="http://127.0.0.1:9", http_proxy="http://127.0.0.1:9",
+                   no_proxy="127.0.0.1")
+        env.update(extra)
+        return env
+
+    def asked_keywords(self):
+        """The wd of each result request, in the order the server got them."""
+        if not os.path.exists(self.log):
+            return []
+        with open(self.log, "rb") as log:
+            text = log.read().decode("utf-8", "replace")
+        from urllib.parse import parse_qs, urlsplit
+        asked = []
+        for target in re.findall(r"^GET (/s\?\S+) HTTP", text, re.M):
+            asked.append(parse_qs(urlsplit(target).query).get("wd", [""])[0])
+        return asked
+
+
+def keyword_file(rows):
+    return "".join(row.line + "\r\n" for row in rows).encode("gbk")
+
+
+def expected_csv(rows, first_id=1, header=True, ids=None):
+    lines = [BOM + HEADER] if header else []
+    for n, row in enumerate(rows):
+        keyword = row.keyword
+        if keyword[:1] in ("=", "+", "-", "@"):
+            keyword = "'" + keyword
+        if "," in keyword or '"' in keyword:
+            keyword = '"' + keyword.replace('"', '""') + '"'
+        count = "" if row.count is None else str(row.count)
+        row_id = ids[n] if ids else first_id + n
+        lines.append("%d,%s,%s,%s" % (row_id, keyword, count, row.status))
+    return "".join(line + "\r\n" for line in lines)
+
+
+def expected_records(rows, ids=None):
+    return [{"id": ids[n] if ids else n + 1, "keyword": row.keyword, "count": row.count,
+             "status": row.status} for n, row in enumerate(rows)]
+
+
+class CliTest(unittest.TestCase):
+    rows = None
+
+    def setUp(self):
+        self.work_dir = tempfile.TemporaryDirectory(prefix="shoulu-cli-")
+        self.work = self.work_dir.name
+        self.engine = Engine(self.work, self.rows or mixed_rows())
+        self.input = os.path.join(self.work, "keywords.txt")
+        with open(self.input, "wb") as out:
+            out.write(keyword_file(self.rows or mixed_rows()))
+
+    def tearDown(self):
+        self.engine.stop()
+        self.work_dir.cleanup()
+
+    def run_program(self, *args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, env=None):
+        done = subprocess.run([OPTIONS.program, *args], stdin=stdin, stdout=stdout,
+                              stderr=subprocess.PIPE, env=env or self.engine.environment(),
+                              timeout=RUN_WAIT, cwd=self.work)
+        return done.returncode, done.stdout or b"", done.stderr.decode("utf-8", "replace")
+
+    def path(self, name):
+        return os.path.join(self.work, name)
+
+
+class OutputTest(CliTest):
+    def test_each_format_holds_the_exports_cells(self):
+        rows = mixed_rows()
+        for name in ("out.csv", "out.jsonl", "out.xlsx", "OUT.CSV"):
+            with self.subTest(output=name):
+                status, out, err = self.run_program("--input", self.input, "--output", name)
+                self.assertEqual(status, 0, err)
+                self.assertEqual(out, b"", "nothing but the file is written")
+                self.assertRegex(err, r"^shoulu: 5 of 5 rows in [0-9.]+ s: 成功 4, 无收录量标记 1\n$")
+                with open(self.path(name), "rb") as f:
+                    data = f.read()
+                if name.lower().endswith(".csv"):
+                    self.assertEqual(data.decode("utf-8"), expected_csv(rows))
+                elif name.endswith(".jsonl"):
+                    self.assertEqual([json.loads(line) for line in data.decode().splitlines()],
+                                     expected_records(rows))
+                    self.assertTrue(data.endswith(b"}\n"))
+                else:
+                    self.check_workbook(self.path(name), rows)
+                self.assertEqual(sorted(os.listdir(self.work)).count(name), 1)
+        leftovers = [n for n in os.listdir(self.work) if n.startswith(".")]
+        self.assertEqual(leftovers, [], "no temporary file stays behind")
+
+    def check_workbook(self, path, rows):
+        read = subprocess.run([sys.executable, OPTIONS.read_xlsx, path], capture_output=True,
+                              check=True).stdout.decode()
+        cells = {}
+        for line in read.splitlines():
+            parts = line.split()
+            if parts[0] == "cell":
+                cells[(int(parts[1]), int(parts[2]))] = (
+                    parts[3], bytes.fromhex(parts[5]).decode("utf-8"))
+        self.assertEqual([cells[(1, c)][1] for c in range(1, 5)], HEADER.split(","))
+        for n, row in enumerate(rows, start=2):
+            self.assertEqual(cells[(n, 1)], ("n", str(n - 1)))
+            self.assertEqual(cells[(n, 2)], ("s", row.keyword), "keywords stay text")
+            if row.count is None:
+                self.assertNotIn((n, 3), cells)
+            else:
+                self.assertEqual(cells[(n, 3)], ("n", str(row.count)))
+            self.assertEqual(cells[(n, 4)], ("s", row.status))
+
+    def test_standard_output_carries_only_the_data(self):
+        rows = mixed_rows()
+        cases = [([], "csv"), (["--output", "-"], "csv"), (["--format", "jsonl"], "jsonl"),
+                 (["--progress", "jsonl"], "csv"), (["--progress", "bar"], "csv")]
+        for extra, kind in cases:
+            with self.subTest(flags=extra):
+                status, out, err = self.run_program("--input", self.input, *extra)
+                self.assertEqual(status, 0, err)
+                if kind == "csv":
+                    self.assertEqual(out.decode("utf-8"), expected_csv(rows))
+                else:
+                    self.assertEqual([json.loads(l) for l in out.decode().splitlines()],
+                                     expected_records(rows))
+                self.assertNotIn("\x1b", out.decode())
+
+    def test_standard_input_is_read_as_a_file(self):
+        with open(self.input, "rb") as keywords:
+            piped = subprocess.run(["cat", self.input], capture_output=True, check=True).stdout
+            status, redirected, err = self.run_program("--input", "-", stdin=keywords)
+        self.assertEqual(status, 0, err)
+        proc = subprocess.Popen([OPTIONS.program, "--input", "-"], stdin=subprocess.PIPE,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                env=self.engine.environment())
+        out, err = proc.communicate(piped, timeout=RUN_WAIT)
+        self.assertEqual(proc.returncode, 0, err)
+        self.assertEqual(out, redirected)
+        self.assertEqual(out.decode("utf-8"), expected_csv(mixed_rows()))
+
+    def test_an_empty_input_asks_nothing(self):
+        empty = self.path("empty.txt")
+        open(empty, "wb").close()
+        status, out, err = self.run_program("--input", empty, "--format", "jsonl")
+        self.assertEqual((status, out), (0, b""), err)
+        self.assertEqual(self.engine.asked_keywords(), [])
+        with open(self.engine.log, "rb") as log:
+            self.assertEqual(log.read(), b"", "not even the home page")
+
+    def test_quiet_says_nothing_on_success(self):
+        status, out, err = self.run_program("--input", self.input, "--quiet")
+        self.assertEqual((status, err), (0, ""))
+        self.assertTrue(out.startswith(("\ufeff" + HEADER).encode()))
+
+
+class ProgressEventsTest(CliTest):
+    rows = numbered_rows(6)
+
+    def test_json_events_one_per_line_in_order(self):
+        status, out, err = self.run_program("--input", self.input, "--progress", "jsonl",
+                                            "--format", "jsonl")
+        self.assertEqual(status, 0, err)
+        events = [json.loads(line) for line in err.splitlines()]
+        self.assertEqual(len(err.splitlines()), len(events))
+        rows = [e for e in events if e["event"] == "row"]
+        self.assertEqual([e["done"] for e in rows], list(range(1, 7)))
+        self.assertEqual([e["id"] for e in rows], list(range(1, 7)))
+        self.assertEqual({e["total"] for e in rows}, {6})
+        self.assertEqual([e["count"] for e in rows], [1001, 1002, 1003, 1004, 1005, 1006])
+        self.assertEqual(events[-1], {"event": "finished", "done": 6, "total": 6,
+                                      "counts": {"成功": 6}, "exit": 0})
+        self.assertEqual(len(events), 7)
+
+
+class ShardTest(CliTest):
+    rows = numbered_rows(7)
+
+    def test_shard_outputs_concatenate_to_the_whole(self):
+        for kind in ("csv", "jsonl"):
+            with self.subTest(format=kind):
+                status, whole, err = self.run_program("--input", self.input, "--format", kind)
+                self.assertEqual(status, 0, err)
+                joined = b""
+                for k in range(3):
+                    status, part, err = self.run_program("--input", self.input, "--format", kind,
+                                                         "--shard", "%d/3" % k)
+                    self.assertEqual(status, 0, err)
+                    joined += part
+                # Concatenated shards hold every row once, under its own ID.
+                def rows_of(data):
+                    lines = data.decode("utf-8").splitlines()
+                    if kind == "csv":
+                        self.assertEqual(lines[0], BOM + HEADER)
+                        return lines[0], sorted(lines[1:], key=lambda l: int(l.split(",")[0]))
+                    return None, sorted(lines, key=lambda l: json.loads(l)["id"])
+                self.assertEqual(rows_of(joined), rows_of(whole))
+                if kind == "csv":
+                    self.assertEqual(joined.count(BOM.encode()), 1)
+
+    def test_a_shard_asks_only_its_rows_and_keeps_their_ids(self):
+        status, out, err = self.run_program("--input", self.input, "--shard", "1/3")
+        self.assertEqual(status, 0, err)
+        self.assertEqual(out.decode("utf-8"),
+                         expected_csv([self.rows[1], self.rows[4]], header=False, ids=[2, 5]))
+        self.assertEqual(self.engine.asked_keywords(), ["kw2", "kw5"])
+
+
+def timed_out_rows():
+    rows = numbered_rows(3)
+    rows[1] = Row("kw2", page="", count=None, status="超时", extra=["never-answer"])
+    return rows
+
+
+class TimeoutTest(CliTest):
+    rows = timed_out_rows()
+
+    def test_a_timed_out_row_fails_the_run(self):
+        # The minute a request may take passes a hundred times faster.
+        env = self.engine.environment(SHOULU_TIME_SCALE="100")
+        status, out, err = self.run_program("--input", self.input, env=env)
+        self.assertEqual(status, 2, err)
+        self.assertEqual(out.decode("utf-8"), expected_csv(self.rows))
+
+
+class UsageTest(CliTest):
+    def test_exit_statuses_of_refused_runs(self):
+        missing = self.path("missing.txt")
+        cases = [
+            # (arguments, status, what the message names)
+            (["--shard", "3/2"], 64, "--shard 3/2"),
+            (["--shard", "x"], 64, "--shard x"),
+            (["--format", "pdf"], 64, "--format pdf"),
+            (["--progress", "loud"], 64, "--progress loud"),
+            (["--delay", "-1"], 64, "--delay"),
+            (["--delay", "soon"], 64, "--delay soon"),
+            (["--max-blocks", "0"], 64, "--max-blocks 0"),
+            (["--template", "ftp://x"], 64, "--template ftp://x"),
+            (["--retry-failed"], 64, "--retry-failed"),
+            (["--output", "-", "--format", "xlsx"], 64, "--format xlsx"),
+            (["--output", "results.txt"], 64, "--output results.txt"),
+            (["--no-such-flag"], 64, "--no-such-flag"),
+            (["--input"], 64, "--input"),
+            (["--input", missing], 66, missing),
+            (["--input", "/"], 66, "--input /"),
+            (["--output", self.path("no-folder/out.csv")], 73, "no-folder/out.csv"),
+            (["--output", "/tmp", "--format", "csv"], 73, "--output /tmp"),
+        ]
+        for args, expected, named in cases:
+            with self.subTest(args=args):
+                full = args if "--input" in args else ["--input", self.input, *args]
+                status, out, err = self.run_program(*full)
+                self.assertEqual(status, expected, err)
+                self.assertIn(named, err)
+                self.assertEqual(out, b"")
+                self.assertFalse(os.path.exists(self.path("no-folder")))
+        self.assertEqual(self.engine.asked_keywords(), [], "a refused run asks nothing")
+
+    def test_output_options_without_input(self):
+        status, out, err = self.run_program("--output", "x.csv")
+        self.assertEqual((status, out), (64, b""))
+        self.assertIn("--input", err)
+
+    def test_write_error(self):
+        with open("/dev/full", "wb") as full:
+            status, _, err = self.run_program("--input", self.input, stdout=full)
+        self.assertEqual(status, 74, err)
+        self.assertIn("standard output", err)
+
+    def test_help_and_version(self):
+        status, out, err = self.run_program("--help")
+        self.assertEqual((status, err), (0, ""))
+        for flag in ("--input", "--output", "--format", "--delay", "--cooldown", "--max-blocks",
+                     "--template", "--resume", "--retry-failed", "--shard", "--progress",
+                     "--quiet", "--version"):
+            self.assertIn(flag, out.decode())
+        self.assertIn("--shard K/N=0/1", out.decode())
+        self.assertIn("=auto", out.decode())
+        status, out, err = self.run_program("--version")
+        self.assertEqual((status, err), (0, ""))
+        self.assertRegex(out.decode(), r"^shoulu \d+\.\d+")
+
+
+def slow_rows():
+    rows = numbered_rows(5)
+    rows[2].extra = ["delay-ms 60000"]
+    return rows
+
+
+class InterruptTest(CliTest):
+    rows = slow_rows()
+
+    def test_a_signal_keeps_the_rows_done_and_asks_nothing_more(self):
+        for sig in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(signal=sig.name):
+                name = "out-%s.csv" % sig.name
+                proc = subprocess.Popen([OPTIONS.program, "--input", self.input, "--output", name],
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        env=self.engine.environment(), cwd=self.work)
+                deadline = time.monotonic() + RUN_WAIT
+                while self.engine.asked_keywords().count("kw3") < (1 if sig == signal.SIGINT
+                                                                   else 2):
+                    self.assertLess(time.monotonic(), deadline, "the slow row was never asked")
+                    self.assertIsNone(proc.poll())
+                    time.sleep(0.02)
+                proc.send_signal(sig)
+                out, err = proc.communicate(timeout=RUN_WAIT)
+                self.assertEqual(proc.returncode, 130, err)
+                self.assertEqual(out, b"")
+                self.assertIn("2 of 5 rows", err.decode())
+                with open(self.path(name), encoding="utf-8", newline="") as f:
+                    self.assertEqual(f.read(), expected_csv(self.rows[:2]))
+                time.sleep(0.3)
+                asked = self.engine.asked_keywords()
+                self.assertEqual(asked[-1], "kw3", "nothing is asked after the signal")
+
+
+def main():
+    global OPTIONS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--server", required=True)
+    parser.add_argument("--read-xlsx", required=True)
+    OPTIONS, rest = parser.parse_known_args()
+    for name in ("program", "server", "read_xlsx"):
+        setattr(OPTIONS, name, os.path.abspath(getattr(OPTIONS, name)))
+    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
