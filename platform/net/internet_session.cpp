@@ -196,6 +196,7 @@ bool Configure(CURL* easy, const ExchangeRequest& request, HeaderList& list, Exc
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_SHARE, CurlRuntime::Get().Share());
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  OpenSocketsCloseOnExec(easy);
   curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());
   curl_easy_setopt(easy, CURLOPT_PROXY, request.proxy.c_str());
   curl_easy_setopt(easy, CURLOPT_NOPROXY, "");  // else libcurl reads no_proxy itself
