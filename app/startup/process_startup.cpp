@@ -1,5 +1,7 @@
 #include "app/startup/process_startup.h"
 
+#include <signal.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -17,6 +19,19 @@
 #include "resources/pictures.h"
 
 namespace app {
+
+void ResetSignalDispositions() {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = SIG_DFL;
+  sigaction(SIGCHLD, &action, nullptr);  // also drops SA_NOCLDWAIT
+  action.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &action, nullptr);
+  sigset_t child;
+  sigemptyset(&child);
+  sigaddset(&child, SIGCHLD);
+  pthread_sigmask(SIG_UNBLOCK, &child, nullptr);
+}
 
 platform::os::Window StartProgram(platform::os::Desktop& desktop, const StartOptions& options) {
   ProgramDesktop = &desktop;
@@ -40,6 +55,7 @@ int RunMessageLoop(platform::os::Desktop& desktop) {
 }
 
 int RunProgram() {
+  ResetSignalDispositions();
   platform::os::x11::X11BackendOpenResult opened = platform::os::x11::OpenX11Backend();
   if (!opened.backend) {
     std::fprintf(stderr, "shoulu: %s\n", opened.error.c_str());

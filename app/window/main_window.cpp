@@ -10,6 +10,7 @@
 #include "directui/core/host/window_icons.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/graphics.h"
+#include "platform/shell/child_wait.h"
 
 namespace app {
 namespace {
@@ -21,6 +22,8 @@ namespace gfx = platform::gfx;
 // darker line so the window reads as a window.
 constexpr gfx::Argb kBackground = 0xFFF0F0F0;
 constexpr gfx::Argb kFrame = 0xFF7A7A7A;
+
+bool closing_with_dialog_open = false;
 
 // The program's icons; the window shows them for as long as it lives, which is the process.
 struct ProgramIcons {
@@ -56,6 +59,7 @@ os::LRESULT MainWindowProc(os::Desktop& desktop, os::Window window, std::uint32_
   switch (message) {
     case os::WM_CLOSE:
       OnCloseRequest();
+      return 0;
     case os::WM_PAINT:
       // Once MainHost is bound it has painted the window before passing the message on.
       if (!MainHost || !MainHost->attached()) PaintPlainFrame(desktop, window);
@@ -98,7 +102,16 @@ os::Window CreateMainWindow(os::Desktop& desktop) {
 }
 
 void OnCloseRequest() {
+  if (platform::shell::ModalWaitRunning() && ProgramDesktop != nullptr) {
+    closing_with_dialog_open = true;
+    ProgramDesktop->post_quit_message(0);
+    return;
+  }
   _exit(0);
+}
+
+bool ClosingWithDialogOpen() {
+  return closing_with_dialog_open;
 }
 
 }  // namespace app

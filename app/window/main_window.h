@@ -17,6 +17,12 @@ platform::os::Window CreateMainWindow(platform::os::Desktop& desktop);
 
 // The close request: the process ends at once with exit code 0. Nothing runs after it, not
 // even the exit routine; a running query dies with the process.
-[[noreturn]] void OnCloseRequest();
+// While a file dialog is open the thread is inside the dialog's action, which must not be lost
+// silently: the request then ends the thread's loop instead, so the dialog is dismissed, its
+// action refuses itself on standard error, and the program ends through its normal exit.
+void OnCloseRequest();
+
+// Whether a close request came while a file dialog was open.
+bool ClosingWithDialogOpen();
 
 }  // namespace app

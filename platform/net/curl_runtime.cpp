@@ -2,6 +2,7 @@
 
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <sys/socket.h>
 
 #include <cstring>
 #include <mutex>
@@ -31,7 +32,17 @@ CURLcode InstallAuthorities(CURL*, void* ssl_ctx, void*) {
   return CURLE_OK;
 }
 
+curl_socket_t OpenCloseOnExecSocket(void*, curlsocktype, curl_sockaddr* address) {
+  const int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+  return fd < 0 ? CURL_SOCKET_BAD : fd;
+}
+
 }  // namespace
+
+void OpenSocketsCloseOnExec(CURL* easy) {
+  curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, OpenCloseOnExecSocket);
+  curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, nullptr);
+}
 
 X509_STORE* NewSystemAuthorityStore() {
   X509_STORE* made = X509_STORE_new();

@@ -12,6 +12,10 @@ namespace platform::net {
 // null when they cannot be read. Each client keeps one for the whole process.
 X509_STORE* NewSystemAuthorityStore();
 
+// Makes every socket `easy` opens close-on-exec: no program the process starts inherits a
+// connection.
+void OpenSocketsCloseOnExec(CURL* easy);
+
 class CurlRuntime {
  public:
   static CurlRuntime& Get();

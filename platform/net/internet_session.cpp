@@ -201,6 +201,7 @@ bool Configure(CURL* easy, const ExchangeRequest& request, HeaderList& list, Exc
   // A transfer ended during a name lookup leaves the lookup's thread to finish by itself: a stop
   // or the process's exit must not wait for a name server.
   curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+  OpenSocketsCloseOnExec(easy);
   curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());
   curl_easy_setopt(easy, CURLOPT_PROXY, request.proxy ? request.proxy->address.c_str() : "");
   if (request.proxy != nullptr && request.proxy->user) {

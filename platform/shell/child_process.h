@@ -16,7 +16,8 @@
 namespace platform::shell {
 
 // A program running as a child process, started from an argument vector (never through a
-// shell). Its standard input is empty and its standard output is collected; its standard error
+// shell), in a process group of its own and with no descriptor of ours but its three standard
+// streams. Its standard input is empty and its standard output is collected; its standard error
 // goes nowhere unless kept, since dialog programs chatter there. Its end is a waitable, so the
 // thread that started it can wait for it together with its window messages.
 class ChildProcess {
@@ -40,7 +41,8 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
-  // Signalled (and staying so) once the child has ended and its output is complete.
+  // Signalled (and staying so) once the child has ended and what it wrote is taken; programs it
+  // started that still hold its output open are not waited for.
   const os::Waitable& ended() const { return ended_; }
   bool has_ended() const;
   // Blocks until the child has ended, without handling any message.
@@ -48,16 +50,16 @@ class ChildProcess {
 
   // After the end: the exit status, nullopt when a signal ended the child.
   std::optional<int> exit_status() const;
-  // After the end: everything the child wrote to its standard output.
+  // After the end: what the child wrote to its standard output, up to a few megabytes.
   std::string output() const;
 
-  // Asks the child to end; one that does not within a short grace is killed. Returns once it
-  // has ended.
+  // Asks the child and its process group to end; a child that does not within a short grace is
+  // killed, and whatever of its group is left goes with it. Returns once it has ended.
   void terminate();
 
  private:
-  ChildProcess(pid_t pid, os::UniqueFd output);
-  void Collect(os::UniqueFd output);
+  ChildProcess(pid_t pid, os::UniqueFd output, os::UniqueFd process);
+  void Collect(os::UniqueFd output, os::UniqueFd process);
   void Signal(int signal);
 
   const pid_t pid_;
@@ -65,6 +67,7 @@ class ChildProcess {
   mutable std::mutex mu_;
   std::condition_variable ended_cv_;
   bool reaped_ = false;
+  bool ending_group_ = false;
   std::optional<int> exit_status_;
   std::string output_;
   std::thread collector_;

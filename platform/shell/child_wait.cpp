@@ -16,6 +16,16 @@ constexpr std::uint32_t kMouseLast = 0x020E;     // the last button and wheel me
 constexpr std::uint32_t kNcMouseFirst = 0x00A0;  // WM_NCMOUSEMOVE
 constexpr std::uint32_t kNcMouseLast = 0x00AD;   // the last non-client button message
 
+thread_local int modal_waits = 0;
+
+class ModalWaitScope {
+ public:
+  ModalWaitScope() { ++modal_waits; }
+  ~ModalWaitScope() { --modal_waits; }
+  ModalWaitScope(const ModalWaitScope&) = delete;
+  ModalWaitScope& operator=(const ModalWaitScope&) = delete;
+};
+
 // Handles what the thread has queued, dropping input; false once a quit message came.
 bool DispatchAllButInput(os::Desktop& desktop) {
   os::Message message;
@@ -28,6 +38,10 @@ bool DispatchAllButInput(os::Desktop& desktop) {
 }
 
 }  // namespace
+
+bool ModalWaitRunning() {
+  return modal_waits > 0;
+}
 
 bool IsUserInputMessage(std::uint32_t message) {
   return (message >= kKeyFirst && message <= kKeyLast) ||
@@ -45,6 +59,7 @@ ChildWait BlockingWait() {
 
 ChildWait ModalMessageWait(os::Desktop& desktop) {
   return [&desktop](const os::Waitable& ended) {
+    const ModalWaitScope scope;
     const os::Waitable* handles[] = {&ended};
     for (;;) {
       // Sent messages are handled inside the wait; everything queued wakes it.

@@ -25,6 +25,9 @@ ChildWait BlockingWait();
 // thread's own loop still ends on it.
 ChildWait ModalMessageWait(os::Desktop& desktop);
 
+// Whether the calling thread is inside a modal wait, i.e. a dialog it opened is on screen.
+bool ModalWaitRunning();
+
 // Whether a queued message is mouse or keyboard input: what a modal wait refuses.
 bool IsUserInputMessage(std::uint32_t message);
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,7 +28,14 @@ namespace {
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   ::signal(SIGPIPE, SIG_DFL);
   const int null_input = ::open("/dev/null", O_RDONLY);
-  if (null_input >= 0) ::dup2(null_input, 0);
+  if (null_input > 0) {
+    ::dup2(null_input, 0);
+    ::close(null_input);
+  }
+  // The opener (and the browser it may start) gets nothing of ours but the standard streams.
+  if (::syscall(SYS_close_range, 3U, ~0U, 0U) != 0) {
+    for (int fd = 3; fd < 65536; ++fd) ::close(fd);
+  }
   ::execve(program, argv, environ);
   _exit(127);
 }

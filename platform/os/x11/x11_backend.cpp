@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "platform/os/x11/error_trap.h"
 #include "platform/os/x11/window_manager.h"
@@ -274,20 +275,42 @@ void X11Backend::restack(Window window, Window above) {
   EnforceBands();
 }
 
-// Without a window manager nobody keeps topmost windows above the others, nor popups above
-// their owners: after every raise the bands are raised again, lowest first.
+// Without a window manager nobody keeps topmost windows above the others: after every raise the
+// band is raised again, lowest first. Popups (menus, tooltips) then go on top, each above its
+// owner, with a window manager too (it never stacks them): raising an owner, even into the
+// topmost band, never buries the menu it has open.
 void X11Backend::EnforceBands() {
-  if (WindowManaged()) return;
   Display* display = connection_->display();
-  for (Window window : topmost_order_) {
-    const Record* record = Find(window);
-    if (record != nullptr && record->native->mapped()) XRaiseWindow(display, record->native->id());
-  }
-  for (const auto& [handle, record] : records_) {
-    if (record->native->popup() && record->native->mapped() && !record->topmost) {
-      XRaiseWindow(display, record->native->id());
+  if (!WindowManaged()) {
+    for (Window window : topmost_order_) {
+      const Record* record = Find(window);
+      if (record != nullptr && !record->native->popup() && record->native->mapped()) {
+        XRaiseWindow(display, record->native->id());
+      }
     }
   }
+  // A submenu is owned by its menu: owners first. Among equals, the band's order.
+  struct Rank {
+    int depth;
+    std::size_t band_at;
+    XWindow id;
+  };
+  std::vector<Rank> popups;
+  for (const auto& [handle, record] : records_) {
+    if (!record->native->popup() || !record->native->mapped()) continue;
+    int depth = 0;
+    for (const Record* owner = Find(record->owner);
+         owner != nullptr && owner->native->popup() && depth < 16; owner = Find(owner->owner)) {
+      ++depth;
+    }
+    const auto at = std::find(topmost_order_.begin(), topmost_order_.end(), handle);
+    popups.push_back(
+        {depth, static_cast<std::size_t>(at - topmost_order_.begin()), record->native->id()});
+  }
+  std::sort(popups.begin(), popups.end(), [](const Rank& a, const Rank& b) {
+    return std::tie(a.depth, a.band_at, a.id) < std::tie(b.depth, b.band_at, b.id);
+  });
+  for (const Rank& popup : popups) XRaiseWindow(display, popup.id);
   XFlush(display);
 }
 

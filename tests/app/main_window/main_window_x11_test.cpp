@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -87,6 +88,37 @@ const Box kBareSky{"sky", 200, 8, 70, 18};
 // The centre of the settings button on the screen.
 constexpr int kSettingsX = kLeft + 282 + 14;
 constexpr int kSettingsY = kTop + 7 + 9;
+// The centre of "导出EXCEL" on the screen.
+constexpr int kExportX = kLeft + 291 + 40;
+constexpr int kExportY = kTop + 292 + 20;
+
+bool AwaitFile(const std::string& path) {
+  for (int i = 0; i < kPolls; ++i) {
+    if (std::filesystem::exists(path)) return true;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  return false;
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Whether a process has ended: gone, or a zombie its new parent has not collected.
+bool ProcessEnded(pid_t pid) {
+  const std::string stat = ReadText("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t close = stat.rfind(')');
+  return close == std::string::npos || stat.compare(close + 2, 1, "Z") == 0;
+}
+
+bool AwaitProcessEnd(pid_t pid) {
+  for (int i = 0; i < kPolls; ++i) {
+    if (ProcessEnded(pid)) return true;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  return false;
+}
 
 class X11MainWindowTest : public X11ShouluTest {
  protected:
@@ -119,6 +151,36 @@ class X11MainWindowTest : public X11ShouluTest {
       std::this_thread::sleep_for(kPollInterval);
     }
     return false;
+  }
+
+  // A stand-in for one of the desktop's programs, in the folder first on the program's PATH.
+  void AddStub(const std::string& name, const std::string& script) {
+    std::ofstream(bin_ + "/" + name) << "#!/bin/sh\n" << script;
+    std::filesystem::permissions(bin_ + "/" + name, std::filesystem::perms::owner_all);
+  }
+
+  // Which of two of the program's windows the X server shows above the other.
+  bool StackedAbove(Window upper, Window lower) {
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+      return false;
+    }
+    std::vector<Window> order(children, children + count);  // bottom first
+    if (children != nullptr) XFree(children);
+    const auto upper_at = std::find(order.begin(), order.end(), upper);
+    const auto lower_at = std::find(order.begin(), order.end(), lower);
+    return upper_at != order.end() && lower_at != order.end() && upper_at > lower_at;
+  }
+
+  unsigned long PixelOf(Window w, int x, int y) {
+    unsigned long pixel = 0;
+    if (XImage* image = XGetImage(display_, w, x, y, 1, 1, AllPlanes, ZPixmap)) {
+      pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+      XDestroyImage(image);
+    }
+    return pixel;
   }
 
   void ClickAt(int x, int y) {
@@ -228,6 +290,87 @@ TEST_F(X11MainWindowTest, SettingsShowsTheMenuAtThePointerAndItsFirstItemKeepsTh
   // "窗口置顶", the first item.
   ClickAt(x + a.width / 2, y + 8 + 11);
   EXPECT_TRUE(AwaitState(window, "_NET_WM_STATE_ABOVE", true));
+}
+
+TEST_F(X11MainWindowTest, WithTheWindowKeptOnTopTheMenuStillOpensAboveIt) {
+  Program program(bin_);
+  ASSERT_TRUE(program.started());
+  const Window window = FindMappedWindow(program.pid());
+  ASSERT_NE(window, None) << "no mapped window of the program";
+  ASSERT_TRUE(AwaitLayout(window));
+
+  ClickAt(kSettingsX, kSettingsY);
+  const Window menu = AwaitOtherWindow(program.pid(), window);
+  ASSERT_NE(menu, None) << "no menu window showed";
+  XWindowAttributes a;
+  ASSERT_TRUE(XGetWindowAttributes(display_, menu, &a));
+  ClickAt(kSettingsX + a.width / 2, kSettingsY + 8 + 11);  // "窗口置顶"
+  ASSERT_TRUE(AwaitState(window, "_NET_WM_STATE_ABOVE", true));
+  // The chosen item closes the menu, whose window may be gone by the time it is asked about.
+  const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  for (int i = 0;
+       i < kPolls && XGetWindowAttributes(display_, menu, &a) && a.map_state == IsViewable; ++i) {
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  XSync(display_, False);
+  XSetErrorHandler(previous);
+
+  ClickAt(kSettingsX, kSettingsY);
+  const Window reopened = AwaitOtherWindow(program.pid(), window);
+  ASSERT_NE(reopened, None) << "the menu did not open again";
+  EXPECT_TRUE(StackedAbove(reopened, window)) << "the menu opened beneath the topmost window";
+  // What the screen shows where the menu covers the window is the menu's own picture.
+  const int x = 12, y = 8 + 22 + 3 + 11;  // inside "联系QQ"
+  unsigned long own = 0;
+  for (int i = 0; i < kPolls && own == 0; ++i) {
+    own = PixelOf(reopened, x, y);
+    if (own == 0) std::this_thread::sleep_for(kPollInterval);
+  }
+  EXPECT_EQ(PixelOf(DefaultRootWindow(display_), kSettingsX + x, kSettingsY + y), own);
+}
+
+TEST_F(X11MainWindowTest, ADialogIsAnsweredWhenTheProgramStartsWithChildEndsIgnored) {
+  const std::string target = bin_ + "/saved.csv";
+  AddStub("zenity", "printf '%s\\n' '" + target + "'\n");
+  Program program(ProgramOptions{.path_first = bin_, .child_end_ignored = true});
+  ASSERT_TRUE(program.started());
+  const Window window = FindMappedWindow(program.pid());
+  ASSERT_NE(window, None) << "no mapped window of the program";
+  ASSERT_TRUE(AwaitLayout(window));
+
+  ClickAt(kExportX, kExportY);
+  EXPECT_TRUE(AwaitFile(target)) << "the save dialog's answer counted as a cancel";
+}
+
+TEST_F(X11MainWindowTest, ClosingWithTheSaveDialogOpenDismissesItAndSaysNothingWasExported) {
+  const std::string started = bin_ + "/dialog";
+  const std::string errors = bin_ + "/errors";
+  // The dialog waits for its user, with a helper of its own.
+  AddStub("zenity", "/bin/sleep 600 &\necho $$ $! > '" + started + ".part'\n/bin/mv '" + started +
+                        ".part' '" + started + "'\nwait\n");
+  Program program(ProgramOptions{.path_first = bin_, .errors_to = errors});
+  ASSERT_TRUE(program.started());
+  const Window window = FindMappedWindow(program.pid());
+  ASSERT_NE(window, None) << "no mapped window of the program";
+  ASSERT_TRUE(AwaitLayout(window));
+
+  ClickAt(kExportX, kExportY);
+  ASSERT_TRUE(AwaitFile(started)) << "the save dialog never started";
+  pid_t dialog = 0, helper = 0;
+  std::istringstream(ReadText(started)) >> dialog >> helper;
+  ASSERT_GT(dialog, 0);
+  ASSERT_GT(helper, 0);
+
+  SendDeleteWindow(window);
+  const std::optional<int> status = program.Wait();
+  const bool dialog_ended = AwaitProcessEnd(dialog);
+  const bool helper_ended = AwaitProcessEnd(helper);
+  if (!dialog_ended) kill(dialog, SIGKILL);
+  if (!helper_ended) kill(helper, SIGKILL);
+  EXPECT_EQ(status, std::optional<int>(0));
+  EXPECT_TRUE(dialog_ended) << "the dialog stayed on screen";
+  EXPECT_TRUE(helper_ended) << "the dialog's helper outlived the program";
+  EXPECT_NE(ReadText(errors).find("nothing was exported"), std::string::npos) << ReadText(errors);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -30,12 +31,24 @@ namespace shoulu_x11_testing {
 constexpr int kPolls = 400;
 constexpr auto kPollInterval = std::chrono::milliseconds(25);
 
-// The program started with the test's environment; a folder given goes first on its PATH, so
-// stand-ins there take the place of the desktop's programs. Its state folder is a fresh one of
-// its own, so it finds no run journal of another.
+// How the program is started.
+struct ProgramOptions {
+  // A folder put first on the program's PATH, so stand-ins there take the place of the
+  // desktop's programs.
+  std::string path_first{};
+  // A file that receives the program's standard error; empty leaves it the test's.
+  std::string errors_to{};
+  // Starts the program with SIGCHLD ignored, as a careless parent might leave it.
+  bool child_end_ignored = false;
+};
+
+// The program started with the test's environment. Its state folder is a fresh one of its own,
+// so it finds no run journal of another.
 class Program {
  public:
-  explicit Program(const std::string& path_first = {}) {
+  explicit Program(const std::string& path_first = {})
+      : Program(ProgramOptions{.path_first = path_first}) {}
+  explicit Program(const ProgramOptions& options) {
     std::string state = (std::filesystem::temp_directory_path() / "shoulu-state-XXXXXX").string();
     if (::mkdtemp(state.data()) != nullptr) state_ = state;
     std::vector<std::string> strings;
@@ -43,8 +56,8 @@ class Program {
     for (char** e = environ; *e != nullptr; ++e) {
       std::string entry(*e);
       if (entry.rfind("XDG_STATE_HOME=", 0) == 0) continue;
-      if (!path_first.empty() && entry.rfind("PATH=", 0) == 0) {
-        entry = "PATH=" + path_first + ":" + entry.substr(5);
+      if (!options.path_first.empty() && entry.rfind("PATH=", 0) == 0) {
+        entry = "PATH=" + options.path_first + ":" + entry.substr(5);
       }
       strings.push_back(std::move(entry));
     }
@@ -52,7 +65,23 @@ class Program {
     for (std::string& entry : strings) env.push_back(entry.data());
     env.push_back(nullptr);
     char* argv[] = {const_cast<char*>(SHOULU_BINARY), nullptr};
-    started_ = posix_spawn(&pid_, SHOULU_BINARY, nullptr, nullptr, argv, env.data()) == 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!options.errors_to.empty()) {
+      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, options.errors_to.c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
+    // An ignored disposition is inherited across exec; the test's own is put back at once, so
+    // it still sees the program's end.
+    struct sigaction saved {};
+    if (options.child_end_ignored) {
+      struct sigaction ignore {};
+      ignore.sa_handler = SIG_IGN;
+      sigaction(SIGCHLD, &ignore, &saved);
+    }
+    started_ = posix_spawn(&pid_, SHOULU_BINARY, &actions, nullptr, argv, env.data()) == 0;
+    if (options.child_end_ignored) sigaction(SIGCHLD, &saved, nullptr);
+    posix_spawn_file_actions_destroy(&actions);
   }
   ~Program() {
     if (started_ && !status_) {

@@ -2,7 +2,11 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+
+#include <future>
 
 #include "tests/platform/shell/stub_programs.h"
 
@@ -83,6 +87,35 @@ TEST_F(FileDialogTest, OnlyAChosenRegularFileCounts) {
     stubs.Add("zenity", c.behaviour);
     EXPECT_EQ(Open().has_value(), c.chosen);
   }
+}
+
+TEST_F(FileDialogTest, TheChoiceCountsOnceTheDialogHasEndedThoughAHelperLingers) {
+  const std::string helper = stubs.folder() / "helper";
+  // A helper the dialog started keeps its standard output open for ten minutes.
+  stubs.Add("zenity",
+            {.answer = keywords, .also = "/bin/sleep 600 &\necho $! > '" + helper + "'\n"});
+
+  std::future<std::optional<std::string>> chosen =
+      std::async(std::launch::async, [&] { return Open(); });
+  const bool in_time = chosen.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  if (const std::optional<std::string> pid = testing::ReadFile(helper); pid && !pid->empty()) {
+    ::kill(std::stoi(*pid), SIGKILL);
+  }
+  EXPECT_TRUE(in_time) << "the program waited for the helper, not for the dialog";
+  EXPECT_EQ(chosen.get(), keywords);
+}
+
+TEST_F(FileDialogTest, ADialogProgramGetsNoDescriptorOfTheProgramButItsStandardStreams) {
+  const std::string listing = stubs.folder() / "descriptors";
+  stubs.Add("zenity", {.answer = keywords, .also = testing::ListDescriptorsTo(listing)});
+  const int careless = ::socket(AF_INET, SOCK_STREAM, 0);  // no close-on-exec
+  ASSERT_GE(careless, 0);
+
+  EXPECT_EQ(Open(), keywords);
+  ::close(careless);
+  const std::optional<std::string> held = testing::ReadFile(listing);
+  ASSERT_TRUE(held.has_value());
+  EXPECT_THAT(testing::InheritedChannels(*held), ::testing::IsEmpty()) << *held;
 }
 
 TEST_F(FileDialogTest, AMissingDialogProgramIsOneLineOnStandardErrorAndACancel) {

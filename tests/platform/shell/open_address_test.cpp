@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -26,6 +27,20 @@ TEST(OpenAddressTest, TheOpenerGetsTheAddressAndRunsDetachedWithoutAZombie) {
   EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "a child is left to reap";
   EXPECT_EQ(errno, ECHILD);
   testing::WriteFile(go, "");
+}
+
+TEST(OpenAddressTest, TheOpenerGetsNoDescriptorOfTheProgramButItsStandardStreams) {
+  testing::StubPrograms stubs;
+  const std::string listing = stubs.folder() / "descriptors";
+  stubs.Add("xdg-open", {.also = testing::ListDescriptorsTo(listing)});
+  const int careless = ::socket(AF_INET, SOCK_STREAM, 0);  // no close-on-exec
+  ASSERT_GE(careless, 0);
+
+  ASSERT_TRUE(OpenAddress("https://example.invalid/"));
+  ::close(careless);
+  ASSERT_TRUE(testing::AwaitFile(listing));
+  EXPECT_THAT(testing::InheritedChannels(*testing::ReadFile(listing)), ::testing::IsEmpty())
+      << *testing::ReadFile(listing);
 }
 
 TEST(OpenAddressTest, AnEmptyTextIsPassedUnchanged) {

@@ -64,7 +64,36 @@ struct StubBehaviour {
   int exit_status = 0;
   // When set, the stub waits until this file exists before it answers.
   std::string wait_for{};
+  // Shell lines the stub runs before it answers (programs named by their full path).
+  std::string also{};
 };
+
+// The shell line that writes the long listing of the stub's own descriptors to `record`. A
+// shell of its own makes the listing, so no redirection of the stub's shows in it.
+inline std::string ListDescriptorsTo(const std::string& record) {
+  return "/bin/sh -c '/bin/ls -l /proc/$PPID/fd/ > \"$0.part\" && /bin/mv \"$0.part\" \"$0\"' '" +
+         record + "'\n";
+}
+
+// From such a listing: the sockets and pipes held beyond the three standard streams.
+inline std::vector<std::string> InheritedChannels(const std::string& listing) {
+  std::vector<std::string> found;
+  std::size_t start = 0;
+  while (start < listing.size()) {
+    std::size_t end = listing.find('\n', start);
+    if (end == std::string::npos) end = listing.size();
+    const std::string line = listing.substr(start, end - start);
+    start = end + 1;
+    const std::size_t arrow = line.find(" -> ");
+    if (arrow == std::string::npos) continue;
+    const int fd = std::atoi(line.substr(line.rfind(' ', arrow - 1) + 1).c_str());
+    const std::string target = line.substr(arrow + 4);
+    if (fd > 2 && (target.rfind("socket:", 0) == 0 || target.rfind("pipe:", 0) == 0)) {
+      found.push_back(line);
+    }
+  }
+  return found;
+}
 
 // A folder of stand-ins for the desktop's programs, put first on PATH (or alone there) while it
 // lives. Each stub records its arguments (NUL-separated) and its process id, then answers as
@@ -97,6 +126,7 @@ class StubPrograms {
       script += "while [ ! -e '" + behaviour.wait_for + "' ]; do [ -d '" + folder_.path().string() +
                 "' ] || exit 1; /bin/sleep 0.02; done\n";
     }
+    script += behaviour.also;
     if (!behaviour.answer.empty()) script += "printf '%s\\n' '" + behaviour.answer + "'\n";
     script += "exit " + std::to_string(behaviour.exit_status) + "\n";
     const std::string path = bin_ + "/" + name;

@@ -127,6 +127,31 @@ TEST_F(X11WindowTest, PopupIsOverrideRedirectAndStaysAboveItsOwner) {
   EXPECT_GT(menu_at, owner_at);
 }
 
+TEST_F(X11WindowTest, AMenuStaysAboveItsOwnerThatWentTopmostWhileItWasHidden) {
+  const Window owner = Create({50, 50, 433, 393});
+  const Window menu = Create({100, 100, 220, 213}, {.owner = owner, .topmost = true, .menu = true});
+  const Window submenu =
+      Create({220, 100, 340, 213}, {.owner = menu, .topmost = true, .menu = true});
+  auto position = [&](Window window) {
+    const std::vector<::Window> order = observer_->Stacking();  // bottom first
+    return std::find(order.begin(), order.end(), Native(window)) - order.begin();
+  };
+
+  backend_->set_visible(submenu, false, false);
+  backend_->set_visible(menu, false, false);
+  backend_->set_topmost(owner, true);  // the window menu's first item, chosen last time
+  backend_->set_visible(menu, true, true);
+  Settle();
+  EXPECT_GT(position(menu), position(owner)) << "the menu opened beneath its topmost owner";
+
+  backend_->set_visible(submenu, true, false);
+  backend_->restack(owner, {});
+  backend_->activate(owner);
+  Settle();
+  EXPECT_GT(position(menu), position(owner));
+  EXPECT_GT(position(submenu), position(menu));
+}
+
 TEST_F(X11WindowTest, RestackingPutsAWindowDirectlyBelowAnother) {
   const Window a = Create({50, 50, 250, 250});
   const Window b = Create({60, 60, 260, 260});
