@@ -16,18 +16,15 @@ namespace {
 // Long enough for the disabled button to reach the screen before the list work holds the thread.
 constexpr int kRepaintPauseMs = 10;
 
-std::vector<std::string> KeywordsOfFile(const std::string& path) {
-  const KeywordFileText file = ReadKeywordFileText(path);
-  if (file.status != KeywordFileStatus::read) return {};
-  return KeywordsOfText(file.text);
-}
-
-void AppendKeywordRows(directui::Ex_ListView& list, const std::vector<std::string>& keywords) {
+// Each keyword's memory goes as soon as its row holds a copy, so the list and the keywords
+// read are never both whole.
+void AppendKeywordRows(directui::Ex_ListView& list, std::vector<std::string>& keywords) {
   int line = 0;
-  for (const std::string& keyword : keywords) {
+  for (std::string& keyword : keywords) {
     const int row = list.InsertRow();
     list.SetCellText(row, 1, std::to_string(++line));
     list.SetCellText(row, 2, keyword);
+    std::string().swap(keyword);
   }
 }
 
@@ -49,8 +46,12 @@ void ImportKeywordFile(const std::string& path) {
   if (!ProgramReady()) return;
   ImportButton->SetDisabled(1);
   web::PumpWait(*ProgramDesktop, kRepaintPauseMs);
-  KeywordList->Clear();
-  AppendKeywordRows(*KeywordList, KeywordsOfFile(path));
+  // The list is refilled only from a file read whole; a refused file leaves it as it was.
+  KeywordFile file = ReadKeywordFile(path);
+  if (file.status == KeywordFileStatus::read) {
+    KeywordList->Clear();
+    AppendKeywordRows(*KeywordList, file.keywords);
+  }
   ImportButton->SetDisabled(0);
 }
 
