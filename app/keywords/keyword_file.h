@@ -42,7 +42,8 @@ KeywordFile ReadKeywordFile(const std::string& path);
 // is no text and gives none; otherwise a text that is strict UTF-8 throughout with at least one
 // multi-byte sequence is UTF-8, anything else program text (GB18030, code page 936). Lines end
 // at CR LF, LF or a lone CR (an empty line between two ends stays, an end at the very end adds
-// none); each is trimmed of ASCII and full-width spaces at both ends (tabs stay).
+// none); each is trimmed of ASCII and full-width spaces at both ends (tabs stay). A text past
+// the row or line bounds gives none.
 std::vector<std::string> KeywordsOfText(std::string_view bytes);
 
 // A program text without leading and trailing ASCII and full-width spaces.
