@@ -18,8 +18,8 @@ namespace text = platform::text;
 std::u16string Characters(const std::uint8_t* data, std::size_t size) {
   std::u16string units;
   for (std::size_t at = 0; at + 3 <= size; at += 3) {
-    char32_t c = (static_cast<char32_t>(data[at]) << 16 | data[at + 1] << 8 | data[at + 2]) %
-                 0x110000;
+    char32_t c =
+        (static_cast<char32_t>(data[at]) << 16 | data[at + 1] << 8 | data[at + 2]) % 0x110000;
     if (c == 0) c = 1;
     if (c >= 0xD800 && c <= 0xDFFF) c += 0x800;
     if (c < 0x10000) {

@@ -45,7 +45,7 @@ TEST(Utf8ToGbk, KeepsWhatCodePage936CannotHoldInItsGb18030Code) {
             "a\x83\x36\x84\x33"
             "b");  // a Hangul syllable
   EXPECT_EQ(Utf8ToGbk("\xEF\xBB\xBF\xE4\xB8\xAD"),
-            "\x84\x31\x95\x33\xD6\xD0");  // byte-order mark, then 中
+            "\x84\x31\x95\x33\xD6\xD0");                         // byte-order mark, then 中
   EXPECT_EQ(GbkToUtf8("\x94\x39\xFC\x36"), "\xF0\x9F\x98\x80");  // outside the basic plane
 }
 
