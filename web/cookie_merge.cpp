@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/text/gb_characters.h"
 #include "web/dedupe_items.h"
 
 namespace web {
@@ -22,15 +23,10 @@ std::string WithoutSpaces(std::string_view text) {
   std::string kept;
   kept.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte >= 0x81 && byte <= 0xFE && i + 1 < text.size()) {
-      if (!(byte == 0xA1 && static_cast<unsigned char>(text[i + 1]) == 0xA1))
-        kept.append(text.substr(i, 2));
-      i += 2;
-    } else {
-      if (byte != ' ') kept.push_back(text[i]);
-      ++i;
-    }
+    const std::size_t length = platform::text::CharacterLength(text, i);
+    const std::string_view character = text.substr(i, length);
+    if (character != " " && character != "\xA1\xA1") kept.append(character);
+    i += length;
   }
   return kept;
 }

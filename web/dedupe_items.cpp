@@ -2,23 +2,18 @@
 
 #include <vector>
 
+#include "platform/text/gb_characters.h"
 #include "web/ex_hash_table.h"
 
 namespace web {
 namespace {
-
-// A code page 936 lead byte starts a two-byte character.
-bool IsLeadByte(unsigned char byte) {
-  return byte >= 0x81 && byte <= 0xFE;
-}
 
 std::vector<std::string_view> SplitItems(std::string_view text, std::string_view separator) {
   std::vector<std::string_view> items;
   if (text.empty()) return items;
   if (separator.empty()) {
     for (std::size_t i = 0; i < text.size();) {
-      std::size_t size =
-          IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+      const std::size_t size = platform::text::CharacterLength(text, i);
       items.push_back(text.substr(i, size));
       i += size;
     }

@@ -1,6 +1,6 @@
 #include "app/cli/cli_input.h"
 
-#include <openssl/evp.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,84 +8,106 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/journal/journal.h"
 #include "app/keywords/keyword_file.h"
 
 namespace app::cli {
 namespace {
 
-// Standard input when it is a pipe or a terminal: read to its end, up to the size the import
-// takes, and cut at the first zero byte as the import cuts a file.
-std::optional<std::string> ReadStream(int fd) {
-  std::string text;
-  char chunk[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      std::fprintf(stderr, "shoulu: standard input cannot be read: %s\n", std::strerror(errno));
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    text.append(chunk, static_cast<std::size_t>(n));
-    if (text.size() > kKeywordFileLimit) {
-      std::fprintf(stderr, "shoulu: standard input is larger than %llu MiB and is not read\n",
-                   static_cast<unsigned long long>(kKeywordFileLimit >> 20));
-      return std::nullopt;
-    }
-  }
-  if (const std::size_t zero = text.find('\0'); zero != std::string::npos) text.resize(zero);
-  return text;
+// An open descriptor's file, for the readers that take a path.
+std::string DescriptorPath(int fd) {
+  return "/proc/self/fd/" + std::to_string(fd);
 }
 
-std::optional<std::string> ReadFile(const std::string& path, const std::string& shown) {
-  KeywordFileText file = ReadKeywordFileText(path);
+// Standard input that is a pipe or a terminal, copied into an anonymous file so the import's own
+// reader takes it (encodings, line ends, bounds) as it takes a file. Stops past the size the
+// import takes, which the reader then refuses and names.
+class SpooledInput {
+ public:
+  SpooledInput() : fd_(::memfd_create("shoulu-input", MFD_CLOEXEC)) {}
+  ~SpooledInput() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  SpooledInput(const SpooledInput&) = delete;
+  SpooledInput& operator=(const SpooledInput&) = delete;
+
+  bool CopyFrom(int source) {
+    if (fd_ < 0) {
+      std::fprintf(stderr, "shoulu: standard input cannot be kept: %s\n", std::strerror(errno));
+      return false;
+    }
+    char chunk[1 << 16];
+    std::uint64_t total = 0;
+    for (;;) {
+      const ssize_t n = ::read(source, chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        std::fprintf(stderr, "shoulu: standard input cannot be read: %s\n", std::strerror(errno));
+        return false;
+      }
+      if (n == 0) return true;
+      if (!WriteAll(chunk, static_cast<std::size_t>(n))) return false;
+      total += static_cast<std::uint64_t>(n);
+      if (total > kKeywordFileLimit) return true;  // the reader refuses it by its size
+    }
+  }
+
+  std::string Path() const { return DescriptorPath(fd_); }
+
+ private:
+  bool WriteAll(const char* data, std::size_t size) {
+    while (size > 0) {
+      const ssize_t n = ::write(fd_, data, size);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        std::fprintf(stderr, "shoulu: standard input cannot be kept: %s\n", std::strerror(errno));
+        return false;
+      }
+      data += n;
+      size -= static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+  int fd_;
+};
+
+std::optional<CliInput> ReadPath(const std::string& path, const std::string& shown) {
+  errno = 0;
+  KeywordFile file = ReadKeywordFile(path);
   switch (file.status) {
     case KeywordFileStatus::read:
-      return std::move(file.text);
+      break;
     case KeywordFileStatus::not_a_regular_file:
       std::fprintf(stderr, "shoulu: --input %s: not a regular file\n", shown.c_str());
-      break;
+      return std::nullopt;
     case KeywordFileStatus::unreadable:
       std::fprintf(stderr, "shoulu: --input %s: cannot be read: %s\n", shown.c_str(),
                    std::strerror(errno != 0 ? errno : ENOENT));
-      break;
-    case KeywordFileStatus::too_large:
-      break;  // said already
+      return std::nullopt;
+    default:
+      return std::nullopt;  // the reader has named the bound or the fault
   }
-  return std::nullopt;
+  std::optional<std::string> sha256 = FileSha256Hex(path);
+  if (!sha256) {
+    std::fprintf(stderr, "shoulu: --input %s: cannot be read again\n", shown.c_str());
+    return std::nullopt;
+  }
+  return CliInput{.keywords = std::move(file.keywords), .sha256 = std::move(*sha256)};
 }
 
 }  // namespace
 
-std::string Sha256Hex(std::string_view bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    hex += kDigits[digest[i] >> 4];
-    hex += kDigits[digest[i] & 15];
-  }
-  return hex;
-}
-
 std::optional<CliInput> ReadCliInput(const std::string& path) {
-  std::optional<std::string> text;
-  if (path == "-") {
-    // Standard input redirected from a file is read as that file.
-    struct stat info {};
-    if (::fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode)) {
-      text = ReadFile("/proc/self/fd/0", "-");
-    } else {
-      text = ReadStream(STDIN_FILENO);
-    }
-  } else {
-    errno = 0;
-    text = ReadFile(path, path);
+  if (path != "-") return ReadPath(path, path);
+  // Standard input redirected from a file is read as that file.
+  struct stat info {};
+  if (::fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode)) {
+    return ReadPath(DescriptorPath(STDIN_FILENO), "-");
   }
-  if (!text) return std::nullopt;
-  return CliInput{.keywords = KeywordsOfText(*text), .sha256 = Sha256Hex(*text)};
+  SpooledInput spooled;
+  if (!spooled.CopyFrom(STDIN_FILENO)) return std::nullopt;
+  return ReadPath(spooled.Path(), "-");
 }
 
 }  // namespace app::cli

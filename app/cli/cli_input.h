@@ -15,7 +15,5 @@ struct CliInput {
 };
 std::optional<CliInput> ReadCliInput(const std::string& path);
 
-// The SHA-256 of bytes, lower-case hex.
-std::string Sha256Hex(std::string_view bytes);
 
 }  // namespace app::cli

@@ -40,7 +40,9 @@ std::optional<double> ExactNumber(std::string_view text) {
 bool LooksLikeFormula(std::string_view text) {
   if (text.empty()) return false;
   const char first = text.front();
-  return first == '=' || first == '+' || first == '-' || first == '@';
+  // A spreadsheet skips a leading tab or carriage return and reads on from the next character.
+  return first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' ||
+         first == '\r';
 }
 
 std::string CsvField(std::string_view text) {

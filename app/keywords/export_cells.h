@@ -17,7 +17,8 @@ std::string_view OutcomeWord(RowOutcome outcome);
 // without a leading zero (or "0"), at most 2^53. Anything else stays text.
 std::optional<double> ExactNumber(std::string_view text);
 
-// Whether a spreadsheet would take the text as a formula when it reads it from a CSV file.
+// Whether a spreadsheet would take the text as a formula when it reads it from a CSV file: it
+// starts with "=", "+", "-", "@", a tab or a carriage return.
 bool LooksLikeFormula(std::string_view text);
 
 // One CSV field: a text a spreadsheet would take as a formula gets a leading single quote;

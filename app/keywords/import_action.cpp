@@ -17,12 +17,15 @@ namespace {
 // Long enough for the disabled button to reach the screen before the list work holds the thread.
 constexpr int kRepaintPauseMs = 10;
 
-void AppendKeywordRows(directui::Ex_ListView& list, const std::vector<std::string>& keywords) {
+// Each keyword's memory goes as soon as its row holds a copy, so the list and the keywords
+// read are never both whole.
+void AppendKeywordRows(directui::Ex_ListView& list, std::vector<std::string>& keywords) {
   int line = 0;
-  for (const std::string& keyword : keywords) {
+  for (std::string& keyword : keywords) {
     const int row = list.InsertRow();
     list.SetCellText(row, 1, std::to_string(++line));
     list.SetCellText(row, 2, keyword);
+    std::string().swap(keyword);
   }
 }
 
@@ -44,14 +47,13 @@ void ImportKeywordFile(const std::string& path) {
   if (!ProgramReady()) return;
   ImportButton->SetDisabled(1);
   web::PumpWait(*ProgramDesktop, kRepaintPauseMs);
-  KeywordList->Clear();
-  const KeywordFileText file = ReadKeywordFileText(path);
+  // The list is refilled only from a file read whole; a refused file leaves it, and its run, as
+  // they were.
+  KeywordFile file = ReadKeywordFile(path);
   if (file.status == KeywordFileStatus::read) {
-    std::vector<std::string> keywords = KeywordsOfText(file.text);
-    AppendKeywordRows(*KeywordList, keywords);
-    RecordImportedRun(std::move(keywords), path);
-  } else {
-    ForgetCurrentRun();
+    KeywordList->Clear();
+    RecordImportedRun(file.keywords, path);  // a copy: the rows below take the keywords' memory
+    AppendKeywordRows(*KeywordList, file.keywords);
   }
   ImportButton->SetDisabled(0);
 }

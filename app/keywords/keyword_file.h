@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -7,36 +8,45 @@
 
 namespace app {
 
-// Past this size a keyword file is refused: it would not fit a keyword list any person keeps,
-// and reading it would only hold the window up.
+// Past these a keyword file is refused (one line on standard error names the limit): no list a
+// person keeps comes near them, and they keep an import's memory within a few times the list's.
 inline constexpr std::uint64_t kKeywordFileLimit = std::uint64_t{256} << 20;
+inline constexpr std::size_t kKeywordRowLimit = 1'000'000;
+// A line's bytes in the file, its line end aside.
+inline constexpr std::size_t kKeywordLineLimit = 4096;
 
 enum class KeywordFileStatus {
   read,
   not_a_regular_file,  // a folder, FIFO or device: never opened for reading
   unreadable,          // missing, vanished or not permitted
-  too_large,           // larger than kKeywordFileLimit (one line on standard error)
+  too_large,           // larger than kKeywordFileLimit
+  not_text,            // zero bytes outside a UTF-16 text: a picture, a program
+  too_many_rows,       // more than kKeywordRowLimit lines
+  line_too_long,       // a line longer than kKeywordLineLimit bytes
+  changed,             // the file changed between the two readings
 };
 
-struct KeywordFileText {
+struct KeywordFile {
   KeywordFileStatus status = KeywordFileStatus::unreadable;
-  // The file's bytes up to its first zero byte; empty unless read.
-  std::string text{};
+  // One keyword a line, in program text; empty unless read.
+  std::vector<std::string> keywords{};
 };
 
-// Reads a keyword file as the import takes it.
-KeywordFileText ReadKeywordFileText(const std::string& path);
+// Reads a keyword file as the import takes it: once to learn its encoding, lines and bounds
+// without keeping its text, once more to take its keywords. Never holds the whole file. A
+// refusal other than a missing or non-regular file is one line on standard error.
+KeywordFile ReadKeywordFile(const std::string& path);
 
-// The keywords of a keyword file's text, in code page 936: a text taken as UTF-8 is converted
-// (a leading byte-order mark dropped, which code page 936 cannot hold), split at every CR LF
-// (an empty piece between two separators stays, a separator at the very end adds none), and
-// each piece trimmed of ASCII spaces and full-width spaces at both ends (tabs stay).
-std::vector<std::string> KeywordsOfText(std::string_view text);
+// The keywords of a keyword file's bytes, as ReadKeywordFile takes them. The encoding: a
+// byte-order mark of UTF-8 or UTF-16 (either order) decides; otherwise a text with a zero byte
+// is no text and gives none; otherwise a text that is strict UTF-8 throughout with at least one
+// multi-byte sequence is UTF-8, anything else program text (GB18030, code page 936). Lines end
+// at CR LF, LF or a lone CR (an empty line between two ends stays, an end at the very end adds
+// none); each is trimmed of ASCII and full-width spaces at both ends (tabs stay). A text past
+// the row or line bounds gives none.
+std::vector<std::string> KeywordsOfText(std::string_view bytes);
 
-// The pieces of a text between CR LF separators, as KeywordsOfText splits it.
-std::vector<std::string_view> SplitAtCrLf(std::string_view text);
-
-// A code page 936 text without leading and trailing ASCII and full-width spaces.
+// A program text without leading and trailing ASCII and full-width spaces.
 std::string_view TrimKeywordSpaces(std::string_view text);
 
 }  // namespace app

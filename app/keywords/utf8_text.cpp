@@ -3,56 +3,46 @@
 #include "web/code_page_text.h"
 
 namespace app {
-namespace {
 
-bool IsContinuation(unsigned char byte) {
-  return (byte & 0xC0) == 0x80;
-}
-
-// Taken in double-byte pairs, a code page 936 text never has a high byte followed by an ASCII
-// byte; a UTF-8 text with three-byte sequences does.
-bool HighByteBeforeAsciiInPairs(std::string_view text) {
-  std::size_t at = 0;
-  while (at + 1 < text.size()) {
-    if (static_cast<unsigned char>(text[at]) >= 0x80) {
-      if (static_cast<unsigned char>(text[at + 1]) < 0x80) return true;
-      at += 2;
+void Utf8Check::Feed(std::string_view bytes) {
+  for (const char c : bytes) {
+    if (!valid_) return;
+    const auto byte = static_cast<unsigned char>(c);
+    if (pending_ > 0) {
+      if (byte < low_ || byte > high_) {
+        valid_ = false;
+        return;
+      }
+      --pending_;
+      low_ = 0x80;
+      high_ = 0xBF;
+      continue;
+    }
+    if (byte < 0x80) continue;
+    multi_byte_ = true;
+    // The second byte's range rules out overlong forms, surrogates and code points past
+    // U+10FFFF.
+    if (byte >= 0xC2 && byte <= 0xDF) {
+      pending_ = 1;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+      pending_ = 2;
+      if (byte == 0xE0) low_ = 0xA0;
+      if (byte == 0xED) high_ = 0x9F;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+      pending_ = 3;
+      if (byte == 0xF0) low_ = 0x90;
+      if (byte == 0xF4) high_ = 0x8F;
     } else {
-      at += 1;
+      valid_ = false;
     }
   }
-  return false;
 }
-
-bool ContinuationsFollow(std::string_view text, std::size_t lead, std::size_t count) {
-  if (lead + count >= text.size()) return false;
-  for (std::size_t i = 1; i <= count; ++i) {
-    if (!IsContinuation(static_cast<unsigned char>(text[lead + i]))) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 bool IsUtf8Text(std::string_view text) {
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    if (byte < 0x80) {
-      ++at;
-    } else if ((byte & 0xE0) == 0xC0) {
-      if (at + 1 == text.size()) return HighByteBeforeAsciiInPairs(text);
-      if (!IsContinuation(static_cast<unsigned char>(text[at + 1]))) return false;
-      at += 2;
-    } else if ((byte & 0xF0) == 0xE0) {
-      return ContinuationsFollow(text, at, 2);
-    } else if ((byte & 0xF8) == 0xF0) {
-      return ContinuationsFollow(text, at, 3);
-    } else {
-      return false;
-    }
-  }
-  return false;
+  if (text.starts_with("\xEF\xBB\xBF")) return true;
+  Utf8Check check;
+  check.Feed(text);
+  return check.valid() && check.multi_byte();
 }
 
 std::string Utf8BytesToGbk(std::string_view bytes) {

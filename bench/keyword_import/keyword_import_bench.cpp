@@ -89,7 +89,7 @@ std::vector<std::string> PlainReadAndSplit(const std::string& path) {
 }
 
 std::vector<std::string> Import(const std::string& path) {
-  return app::KeywordsOfText(app::ReadKeywordFileText(path).text);
+  return app::ReadKeywordFile(path).keywords;
 }
 
 double PeakResidentMiB() {

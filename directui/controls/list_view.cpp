@@ -11,6 +11,7 @@
 #include "directui/core/element/element_delivery.h"
 #include "directui/core/element/element_kinds.h"
 #include "directui/core/element/element_messages.h"
+#include "platform/text/gb_characters.h"
 
 namespace directui {
 
@@ -19,29 +20,22 @@ namespace lg = list_geometry;
 
 namespace {
 
-bool IsLeadByte(unsigned char c) {
-  return c >= 0x81 && c != 0xFF;
-}
-
-// Bytes of the character starting at i: two for a double-byte character of code page 936.
-std::size_t CharacterLength(std::string_view text, std::size_t i) {
-  return IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
-}
+using platform::text::CharacterLength;
 
 char FoldAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // Whether the needle matches at byte i, letters of ASCII compared without case and
-// double-byte characters byte for byte (their second byte may look like an ASCII letter).
+// longer characters byte for byte (their later bytes may look like ASCII letters).
 bool MatchesAt(std::string_view text, std::size_t i, std::string_view needle) {
   std::size_t j = 0;
   while (j < needle.size()) {
     if (i >= text.size()) return false;
     const std::size_t n = CharacterLength(needle, j);
     if (CharacterLength(text, i) != n) return false;
-    if (n == 2) {
-      if (text[i] != needle[j] || text[i + 1] != needle[j + 1]) return false;
+    if (n > 1) {
+      if (text.substr(i, n) != needle.substr(j, n)) return false;
     } else if (FoldAscii(text[i]) != FoldAscii(needle[j])) {
       return false;
     }

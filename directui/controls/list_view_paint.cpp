@@ -1,6 +1,7 @@
 // The list's layout and painting: header, body and view rectangles, the scroll bars' places,
 // the background, header and rows surfaces, the composed view and single rows pushed to the
 // window.
+#include <algorithm>
 #include <cmath>
 
 #include "directui/controls/list_view.h"
@@ -16,6 +17,7 @@
 #include "directui/core/drawing/text_measure.h"
 #include "directui/core/element/element_messages.h"
 #include "directui/core/element/element_paint.h"
+#include "platform/text/gb_characters.h"
 #include "resources/pictures.h"
 
 namespace directui {
@@ -40,6 +42,17 @@ RectF MeasuredSize(const gfx::Graphics& g, std::u16string_view text, const gfx::
   const auto measured =
       MeasureTextRange(g, text, font, format, 0, static_cast<int>(text.size()), box);
   return measured ? measured->bounds : RectF{};
+}
+
+// The start of a cell's text that a box `width` pixels wide can show: no glyph is narrower than
+// a pixel, so the rest would only cost its layout before the ellipsis hides it.
+std::string_view VisiblePart(std::string_view text, float width) {
+  const std::size_t most = static_cast<std::size_t>(std::max(width, 0.0f)) + 2;
+  std::size_t end = 0;
+  for (std::size_t characters = 0; end < text.size() && characters < most; ++characters) {
+    end += platform::text::CharacterLength(text, end);
+  }
+  return text.substr(0, std::min(end, text.size()));
 }
 
 gfx::StringAlignment AlignmentOf(int alignment) {
@@ -380,7 +393,7 @@ void Ex_ListView::PaintReportCells(gfx::Graphics& g, ListRow& item, const RectF&
     }
     const ListCell& data = item.cells[c];
     const gfx::Image* icon = IconOf(row_images, data.icon);
-    const std::u16string text = AnsiToWide(data.text);
+    const std::u16string text = AnsiToWide(VisiblePart(data.text, box.width));
     const ImageTextRects placed =
         LayoutImageAndText(icon, 4, box, MeasuredSize(g, text, font, string_format, box), 1, 0, 0);
     DrawImageAt(g, icon, placed.image, false);
@@ -423,7 +436,7 @@ void Ex_ListView::PaintItem(gfx::Graphics& g, ListRow& item, const RectF& r, Arg
   const gfx::Font* font = ListFont();
   const ListCell& first = item.cells[0];
   const gfx::Image* icon = IconOf(row_images, first.icon);
-  const std::u16string text = AnsiToWide(first.text);
+  const std::u16string text = AnsiToWide(VisiblePart(first.text, box.width));
   const bool list = style == lg::kStyleList;
   const ImageTextRects placed =
       LayoutImageAndText(icon, arrangement, box, MeasuredSize(g, text, font, string_format, box),

@@ -6,7 +6,8 @@
 namespace platform::text {
 
 // Code page numbers as the program names them. 0 stands for the system's ANSI code page, which
-// for this program is always 936.
+// for this program is always 936. Both are taken as GB18030: byte for byte code page 936 for
+// every character 936 has, GB18030's codes (mostly four bytes) for every other character.
 inline constexpr int kCodePageAnsi = 0;
 inline constexpr int kCodePageGbk = 936;
 inline constexpr int kCodePageBig5 = 950;
@@ -16,7 +17,9 @@ bool IsSupportedCodePage(int codePage);
 
 // What becomes of a character the target code page cannot hold.
 enum class Unmappable {
-  kReplace,  // the code page's default replacement ("?" for 936 and 950, U+FFFD for UTF-8)
+  // The code page's default replacement ("?" for 936 and 950, U+FFFD for UTF-8); for 936 only
+  // an unpaired surrogate is replaced.
+  kReplace,
   kEndText,  // the text ends before it, as a zero default character would end it
 };
 

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "platform/text/code_page.h"
+#include "platform/text/gb_characters.h"
 #include "platform/text/icu_converter.h"
 
 namespace platform::text {
@@ -106,7 +107,7 @@ std::uint16_t GbkCode(UConverter* converter, char16_t unit) {
   if (U_FAILURE(status)) return kNotInTable;
   const auto lead = static_cast<Byte>(bytes[0]);
   if (to - bytes == 1) return lead;
-  if (to - bytes == 2 && lead >= 0x81) {
+  if (to - bytes == 2 && IsLeadByte(lead)) {
     return static_cast<std::uint16_t>(lead << 8 | static_cast<Byte>(bytes[1]));
   }
   return kNotInTable;
@@ -315,7 +316,8 @@ std::string TranscodeGbkToUtf8(std::string_view gbk) {
   if (gbk.empty() || !converters::FitsIcuLength(gbk.size())) return {};
   const BmpOfGbk& table = BmpOfGbkTable();
   if (!table.usable) return ThroughUtf16(gbk, kCodePageGbk, kCodePageUtf8);
-  const auto* p = reinterpret_cast<const Byte*>(gbk.data());
+  const auto* const begin = reinterpret_cast<const Byte*>(gbk.data());
+  const Byte* p = begin;
   const Byte* const end = p + gbk.size();
   Output out(gbk.size() + gbk.size() / 2);
   while (p < end) {
@@ -325,9 +327,16 @@ std::string TranscodeGbkToUtf8(std::string_view gbk) {
     while (p < end && *p >= 0x80) {
       char16_t unit = table.single[*p - 0x80];
       std::size_t length = 1;
-      if (unit == 0 && *p >= kFirstLead && *p <= kLastLead && end - p >= 2 && p[1] >= kFirstTrail) {
+      if (unit == 0 && IsLeadByte(*p) && end - p >= 2 && p[1] >= kFirstTrail) {
         unit = table.pair[(*p - kFirstLead) * kTrails + (p[1] - kFirstTrail)];
         length = 2;
+      }
+      if (unit == 0 && IsFourByteCharacterAt(gbk, static_cast<std::size_t>(p - begin))) {
+        // Characters beyond 936: rare in a page, so the converters take them one by one.
+        out.Append(ThroughUtf16(std::string_view(reinterpret_cast<const char*>(p), 4), kCodePageGbk,
+                                kCodePageUtf8));
+        p += 4;
+        continue;
       }
       if (unit == 0) {
         // How the decoder takes up again after bytes it rejects is its own affair; the rest

@@ -5,7 +5,8 @@ On a private X server, against the local test server playing the search engine o
 stand-in file dialog on PATH: import a keyword file in code page 936, start the query, wait for
 the run's end, export, and read the workbook back with openpyxl; then stop a second run in the
 middle, export twice and see that nothing changed after the stop; then start again, export while
-the run is going on, and let it finish.
+the run is going on, and let it finish; last, import a UTF-8 file of keywords code page 936
+cannot write and see them asked and exported whole.
 
 Every wait is bounded; the program, the server and the X server are ended however the test ends.
 
@@ -28,7 +29,8 @@ from urllib.parse import unquote_plus
 import openpyxl
 
 from program_session import STOP_BUTTON, WINDOW_TITLE, Session, TestFailure, check
-from search_engine_pages import RSV_PQ, RSV_T, first_run_rows, second_run_rows, SLOW_ROW
+from search_engine_pages import (RSV_PQ, RSV_T, beyond_code_page_rows, first_run_rows,
+                                 second_run_rows, SLOW_ROW)
 
 PROGRESS_TITLE = re.compile(r"^Tarnel软件 — (\d+)/(\d+)$")
 USER_AGENT = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)"
@@ -180,16 +182,33 @@ def restarted_run(session, rows):
                    "after the restarted run")
 
 
+def beyond_code_page_run(session, rows):
+    """Keywords code page 936 cannot write, from a UTF-8 file with LF line ends: each goes on the
+    wire as the UTF-8 of its characters, and comes back whole in the export."""
+    session.import_keywords(rows, "beyond.txt", encoding="utf-8", line_end="\n")
+    session.keep_picture("beyond-code-page-936")
+    first = session.start_run()
+    requests = session.wait_for_run_end(first, len(rows))
+    check_searches(session, requests, rows)
+    for search, row in zip(searches(requests), rows):
+        wire = "".join("%%%02X" % byte for byte in row.keyword.encode("utf-8"))
+        check(search_query(search).get("wd") == wire,
+              "wd %r for %r instead of %r" % (search_query(search).get("wd"), row.keyword, wire))
+    check_exported(read_workbook(session.export("beyond.xlsx")), rows, "beyond code page 936")
+
+
 def run(session):
     first_rows, second_rows = first_run_rows(), second_run_rows()
+    beyond_rows = beyond_code_page_rows()
     session.start_x_server()
-    session.start_server(first_rows + second_rows)
+    session.start_server(first_rows + second_rows + beyond_rows)
     session.write_dialog_stub()
     session.start_program()
     check(session.title() == WINDOW_TITLE, "the window's title is %r" % session.title())
     whole_run(session, first_rows)
     stopped_run(session, second_rows)
     restarted_run(session, second_run_rows())
+    beyond_code_page_run(session, beyond_rows)
 
 
 def main():

@@ -276,10 +276,10 @@ echo "answered $kind" >>"$dir/dialogs.log"
             found.append({"method": method, "target": target, "headers": headers})
         return found
 
-    def import_keywords(self, rows, name):
+    def import_keywords(self, rows, name, **file_options):
         path = os.path.join(self.work, name)
         with open(path, "wb") as out:
-            out.write(keyword_file(rows))
+            out.write(keyword_file(rows, **file_options))
         self.choose("open", path)
         before = self.grab(KEYWORD_LIST)
         answered = self.dialog_log().count("answered open")

@@ -69,6 +69,12 @@ def second_run_rows():
     return rows
 
 
+def beyond_code_page_rows():
+    """Keywords with characters code page 936 lacks, from a UTF-8 file with LF line ends."""
+    return [Row(name, result_page(name, "百度为您找到相关结果约%d个" % count), count, "成功")
+            for name, count in (("한국어", 82), ("😀表情", 1000), ("𠮷野家", 7))]
+
+
 def server_script(rows):
     lines = ["page /", "header Content-Type: text/html; charset=utf-8",
              "header Set-Cookie: BAIDUID=%s:FG=1; max-age=31536000; path=/" % BAIDUID,
@@ -83,5 +89,5 @@ def server_script(rows):
     return "\n".join(lines) + "\n"
 
 
-def keyword_file(rows):
-    return "".join(row.line + "\r\n" for row in rows).encode("gbk")
+def keyword_file(rows, encoding="gbk", line_end="\r\n"):
+    return "".join(row.line + line_end for row in rows).encode(encoding)

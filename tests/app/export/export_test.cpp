@@ -171,6 +171,21 @@ const RowCase kRowCases[] = {
      Number("9007199254740992"),
      "成功",
      "8,\"'=A1,\"\"x\"\"\",9007199254740992,成功"},
+    // A spreadsheet skips a leading tab or carriage return before it looks for a formula.
+    {"a leading tab",
+     {"9", "\t=SUM(A1)", "", RowOutcome::not_queried},
+     Number("9"),
+     Text("\t=SUM(A1)"),
+     std::nullopt,
+     "未查询",
+     "9,'\t=SUM(A1),,未查询"},
+    {"a leading carriage return",
+     {"10", "\r+1", "\t1", RowOutcome::not_queried},
+     Number("10"),
+     Text("\r+1"),
+     Text("\t1"),
+     "未查询",
+     "10,\"'\r+1\",'\t1,未查询"},
 };
 
 std::vector<ExportRow> TableRows() {

@@ -58,7 +58,15 @@ TEST_F(ImportTest, EachLineOfTheFileBecomesANumberedRow) {
       {"code page 936", ci1 + "\r\n" + ci2 + "\r\n", {ci1, ci2}},
       {"UTF-8", "词一\r\n词二\r\n", {ci1, ci2}},
       {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF词一\r\n词二\r\n", {ci1, ci2}},
-      {"line feeds only", ci1 + "\n" + ci2 + "\n", {ci1 + "\n" + ci2 + "\n"}},
+      {"line feeds only", ci1 + "\n" + ci2 + "\n", {ci1, ci2}},
+      {"carriage returns only", ci1 + "\r" + ci2 + "\r", {ci1, ci2}},
+      // 锂电池 in code page 936 starts with bytes that are a UTF-8 sequence.
+      {"code page 936 that starts like UTF-8",
+       Gbk(u"锂电池") + "\r\n" + ci1,
+       {Gbk(u"锂电池"), ci1}},
+      {"characters beyond code page 936",
+       "한국어\n😀表情\n𠮷野家\n",
+       {Gbk(u"한국어"), Gbk(u"😀表情"), Gbk(u"𠮷野家")}},
       {"an empty line", ci1 + "\r\n\r\n" + ci2 + "\r\n", {ci1, "", ci2}},
       {"spaces trimmed, tabs kept",
        "  abc  \r\n\tdef \r\n\xA1\xA1" + ci1 + "\xA1\xA1 \r\n",
@@ -67,10 +75,7 @@ TEST_F(ImportTest, EachLineOfTheFileBecomesANumberedRow) {
       {"cut inside a code page 936 character",
        ci1 + "\r\n" + ci2.substr(0, 3),
        {ci1, ci2.substr(0, 3)}},
-      {"cut inside a UTF-8 character", "词一\r\n词\xE4\xBA", {ci1, Gbk(u"词") + "?"}},
-      {"bytes after a zero byte",
-       ci1 + "\r\n" + ci2 + std::string(1, '\0') + "\r\nmore\r\n",
-       {ci1, ci2}},
+      {"cut inside a UTF-8 character", "词一\r\n词\xE4\xBA", {ci1, Gbk(u"词\uFFFD")}},
       {"numbers past one digit", twelve, twelve_keywords},
   };
   for (const Case& c : cases) {
@@ -107,7 +112,15 @@ TEST_F(ImportTest, ACancelledDialogChangesNothing) {
   }
 }
 
-TEST_F(ImportTest, AFileThatGivesNoTextLeavesTheListEmptyAndTheButtonEnabled) {
+TEST_F(ImportTest, AnEmptyFileEmptiesTheList) {
+  ImportFile(KeywordFile("old\r\nrows\r\n", "旧.txt"));
+  ASSERT_EQ(Rows().size(), 2u);
+  ImportFile(KeywordFile(""));
+  EXPECT_EQ(Rows(), std::vector<RowTexts>{});
+  EXPECT_EQ(ImportButton->SetDisabled(), 0);
+}
+
+TEST_F(ImportTest, ARefusedFileLeavesTheListAsItWasAndTheButtonEnabled) {
   struct Case {
     const char* what;
     // Makes the file the dialog answers, and what happens to it after the choice.
@@ -116,9 +129,10 @@ TEST_F(ImportTest, AFileThatGivesNoTextLeavesTheListEmptyAndTheButtonEnabled) {
     const char* error_line;  // on standard error, when not null
   };
   const Case cases[] = {
-      {"an empty file", [this] { return KeywordFile(""); }, nullptr, nullptr},
       {"a file that starts with a zero byte",
-       [this] { return KeywordFile(std::string(1, '\0') + "abc\r\n"); }, nullptr, nullptr},
+       [this] { return KeywordFile(std::string(1, '\0') + "abc\r\n"); }, nullptr, "no text file"},
+      {"a picture", [this] { return KeywordFile(std::string("\x89PNG\r\n\x1A\n\0\0\0\r", 12)); },
+       nullptr, "no text file"},
       {"a file removed after the choice", [this] { return KeywordFile("abc\r\n"); },
        [](const std::string& path) { std::filesystem::remove(path); }, nullptr},
       {"a file replaced by a FIFO after the choice", [this] { return KeywordFile("abc\r\n"); },
@@ -134,11 +148,15 @@ TEST_F(ImportTest, AFileThatGivesNoTextLeavesTheListEmptyAndTheButtonEnabled) {
          return path;
        },
        nullptr, "larger than 256 MiB"},
+      {"a line too long", [this] { return KeywordFile("a\n" + std::string(5000, 'b') + "\n"); },
+       nullptr, "line 2 of"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ImportFile(KeywordFile("old\r\nrows\r\n", "旧.txt"));
-    ASSERT_EQ(Rows().size(), 2u);
+    KeywordList->SetCellText(2, 3, "1,234");
+    const std::vector<RowTexts> before = Rows();
+    ASSERT_EQ(before.size(), 2u);
 
     const std::string path = c.make();
     if (c.after_choice) WhileDisabled([&] { c.after_choice(path); });
@@ -146,7 +164,7 @@ TEST_F(ImportTest, AFileThatGivesNoTextLeavesTheListEmptyAndTheButtonEnabled) {
     ImportFile(path);
     const std::string errors = ::testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(Rows(), std::vector<RowTexts>{});
+    EXPECT_EQ(Rows(), before);
     EXPECT_EQ(ImportButton->SetDisabled(), 0);
     if (c.error_line != nullptr) {
       EXPECT_THAT(errors, HasSubstr(c.error_line));

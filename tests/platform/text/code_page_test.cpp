@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace platform::text {
@@ -39,15 +41,57 @@ INSTANTIATE_TEST_SUITE_P(
                       u"\uFEFFa"}),
     [](const testing::TestParamInfo<RoundTripCase>& info) { return info.param.name; });
 
-TEST(CodePage, CharacterThatCodePage936CannotHoldBecomesQuestionMark) {
-  EXPECT_EQ(FromUtf16(u"a\uD55Cb", kCodePageGbk), "a?b");  // a Hangul syllable
-  EXPECT_EQ(FromUtf16(u"\uFEFF\u4E2D", kCodePageGbk), "?\xD6\xD0");
+TEST(CodePage, CharactersBeyond936KeepTheirGb18030Codes) {
+  struct Case {
+    std::u16string utf16;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {u"a\uD55Cb",
+       "a\x83\x36\x84\x33"
+       "b"},                                // a Hangul syllable
+      {u"\U0001F600", "\x94\x39\xFC\x36"},  // outside the basic plane
+      {u"\U00020BB7\u91CE", "\x95\x34\xB2\x35\xD2\xB0"},
+      {u"\uFEFF\u4E2D", "\x84\x31\x95\x33\xD6\xD0"},  // a byte-order mark
+      // 936 gives A8BC to a private-use character, GB18030 to U+1E3F; 936 wins and U+1E3F
+      // takes the private-use character's four bytes.
+      {u"\uE7C7", "\xA8\xBC"},
+      {u"\u1E3F", "\x81\x35\xF4\x37"},
+      {u"\u20AC", "\x80"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FromUtf16(c.utf16, kCodePageGbk), c.bytes);
+    EXPECT_EQ(ToUtf16(c.bytes, kCodePageGbk), c.utf16);
+  }
 }
 
-TEST(CodePage, EndTextStopsBeforeTheFirstUnmappableCharacter) {
-  EXPECT_EQ(FromUtf16(u"\u4E2Dx\uD55C\u6587", kCodePageGbk, {.unmappable = Unmappable::kEndText}),
-            "\xD6\xD0x");
-  EXPECT_EQ(FromUtf16(u"\uD55C", kCodePageGbk, {.unmappable = Unmappable::kEndText}), "");
+TEST(CodePage, EveryCharacterComesBackFromProgramText) {
+  // Runs of 4096 code points between ASCII marks, so a difference names its run.
+  for (char32_t first = 0; first < 0x110000; first += 0x1000) {
+    std::u16string text = u"[";
+    for (char32_t c = std::max<char32_t>(first, 1); c < first + 0x1000; ++c) {
+      if (c >= 0xD800 && c <= 0xDFFF) continue;
+      if (c < 0x10000) {
+        text += static_cast<char16_t>(c);
+      } else {
+        text += static_cast<char16_t>(0xD7C0 + (c >> 10));
+        text += static_cast<char16_t>(0xDC00 | (c & 0x3FF));
+      }
+    }
+    text += u"]";
+    ASSERT_EQ(ToUtf16(FromUtf16(text, kCodePageGbk), kCodePageGbk), text)
+        << "code points from U+" << std::hex << static_cast<std::uint32_t>(first);
+  }
+}
+
+TEST(CodePage, OnlyAnUnpairedSurrogateIsReplacedOrEndsTheText) {
+  EXPECT_EQ(FromUtf16(u"a\xD800"
+                      u"b",
+                      kCodePageGbk),
+            "a?b");
+  EXPECT_EQ(
+      FromUtf16(u"\u4E2Dx\uD55C\xDC00\u6587", kCodePageGbk, {.unmappable = Unmappable::kEndText}),
+      "\xD6\xD0x\x83\x36\x84\x33");
 }
 
 TEST(CodePage, MalformedBytesBecomeReplacementCharacters) {

@@ -35,6 +35,9 @@ std::string Utf8Of(char32_t c) {
   return unicode::Utf8OfCodePoint(c);
 }
 
+// What a malformed sequence becomes: U+FFFD, which 936 lacks, in its GB18030 code.
+#define REPLACEMENT "\x84\x31\xA4\x37"
+
 TEST(TranscodeUtf8ToGbk, GivesTheseBytes) {
   struct Case {
     std::string utf8;
@@ -49,15 +52,19 @@ TEST(TranscodeUtf8ToGbk, GivesTheseBytes) {
       {"\xE2\x82\xAC", "\x80"},  // the euro sign
       {"a\xF0\x9F\x98\x80"
        "b",
-       "a?b"},  // outside the basic plane
+       "a\x94\x39\xFC\x36"
+       "b"},                                 // outside the basic plane
+      {"\xED\x95\x9C", "\x83\x36\x84\x33"},  // a Hangul syllable, in the basic plane
+      {"\xE1\xB8\xBF", "\x81\x35\xF4\x37"},  // a letter 936 leaves its code to private use
+      {"\xEE\x9F\x87", "\xA8\xBC"},          // and that private-use character
       {"a\xED\xA0\x80"
        "b",
-       "a???b"},  // an encoded surrogate
+       "a" REPLACEMENT REPLACEMENT REPLACEMENT "b"},  // an encoded surrogate
       {"\xE4\xB8"
        "a\xE4\xB8\xAD",
-       "?a\xD6\xD0"},                         // cut short, then ASCII
-      {"\xE4\xB8\xE4\xB8\xAD", "?\xD6\xD0"},  // cut short by a lead byte
-      {"\xC0\x80\xFF", "???"},                // overlong, never a UTF-8 byte
+       REPLACEMENT "a\xD6\xD0"},                              // cut short, then ASCII
+      {"\xE4\xB8\xE4\xB8\xAD", REPLACEMENT "\xD6\xD0"},       // cut short by a lead byte
+      {"\xC0\x80\xFF", REPLACEMENT REPLACEMENT REPLACEMENT},  // overlong, never a UTF-8 byte
       {std::string("a\0\xE4\xB8\xAD", 5), std::string("a\0\xD6\xD0", 4)},  // zero kept
   };
   for (const Case& c : cases) {
@@ -148,7 +155,10 @@ TEST(TranscodeGbkToUtf8, GivesTheseBytes) {
       {"", ""},
       {"<b>\xD6\xD0\xCE\xC4</b>", "<b>\xE4\xB8\xAD\xE6\x96\x87</b>"},
       {"\x80", "\xE2\x82\xAC"},
-      {"\x87\xF8", "\xE5\x9C\x8B"},  // 國, of the extension area
+      {"\x87\xF8", "\xE5\x9C\x8B"},                                    // 國, of the extension area
+      {"a\x94\x39\xFC\x36\xD6\xD0", "a\xF0\x9F\x98\x80\xE4\xB8\xAD"},  // four bytes
+      {"\x81\x35\xF4\x37", "\xE1\xB8\xBF"},
+      {"\xA8\xBC", "\xEE\x9F\x87"},
       {std::string("\xD6\xD0\0\xD6\xD0", 5), std::string("\xE4\xB8\xAD\0\xE4\xB8\xAD", 7)},
   };
   for (const Case& c : cases) {
@@ -174,8 +184,12 @@ TEST(TranscodeGbkToUtf8, MatchesThePlainWayOnGeneratedTexts) {
   for (int i = 0; i < 4000; ++i) {
     std::string gbk;
     for (int n = length(random); n > 0; --n) {
-      // Half ASCII, half high bytes, so pairs and broken pairs both come up often.
-      const unsigned byte = random() % 2 == 0 ? random() % 0x80 : 0x80 + random() % 0x80;
+      // ASCII, digits and high bytes, so pairs, four-byte characters and broken ones of both
+      // come up often.
+      const unsigned kind = random() % 4;
+      const unsigned byte = kind == 0   ? random() % 0x80
+                            : kind == 1 ? '0' + random() % 10
+                                        : 0x80 + random() % 0x80;
       gbk += static_cast<char>(byte);
     }
     ASSERT_EQ(Hex(TranscodeGbkToUtf8(gbk)), Hex(PlainGbkToUtf8(gbk))) << Hex(gbk);

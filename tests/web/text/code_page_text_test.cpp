@@ -39,11 +39,14 @@ TEST(GbkAndUtf8, ConvertBothWays) {
   }
 }
 
-TEST(Utf8ToGbk, ReplacesWhatCodePage936CannotHold) {
+TEST(Utf8ToGbk, KeepsWhatCodePage936CannotHoldInItsGb18030Code) {
   EXPECT_EQ(Utf8ToGbk("a\xED\x95\x9C"
                       "b"),
-            "a?b");                                               // a Hangul syllable
-  EXPECT_EQ(Utf8ToGbk("\xEF\xBB\xBF\xE4\xB8\xAD"), "?\xD6\xD0");  // byte-order mark, then 中
+            "a\x83\x36\x84\x33"
+            "b");  // a Hangul syllable
+  EXPECT_EQ(Utf8ToGbk("\xEF\xBB\xBF\xE4\xB8\xAD"),
+            "\x84\x31\x95\x33\xD6\xD0");                         // byte-order mark, then 中
+  EXPECT_EQ(GbkToUtf8("\x94\x39\xFC\x36"), "\xF0\x9F\x98\x80");  // outside the basic plane
 }
 
 TEST(Big5ToSimplifiedGbk, MapsTraditionalToSimplified) {
@@ -60,9 +63,10 @@ TEST(Big5ToSimplifiedGbk, MapsTraditionalToSimplified) {
   for (const Case& c : cases) EXPECT_EQ(Big5ToSimplifiedGbk(c.big5), c.gbk);
 }
 
-TEST(Big5ToSimplifiedGbk, EndsBeforeACharacterCodePage936CannotHold) {
-  // U+2027 (Big5 A1 45) has no code page 936 form: the text ends there.
-  EXPECT_EQ(Big5ToSimplifiedGbk("\xA4\xA4\xB0\xEA\xA1\x45\xBB\x79"), "\xD6\xD0\xB9\xFA");
+TEST(Big5ToSimplifiedGbk, KeepsACharacterCodePage936CannotHold) {
+  // U+2027 (Big5 A1 45) has no code page 936 form: it keeps its GB18030 code.
+  EXPECT_EQ(Big5ToSimplifiedGbk("\xA4\xA4\xB0\xEA\xA1\x45\xBB\x79"),
+            "\xD6\xD0\xB9\xFA\x81\x36\xA6\x34\xD3\xEF");
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // What the program's keyword list shows: header, grid, texts and the selected row's fill, and
 // what a change costs: one changed row is painted and shown alone.
 #include <gmock/gmock.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <fstream>
 
 #include "directui/core/drawing/fills_and_lines.h"
 #include "directui/core/drawing/text_effects.h"
@@ -10,6 +14,16 @@ namespace directui::list_view_testing {
 namespace {
 
 constexpr gfx::Argb kWhite = 0xFFFFFFFF;
+
+// Bytes of address space the process holds now.
+std::size_t CurrentAddressSpace() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmSize:")) return std::stoull(line.substr(7)) * 1024;
+  }
+  return 0;
+}
 
 int Red(gfx::Argb c) {
   return static_cast<int>((c >> 16) & 0xFF);
@@ -140,6 +154,38 @@ TEST_F(KeywordListPaintTest, ChineseKeywordsAreDrawnAsTheFontDrawsThem) {
   EXPECT_EQ(shown.count, alone_count);
   EXPECT_EQ(shown.right - shown.left, alone_right - alone_left);
   EXPECT_GE(shown.bottom - shown.top, 9) << "glyphs, not a row of dots";
+}
+
+TEST_F(KeywordListPaintTest, AHugeCellTextIsLaidOutOnlyAsFarAsItCanBeSeen) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer reserves more address space than the limit allows";
+#else
+  // A row whose keyword runs far past its cell: what shows is the start and the ellipsis.
+  list.SetCellText(3, 2, std::string(2000, 'W'));
+  Pump();
+  const os::headless::Image expected = display.window_pixels(window);
+  const int top = RowTop(3);
+  const int bottom = top + list.row_height;
+
+  // Laying out 16 MiB of text takes gigabytes; within 512 MiB more than now the row must still
+  // be painted exactly as before.
+  EXPECT_EXIT(
+      {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = CurrentAddressSpace() + (std::size_t{512} << 20);
+        ::setrlimit(RLIMIT_AS, &limit);
+        list.SetCellText(3, 2, std::string(std::size_t{16} << 20, 'W'));
+        Pump();
+        const os::headless::Image shown = display.window_pixels(window);
+        int differing = 0;
+        for (int y = top; y < bottom; ++y) {
+          for (int x = 0; x < kWindowWidth; ++x) differing += shown.at(x, y) != expected.at(x, y);
+        }
+        std::_Exit(differing == 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 TEST_F(KeywordListPaintTest, AChangedRowIsPaintedAndShownAlone) {
