@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "app/cli/cli_plan.h"
 #include "app/cli/cli_progress.h"
 #include "app/cli/cli_run.h"
+#include "app/cli/cli_run_journal.h"
 #include "app/cli/cli_signals.h"
 
 namespace app::cli {
@@ -40,6 +43,12 @@ int ExitStatusOf(RunEnd end, bool signalled, const std::vector<ExportRow>& rows)
     if (IsFailure(row.outcome)) return kExitSomeFailed;
   }
   return kExitAllPages;
+}
+
+// The input's name as a run in the journal shows it: the file's name, or "-" for standard input.
+std::string InputName(const std::string& input) {
+  if (input == "-") return "-";
+  return std::filesystem::path(input).filename().string();
 }
 
 }  // namespace
@@ -71,8 +80,11 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
                  "applied yet\n");
   }
 
-  NoJournal no_journal;
-  if (journal == nullptr) journal = &no_journal;
+  std::unique_ptr<CliJournal> program_journal;
+  if (journal == nullptr) {
+    program_journal = OpenProgramJournal(InputName(options.input), options.quiet);
+    journal = program_journal.get();
+  }
   const std::optional<CliJournal::PriorRun> prior = journal->LatestRun(input->sha256);
   if (options.resume && !prior && !options.quiet) {
     std::fprintf(stderr, "shoulu: --resume: no earlier run of this input; every row is asked\n");

@@ -6,7 +6,8 @@ namespace app::cli {
 bool WantsCommandLine(int argc, const char* const* argv);
 
 // The program without a window: reads the input, asks for every row of it, writes the results
-// and answers the exit status. `journal` may be null: the run is then not recorded.
+// and answers the exit status. Without `journal` the program's own run journal is used (when it
+// can be: else the run is not recorded).
 class CliJournal;
 int RunCommandLine(int argc, const char* const* argv, CliJournal* journal = nullptr);
 

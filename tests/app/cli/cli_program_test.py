@@ -58,6 +58,7 @@ class Engine:
     """The test server for one test, with a page for each row's keyword."""
 
     def __init__(self, work, rows):
+        self.state = os.path.join(work, "state")
         lines = ["page /", "header Content-Type: text/html; charset=utf-8",
                  "header Set-Cookie: BAIDUID=%s:FG=1; path=/" % BAIDUID, "body " + home_page()]
         for row in rows:
@@ -96,7 +97,9 @@ class Engine:
                    SHOULU_EXTRA_CA=self.authority,
                    # Any other host goes to a proxy that is not there: never the real engine.
                    https_proxy="http://127.0.0.1:9", http_proxy="http://127.0.0.1:9",
-                   no_proxy="127.0.0.1")
+                   no_proxy="127.0.0.1",
+                   # The test's own run journal, never the person's.
+                   XDG_STATE_HOME=self.state)
         env.update(extra)
         return env
 
@@ -405,6 +408,66 @@ class InterruptTest(CliTest):
                 time.sleep(0.3)
                 asked = self.engine.asked_keywords()
                 self.assertEqual(asked[-1], "kw3", "nothing is asked after the signal")
+
+
+class ResumeTest(CliTest):
+    rows = slow_rows()
+
+    def test_resume_after_a_kill_asks_only_the_rows_without_a_result(self):
+        env = self.engine.environment(SHOULU_TIME_SCALE="100")
+        proc = subprocess.Popen([OPTIONS.program, "--input", self.input, "--output", "a.csv"],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env,
+                                cwd=self.work)
+        deadline = time.monotonic() + RUN_WAIT
+        while "kw3" not in self.engine.asked_keywords():
+            self.assertLess(time.monotonic(), deadline, "the slow row was never asked")
+            time.sleep(0.02)
+        proc.kill()
+        proc.communicate(timeout=RUN_WAIT)
+        self.assertEqual(self.engine.asked_keywords(), ["kw1", "kw2", "kw3"])
+
+        status, _, err = self.run_program("--input", self.input, "--output", "b.csv",
+                                          env=env)
+        self.assertIn("--resume would continue it", err)
+        self.assertEqual(self.engine.asked_keywords()[3:], ["kw1", "kw2", "kw3", "kw4", "kw5"])
+        # That new run timed out on kw3 too; the latest run is now the new one.
+        asked_before = len(self.engine.asked_keywords())
+        status, _, err = self.run_program("--input", self.input, "--resume", "--output", "c.csv",
+                                          env=env)
+        self.assertEqual(status, 2, err)
+        self.assertEqual(self.engine.asked_keywords()[asked_before:], [],
+                         "every row has a result: a timed-out row is not asked without "
+                         "--retry-failed")
+        with open(self.path("c.csv"), encoding="utf-8", newline="") as f:
+            lines = f.read().splitlines()
+        self.assertEqual(len(lines), 6, lines)
+        self.assertIn("超时", lines[3])
+
+        status, _, err = self.run_program("--input", self.input, "--resume", "--retry-failed",
+                                          "--output", "d.csv", env=env)
+        self.assertEqual(self.engine.asked_keywords()[asked_before:], ["kw3"])
+
+    def test_resume_continues_a_killed_run(self):
+        env = self.engine.environment(SHOULU_TIME_SCALE="100")
+        proc = subprocess.Popen([OPTIONS.program, "--input", self.input, "--output", "a.csv"],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env,
+                                cwd=self.work)
+        deadline = time.monotonic() + RUN_WAIT
+        while "kw3" not in self.engine.asked_keywords():
+            self.assertLess(time.monotonic(), deadline, "the slow row was never asked")
+            time.sleep(0.02)
+        proc.kill()
+        proc.communicate(timeout=RUN_WAIT)
+
+        status, _, err = self.run_program("--input", self.input, "--resume", "--output", "b.csv",
+                                          env=env)
+        self.assertEqual(self.engine.asked_keywords()[3:], ["kw3", "kw4", "kw5"],
+                         "rows 1 and 2 come from the journal")
+        with open(self.path("b.csv"), encoding="utf-8", newline="") as f:
+            lines = f.read().splitlines()
+        self.assertEqual(len(lines), 6, lines)
+        self.assertTrue(lines[1].startswith("1,kw1,1001,"), lines)
+        self.assertTrue(lines[5].startswith("5,kw5,1005,"), lines)
 
 
 def main():

@@ -1,0 +1,65 @@
+#include "app/cli/cli_run_journal.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+#include "app/journal/journal.h"
+
+namespace app::cli {
+namespace {
+
+class ProgramJournal final : public CliJournal {
+ public:
+  ProgramJournal(std::unique_ptr<Journal> journal, std::string source_name)
+      : journal_(std::move(journal)), source_name_(std::move(source_name)) {}
+
+  std::optional<PriorRun> LatestRun(std::string_view input_sha256) override {
+    const std::optional<std::int64_t> id = journal_->FindLatestRun(input_sha256);
+    if (!id) return std::nullopt;
+    const std::optional<JournalRun> run = journal_->LoadRun(*id);
+    if (!run) return std::nullopt;
+    PriorRun prior;
+    prior.finished = app::RowsNotQueried(run->rows).empty() && app::FailedRows(run->rows).empty();
+    for (std::size_t i = 0; i < run->rows.size(); ++i) {
+      const app::JournalRow& row = run->rows[i];
+      if (row.outcome == RowOutcome::not_queried) continue;
+      prior.rows.emplace(static_cast<int>(i), JournalRow{.count = row.count, .outcome = row.outcome});
+    }
+    return prior;
+  }
+
+  void BeginRun(std::string_view input_sha256, const std::vector<std::string>& keywords,
+                bool continue_latest) override {
+    run_ = continue_latest ? journal_->FindLatestRun(input_sha256) : std::nullopt;
+    if (!run_) run_ = journal_->RecordRun(keywords, source_name_, input_sha256);
+  }
+
+  void RecordRow(int index, const JournalRow& row) override {
+    if (run_) journal_->RecordRowResult(*run_, index + 1, row.count, row.outcome, 0);
+  }
+
+  void FinishRun() override {}
+
+ private:
+  std::unique_ptr<Journal> journal_;
+  std::string source_name_;
+  std::optional<std::int64_t> run_;
+};
+
+}  // namespace
+
+std::unique_ptr<CliJournal> OpenProgramJournal(std::string source_name, bool quiet) {
+  std::unique_ptr<Journal> journal = Journal::Open({
+      .path = Journal::DefaultPath(),
+      .on_notice =
+          [quiet](const JournalNotice& notice) {
+            if (!quiet) std::fprintf(stderr, "%s\n", notice.message.c_str());
+          },
+  });
+  if (!journal) return std::make_unique<NoJournal>();
+  return std::make_unique<ProgramJournal>(std::move(journal), std::move(source_name));
+}
+
+}  // namespace app::cli
