@@ -18,6 +18,8 @@ std::string_view OutcomeWord(RowOutcome outcome) {
       return "超时";
     case RowOutcome::no_page:
       return "无响应";
+    case RowOutcome::blocked:
+      return "被拦截";
   }
   return {};
 }
