@@ -8,6 +8,7 @@
 
 #include "app/query/query_list_access.h"
 #include "app/query/query_run_window.h"
+#include "app/query/query_worker.h"
 #include "platform/os/thread.h"
 
 namespace platform::os {
@@ -28,7 +29,9 @@ class QueryRunController {
   QueryRunController& operator=(const QueryRunController&) = delete;
 
   // Disables the start button and starts a run on a worker thread; nothing while one is going.
+  // The first takes every row and the settings file's settings, read now.
   void Start();
+  void Start(QueryRunOptions options);
   // Enables the start button and ends the run at once; while idle only the former.
   void Stop();
 

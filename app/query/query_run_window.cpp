@@ -1,11 +1,18 @@
 #include "app/query/query_run_window.h"
 
+#include <algorithm>
+
 #include "app/window/main_window.h"
 
 namespace app {
 
-std::u16string QueryTitle(std::optional<std::pair<int, int>> done_of_total) {
+std::u16string QueryTitle(std::optional<std::pair<int, int>> done_of_total,
+                          std::u16string_view notice) {
   std::u16string title = kMainWindowCaption;
+  if (!notice.empty()) {
+    title += u" \u2014 ";
+    title += notice;
+  }
   if (!done_of_total) return title;
   const std::string progress =
       std::to_string(done_of_total->first) + "/" + std::to_string(done_of_total->second);
@@ -14,14 +21,21 @@ std::u16string QueryTitle(std::optional<std::pair<int, int>> done_of_total) {
   return title;
 }
 
-std::optional<int> QueryRunWindow::ReadRowCount() {
-  std::optional<int> count;
+std::optional<std::vector<int>> QueryRunWindow::ReadRows(
+    const std::optional<std::vector<int>>& only) {
+  std::optional<std::vector<int>> rows;
   list_.OnWindowThread([&] {
     if (!Current()) return;
-    count = list_.GetRowCount();
-    if (*count > 0) list_.SetTitle(QueryTitle(std::pair{0, *count}));
+    list_.SetNotice({});
+    if (only) {
+      rows = *only;
+    } else {
+      rows.emplace(static_cast<std::size_t>(std::max(0, list_.GetRowCount())));
+      for (std::size_t i = 0; i < rows->size(); ++i) (*rows)[i] = static_cast<int>(i + 1);
+    }
+    if (!rows->empty()) list_.SetTitle(QueryTitle(std::pair{0, static_cast<int>(rows->size())}));
   });
-  return count;
+  return rows;
 }
 
 QueryRunWindow::RowRead QueryRunWindow::ReadRow(int row, std::string& keyword) {
@@ -48,11 +62,12 @@ void QueryRunWindow::ShowUnshownRow(QueryListAccess& list, QueryRunLedger& ledge
       list.GetKeyword(shown.row) == *shown.written_keyword) {
     list.EnsureVisible(shown.row);
   }
-  list.SetTitle(QueryTitle(std::pair{shown.row, shown.total}));
+  list.SetTitle(QueryTitle(std::pair{shown.done, shown.total}));
 }
 
-QueryRunWindow::RowRead QueryRunWindow::FinishRow(int row, int total,
+QueryRunWindow::RowRead QueryRunWindow::FinishRow(int row, RunProgress progress,
                                                   const std::optional<RowResult>& result,
+                                                  std::optional<int> next_row,
                                                   std::string& next_keyword) {
   RowRead next = RowRead::kRunOver;
   list_.OnWindowThread([&] {
@@ -64,21 +79,38 @@ QueryRunWindow::RowRead QueryRunWindow::FinishRow(int row, int total,
     ledger_->unshown = QueryRunLedger::UnshownRow{
         .run = run_,
         .row = row,
-        .total = total,
+        .done = progress.done,
+        .total = progress.total,
         .written_keyword = written ? std::optional(result->keyword) : std::nullopt};
     list_.PostToWindowThread([&list = list_, ledger = ledger_] { ShowUnshownRow(list, *ledger); });
-    next = row < total ? ReadRow(row + 1, next_keyword) : RowRead::kRowGone;
+    next = next_row ? ReadRow(*next_row, next_keyword) : RowRead::kRowGone;
   });
   return next;
 }
 
-void QueryRunWindow::Finish() {
+bool QueryRunWindow::ShowNotice(std::u16string_view notice, RunProgress progress) {
+  bool shown = false;
+  list_.OnWindowThread([&] {
+    if (!Current()) return;
+    // A row still waiting to be shown would put its plain progress over the notice.
+    ShowUnshownRow(list_, *ledger_);
+    const std::u16string title = QueryTitle(std::pair{progress.done, progress.total}, notice);
+    list_.SetTitle(title);
+    list_.SetNotice(notice.empty() ? std::u16string_view{} : std::u16string_view(title));
+    shown = true;
+  });
+  return shown;
+}
+
+void QueryRunWindow::Finish(std::u16string_view notice) {
   list_.OnWindowThread([&] {
     if (!Current()) return;
     ShowUnshownRow(list_, *ledger_);
     list_.EnsureVisible(list_.GetRowCount());
     list_.SetStartEnabled(true);
-    list_.SetTitle(QueryTitle());
+    const std::u16string title = QueryTitle(std::nullopt, notice);
+    list_.SetTitle(title);
+    list_.SetNotice(notice.empty() ? std::u16string_view{} : std::u16string_view(title));
     ledger_->current_run = 0;
   });
 }

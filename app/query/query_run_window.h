@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/query/query_list_access.h"
 
@@ -17,14 +19,23 @@ struct QueryRunLedger {
   struct UnshownRow {
     std::uint64_t run = 0;
     int row = 0;
+    int done = 0;
     int total = 0;
     std::optional<std::string> written_keyword;
   };
   std::optional<UnshownRow> unshown;
 };
 
-// The window's title: the caption, and while a run is going on its progress.
-std::u16string QueryTitle(std::optional<std::pair<int, int>> done_of_total = std::nullopt);
+// The window's title: the caption, then a notice when there is one ("冷却 04:59"), then while a
+// run is going on its progress ("35/120"), each after " — ".
+std::u16string QueryTitle(std::optional<std::pair<int, int>> done_of_total = std::nullopt,
+                          std::u16string_view notice = {});
+
+// How far a run has come through its rows.
+struct RunProgress {
+  int done = 0;
+  int total = 0;
+};
 
 // One run's steps on the window. Each is one step on the window's thread that first checks
 // that the run is still the current one: a stopped run's steps change nothing, so no cell
@@ -36,26 +47,31 @@ class QueryRunWindow {
 
   enum class RowRead { kKeyword, kRowGone, kRunOver };
 
-  // The number of rows, read once for the run; the title shows 0 of them done. None once the
-  // run is over.
-  std::optional<int> ReadRowCount();
+  // The rows the run goes through, read once: every row from the top, or the given ones in
+  // their order (rows beyond the list's end are kept, and read as gone). The title shows 0 of
+  // them done, and a notice of an earlier run is gone. None once the run is over.
+  std::optional<std::vector<int>> ReadRows(const std::optional<std::vector<int>>& only);
   RowRead ReadKeyword(int row, std::string& keyword);
   // Writes a row's count and outcome when the row still holds the keyword queried (an import
   // may have replaced it); none of the result is written for a row read as gone. In the same
-  // step reads the keyword of the next row, when `row` is not the last of `total` (kRowGone
-  // when it is). The row is shown (made visible, `row` of `total` done in the title) by a step
-  // of its own that the window runs after this one: the window paints while the worker asks
-  // for the next page. A row not shown by then is shown first by the run's next step, so rows
-  // are shown one by one and in order. kRunOver once the run is over.
+  // step reads the keyword of `next_row` (kRowGone without one). The row is shown (made
+  // visible, the progress in the title) by a step of its own that the window runs after this
+  // one: the window paints while the worker asks for the next page. A row not shown by then is
+  // shown first by the run's next step, so rows are shown one by one and in order. kRunOver
+  // once the run is over.
   struct RowResult {
     std::string keyword;
     std::string count;
     RowOutcome outcome = RowOutcome::not_queried;
   };
-  RowRead FinishRow(int row, int total, const std::optional<RowResult>& result,
-                    std::string& next_keyword);
-  // The run's end: the last row made visible, the start button enabled, the plain title.
-  void Finish();
+  RowRead FinishRow(int row, RunProgress progress, const std::optional<RowResult>& result,
+                    std::optional<int> next_row, std::string& next_keyword);
+  // A notice in the title and the title label, with the progress; an empty one leaves the
+  // progress alone in the title and the label as it was. False once the run is over.
+  bool ShowNotice(std::u16string_view notice, RunProgress progress);
+  // The run's end: the last row made visible, the start button enabled, the plain title, or
+  // the title with `notice` that stays until the next run starts.
+  void Finish(std::u16string_view notice = {});
 
  private:
   bool Current() const { return ledger_->current_run == run_; }
