@@ -11,8 +11,8 @@ namespace app {
 // Menu icons 1 to 5: always on top, the two chat services, the web site, and "取消置顶".
 std::span<const std::uint8_t> MenuIcon(int number);
 
-// Refills WindowMenu: the given first item, then "联系QQ", "联系旺旺" and "打开官网", with a
-// separator between each two.
+// Refills WindowMenu: the given first item, then "联系QQ", "联系旺旺", "打开官网" and "查询设置…",
+// with a separator between each two.
 void RebuildWindowMenu(std::string_view text, std::span<const std::uint8_t> icon,
                        directui::Routine handler);
 
