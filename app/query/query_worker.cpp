@@ -72,9 +72,8 @@ class RunSteps {
 
 PageReading RunSteps::Ask(const std::string& query, int& requests) {
   ++requests;
-  const WebResponse response = transport_.FetchResult(
-      engine_->ResultAddress(query),
-      [this](std::string_view address) { return engine_->MayFollow(address); });
+  const WebResponse response =
+      transport_.FetchResult(engine_->ResultAddress(query), engine_->FollowCheck());
   return engine_->Classify(response);
 }
 

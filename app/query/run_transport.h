@@ -29,7 +29,7 @@ class RunTransport {
   RunTransport& operator=(const RunTransport&) = delete;
 
   WebResponse FetchHome(const std::string& address);
-  // `may_follow` is asked before each redirect is followed.
+  // `may_follow` is asked before each redirect is followed, on the request's own thread.
   WebResponse FetchResult(const std::string& address,
                           std::function<bool(std::string_view)> may_follow);
   // Forgets the cookies the result pages have set, so the next session starts without them.

@@ -51,6 +51,12 @@ AddressParts PartsOf(std::string_view address) {
   return parts;
 }
 
+bool IsBlockSignOf(const BaiduBlockSigns& signs, std::string_view address) {
+  const AddressParts parts = PartsOf(address);
+  return (!signs.host.empty() && EqualsIgnoringCase(parts.host, signs.host)) ||
+         (!signs.path_prefix.empty() && parts.path.starts_with(signs.path_prefix));
+}
+
 std::string_view BodyText(const std::string& body) {
   return std::string_view(body).substr(0, body.find('\0'));
 }
@@ -73,9 +79,11 @@ std::string BaiduEngine::ResultAddress(std::string_view query) {
 }
 
 bool BaiduEngine::IsBlockSign(std::string_view address) const {
-  const AddressParts parts = PartsOf(address);
-  return (!signs_.host.empty() && EqualsIgnoringCase(parts.host, signs_.host)) ||
-         (!signs_.path_prefix.empty() && parts.path.starts_with(signs_.path_prefix));
+  return IsBlockSignOf(signs_, address);
+}
+
+std::function<bool(std::string_view)> BaiduEngine::FollowCheck() const {
+  return [signs = signs_](std::string_view address) { return !IsBlockSignOf(signs, address); };
 }
 
 PageReading BaiduEngine::Classify(const WebResponse& response) const {

@@ -29,7 +29,7 @@ class BaiduEngine final : public SearchEngine {
   std::string HomeAddress() const override { return home_; }
   void PrepareSession(const WebResponse& home) override;
   std::string ResultAddress(std::string_view query) override;
-  bool MayFollow(std::string_view address) const override { return !IsBlockSign(address); }
+  std::function<bool(std::string_view address)> FollowCheck() const override;
   PageReading Classify(const WebResponse& response) const override;
 
   bool IsBlockSign(std::string_view address) const;

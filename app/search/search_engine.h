@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,8 +48,10 @@ class SearchEngine {
   virtual void PrepareSession(const WebResponse& home) = 0;
   // The result address of a query (code page 936), with fresh random parts every time.
   virtual std::string ResultAddress(std::string_view query) = 0;
-  // Whether a redirect to `address` may be followed; a sign of a block is never followed.
-  virtual bool MayFollow(std::string_view address) const = 0;
+  // Whether a redirect to an address may be followed; a sign of a block is never followed. The
+  // check owns what it needs: a request that was given up may still ask it on its own thread
+  // after the engine is gone.
+  virtual std::function<bool(std::string_view address)> FollowCheck() const = 0;
   virtual PageReading Classify(const WebResponse& response) const = 0;
 };
 

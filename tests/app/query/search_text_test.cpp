@@ -131,7 +131,7 @@ TEST(BaiduEngine, ARedirectToTheVerificationServiceIsABlock) {
     const std::string where = c.redirects.empty() ? c.final_address : c.redirects.back();
     EXPECT_EQ(engine.Classify(response).verdict == PageVerdict::blocked, c.blocked) << where;
     if (!c.redirects.empty()) {
-      EXPECT_EQ(engine.MayFollow(c.redirects.back()), !engine.IsBlockSign(c.redirects.back()));
+      EXPECT_EQ(engine.FollowCheck()(c.redirects.back()), !c.blocked) << where;
     }
   }
   const BaiduEngine elsewhere("https://h", {.host = "verify.test", .path_prefix = "/check/"});
