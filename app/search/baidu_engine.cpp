@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/search/result_count.h"
 #include "app/search/search_home.h"
 #include "web/code_page_text.h"
 #include "web/quick_random.h"
+#include "web/text_between.h"
 
 namespace app {
 namespace {
@@ -96,12 +96,16 @@ PageReading BaiduEngine::Classify(const WebResponse& response) const {
   if (response.failure == WebResponse::Failure::timed_out)
     return {.verdict = PageVerdict::timed_out};
   if (response.failure != WebResponse::Failure::none) return {.verdict = PageVerdict::no_page};
-  const std::string page = web::Utf8ToGbk(BodyText(response.body));
+  // The markers are looked for in the page as it came (UTF-8), and only the count is converted:
+  // converting a whole page to find a few words cost more than the rest of reading it.
+  const std::string_view page = BodyText(response.body);
   if (page.empty()) return {.verdict = PageVerdict::no_page};
-  if (IsSecurityPage(page)) return {.verdict = PageVerdict::security};
-  std::string count = ResultCount(page);
+  if (page.find("百度安全验证") != std::string_view::npos) return {.verdict = PageVerdict::security};
+  std::string count = web::TextBetween(page, ">百度为您找到相关结果约", "个");
+  if (count.empty()) count = web::TextBetween(page, ">百度为您找到相关结果", "个");
+  std::erase(count, ',');
   if (count.empty()) return {.verdict = PageVerdict::no_count};
-  return {.verdict = PageVerdict::count, .count = std::move(count)};
+  return {.verdict = PageVerdict::count, .count = web::Utf8ToGbk(count)};
 }
 
 }  // namespace app
