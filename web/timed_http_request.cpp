@@ -161,13 +161,24 @@ void FailBlock(RequestBlock& block) {
   block[RequestBlock::kCookiesOrRawHeaders].clear();
 }
 
+// What a typed caller learns of the exchange beyond the block's entries.
+struct ExchangeFacts {
+  std::function<bool(std::string_view)> redirect_check;  // in
+  int status = 0;
+  std::string final_url;
+  std::vector<std::string> redirects;
+  net::TransferFailure failure = net::TransferFailure::kNone;
+};
+
 // Performs the block's request and writes entries 2 and 6 back; the body is the result, so
 // that a page goes to the caller without a copy.
-ByteBlock PerformRequest(RequestBlock& block, const std::stop_token& stop);
+ByteBlock PerformRequest(RequestBlock& block, const std::stop_token& stop,
+                         ExchangeFacts* facts = nullptr);
 
 // What one request of the caller shares with its thread. Whoever lets go last frees it.
 struct RequestJob {
   RequestBlock block;
+  ExchangeFacts facts;
   ByteBlock page;  // entry 1 coming back
   std::stop_source stop;
   os::ThreadHandle done;
@@ -255,7 +266,7 @@ class RequestThreads {
       has_pending_.store(!pending_.empty(), std::memory_order_relaxed);
       running_.push_back(job);
       lock.unlock();
-      job->page = PerformRequest(job->block, job->stop.get_token());
+      job->page = PerformRequest(job->block, job->stop.get_token(), &job->facts);
       job->done.signal();
       lock.lock();
       running_.erase(std::find(running_.begin(), running_.end(), job));
@@ -364,7 +375,7 @@ void WinInetRequestThread(RequestBlock& block, std::stop_token stop) {
 
 namespace {
 
-ByteBlock PerformRequest(RequestBlock& block, const std::stop_token& stop) {
+ByteBlock PerformRequest(RequestBlock& block, const std::stop_token& stop, ExchangeFacts* facts) {
   const std::string url = block[RequestBlock::kUrlOrBody];
   const std::string verb = block[RequestBlock::kVerbOrCookies] == "POST" ? "POST" : "GET";
   const bool follow_redirects = block[RequestBlock::kRedirectFlag] == FollowRedirectsMark();
@@ -390,8 +401,10 @@ ByteBlock PerformRequest(RequestBlock& block, const std::stop_token& stop) {
       connection ? connection->OpenRequest(verb, UrlPath(url), "HTTP/1.1", flags) : nullptr;
   if (!request) {
     FailBlock(block);
+    if (facts != nullptr) facts->failure = net::TransferFailure::kOther;
     return {};
   }
+  if (facts != nullptr && facts->redirect_check) request->SetRedirectCheck(facts->redirect_check);
 
   CompleteHeaders(headers, url);
   std::span<const std::uint8_t> payload;
@@ -409,6 +422,12 @@ ByteBlock PerformRequest(RequestBlock& block, const std::stop_token& stop) {
 
   ByteBlock response_body = ReadBody(*request);
   std::string raw_headers = RawHeaders(*request);
+  if (facts != nullptr) {
+    facts->status = request->Status();
+    facts->final_url = request->FinalUrl();
+    facts->redirects = request->Redirects();
+    facts->failure = request->Failure();
+  }
   request.reset();
   connection.reset();
   session.reset();
@@ -418,6 +437,40 @@ ByteBlock PerformRequest(RequestBlock& block, const std::stop_token& stop) {
   block[RequestBlock::kUrlOrBody].clear();
   block[RequestBlock::kCookiesOrRawHeaders] = std::move(raw_headers);
   return response_body;
+}
+
+std::shared_ptr<RequestJob> MakeJob(const std::string& url,
+                                    const TimedHttpRequestOptions& options) {
+  auto job = std::make_shared<RequestJob>();
+  RequestBlock& block = job->block;
+  block[RequestBlock::kUrlOrBody] = url;
+  block[RequestBlock::kVerbOrCookies] = options.method == 1 ? "POST" : "GET";
+  block[RequestBlock::kProxy] = options.proxy.value_or("");
+  block[RequestBlock::kHeaders] = options.headers.value_or("");
+  if (options.body) block[RequestBlock::kBody].assign(options.body->begin(), options.body->end());
+  block[RequestBlock::kCookiesOrRawHeaders] = options.cookies.value_or("");
+  block[RequestBlock::kRedirectFlag] =
+      options.noRedirect.value_or(false) ? NoRedirectsMark() : FollowRedirectsMark();
+  return job;
+}
+
+TimedHttpResponse::Failure TypedFailure(net::TransferFailure failure) {
+  using Failure = TimedHttpResponse::Failure;
+  switch (failure) {
+    case net::TransferFailure::kNone:
+      return Failure::kNone;
+    case net::TransferFailure::kConnect:
+      return Failure::kConnect;
+    case net::TransferFailure::kTls:
+      return Failure::kTls;
+    case net::TransferFailure::kTooLarge:
+      return Failure::kTooLarge;
+    case net::TransferFailure::kStopped:
+      return Failure::kStopped;
+    case net::TransferFailure::kOther:
+      break;
+  }
+  return Failure::kOther;
 }
 
 }  // namespace
@@ -465,6 +518,47 @@ ByteBlock TimedHttpRequest(os::Desktop& desktop, std::string& url,
     default:
       return std::move(job->page);
   }
+}
+
+TimedHttpResponse TimedHttpFetch(os::Desktop& desktop, std::string url,
+                                 const TimedHttpRequestOptions& options,
+                                 std::function<bool(std::string_view)> follow_redirect) {
+  using Failure = TimedHttpResponse::Failure;
+  TimedHttpResponse response;
+  if (TrimSpaces(url).empty()) {
+    response.failure = Failure::kOther;
+    return response;
+  }
+  if (!url.starts_with("http://") && !url.starts_with("https://")) url = "http://" + url;
+  if (options.stop.stop_requested()) {
+    response.failure = Failure::kStopped;
+    return response;
+  }
+  auto job = MakeJob(url, options);
+  job->facts.redirect_check = std::move(follow_redirect);
+  if (!RequestThreads::Process().Start(job)) {
+    response.failure = Failure::kOther;
+    return response;
+  }
+  switch (WaitForRequest(desktop, *job, TimeoutOf(options), options.stop)) {
+    case WaitEnd::kTimedOut:
+      job->stop.request_stop();
+      response.failure = Failure::kTimedOut;
+      return response;
+    case WaitEnd::kStopped:
+      job->stop.request_stop();
+      response.failure = Failure::kStopped;
+      return response;
+    case WaitEnd::kFinished:
+      break;
+  }
+  response.status = job->facts.status;
+  response.final_url = std::move(job->facts.final_url);
+  response.redirects = std::move(job->facts.redirects);
+  response.failure = TypedFailure(job->facts.failure);
+  response.raw_headers = AsText(job->block[RequestBlock::kCookiesOrRawHeaders]);
+  response.body = std::move(job->page);
+  return response;
 }
 
 }  // namespace web

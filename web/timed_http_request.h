@@ -2,9 +2,12 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "web/byte_block.h"
 
@@ -58,6 +61,24 @@ struct TimedHttpRequestOptions {
 // it has no scheme.
 ByteBlock TimedHttpRequest(platform::os::Desktop& desktop, std::string& url,
                            const TimedHttpRequestOptions& options = {});
+
+// A response as it came, for a caller that judges it itself: a time-out is a failure kind
+// here, never a notice standing in for the page.
+struct TimedHttpResponse {
+  enum class Failure { kNone, kTimedOut, kConnect, kTls, kTooLarge, kStopped, kOther };
+  int status = 0;  // 0 without a response
+  std::string final_url;
+  std::vector<std::string> redirects;  // every redirect's target in order
+  std::string raw_headers;             // the final response's status line and header lines
+  ByteBlock body;                      // as received; `conversion` is not applied
+  Failure failure = Failure::kNone;
+};
+
+// TimedHttpRequest's request, answered typed. `follow_redirect`, when given, is asked before
+// each redirect is followed; false makes that redirect the final response.
+TimedHttpResponse TimedHttpFetch(platform::os::Desktop& desktop, std::string url,
+                                 const TimedHttpRequestOptions& options = {},
+                                 std::function<bool(std::string_view)> follow_redirect = {});
 
 // Performs the block's request and writes entries 1, 2 and 6 back; TimedHttpRequest runs it on
 // a request thread of its own for each call. A stop request ends the

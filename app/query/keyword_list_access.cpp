@@ -1,6 +1,7 @@
 #include "app/query/keyword_list_access.h"
 
 #include "app/startup/globals.h"
+#include "directui/core/base/ansi_text.h"
 #include "directui/core/element/window_thread_call.h"
 
 namespace app {
@@ -44,6 +45,12 @@ void KeywordListAccess::SetStartEnabled(bool enabled) {
 
 void KeywordListAccess::SetTitle(std::u16string_view title) {
   if (ProgramDesktop != nullptr) ProgramDesktop->set_window_text(MainWindow, title);
+}
+
+void KeywordListAccess::SetNotice(std::u16string_view notice) {
+  if (!TitleLabel) return;
+  std::string text = notice.empty() ? BrandTitle : directui::WideToAnsi(notice);
+  if (TitleLabel->SetText() != text) TitleLabel->SetText(std::move(text));
 }
 
 }  // namespace app

@@ -20,6 +20,7 @@ class KeywordListAccess final : public QueryListAccess {
   void EnsureVisible(int row) override;
   void SetStartEnabled(bool enabled) override;
   void SetTitle(std::u16string_view title) override;
+  void SetNotice(std::u16string_view notice) override;
 };
 
 }  // namespace app

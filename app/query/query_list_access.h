@@ -32,6 +32,9 @@ class QueryListAccess {
   virtual void SetStartEnabled(bool enabled) = 0;
   // The window's title, which the taskbar shows.
   virtual void SetTitle(std::u16string_view title) = 0;
+  // A notice of the run (a cool-down's countdown, why it halted) where the person looks: the
+  // window's title label. Empty: the label as it normally is.
+  virtual void SetNotice(std::u16string_view notice) { (void)notice; }
 };
 
 }  // namespace app

@@ -8,6 +8,8 @@
 
 #include "app/query/query_list_access.h"
 #include "app/query/query_run_window.h"
+#include "app/query/query_worker.h"
+#include "app/query/row_result_sink.h"
 #include "platform/os/thread.h"
 
 namespace platform::os {
@@ -28,10 +30,10 @@ class QueryRunController {
   QueryRunController& operator=(const QueryRunController&) = delete;
 
   // Disables the start button and starts a run on a worker thread; nothing while one is going.
+  // The first takes every row and the settings file's settings, read now.
   void Start();
+  void Start(QueryRunOptions options);
   // A run that asks only `rows` (list rows from 1), in this order; nothing when it is empty.
-  // Integration seam: the run maps its own row numbers onto these until the worker takes a
-  // row set of its own.
   void StartRows(std::vector<int> rows);
   // Told each row result of the runs started from now on; none: nobody is.
   void SetRowResultSink(std::shared_ptr<RowResultSink> sink) { sink_ = std::move(sink); }
@@ -48,7 +50,6 @@ class QueryRunController {
     std::unique_ptr<platform::os::Thread> thread;
   };
   void ForgetEndedWorkers();
-  void StartRun(QueryRunWindow::RowSet rows);
 
   platform::os::Desktop& desktop_;
   QueryListAccess& list_;

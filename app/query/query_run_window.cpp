@@ -1,11 +1,18 @@
 #include "app/query/query_run_window.h"
 
+#include <algorithm>
+
 #include "app/window/main_window.h"
 
 namespace app {
 
-std::u16string QueryTitle(std::optional<std::pair<int, int>> done_of_total) {
+std::u16string QueryTitle(std::optional<std::pair<int, int>> done_of_total,
+                          std::u16string_view notice) {
   std::u16string title = kMainWindowCaption;
+  if (!notice.empty()) {
+    title += u" \u2014 ";
+    title += notice;
+  }
   if (!done_of_total) return title;
   const std::string progress =
       std::to_string(done_of_total->first) + "/" + std::to_string(done_of_total->second);
@@ -18,23 +25,25 @@ std::u16string ProxyProblemTitle() {
   return std::u16string(kMainWindowCaption) + u" \u2014 代理设置无效，未查询";
 }
 
-int QueryRunWindow::ListRow(int row) const {
-  if (!rows_) return row;
-  return row >= 1 && row <= static_cast<int>(rows_->size()) ? (*rows_)[row - 1] : 0;
-}
-
-std::optional<int> QueryRunWindow::ReadRowCount() {
-  std::optional<int> count;
+std::optional<std::vector<int>> QueryRunWindow::ReadRows(
+    const std::optional<std::vector<int>>& only) {
+  std::optional<std::vector<int>> rows;
   list_.OnWindowThread([&] {
     if (!Current()) return;
-    count = rows_ ? static_cast<int>(rows_->size()) : list_.GetRowCount();
-    if (*count > 0) list_.SetTitle(QueryTitle(std::pair{0, *count}));
+    list_.SetNotice({});
+    if (only) {
+      rows = *only;
+    } else {
+      rows.emplace(static_cast<std::size_t>(std::max(0, list_.GetRowCount())));
+      for (std::size_t i = 0; i < rows->size(); ++i) (*rows)[i] = static_cast<int>(i + 1);
+    }
+    if (!rows->empty()) list_.SetTitle(QueryTitle(std::pair{0, static_cast<int>(rows->size())}));
   });
-  return count;
+  return rows;
 }
 
 QueryRunWindow::RowRead QueryRunWindow::ReadRow(int row, std::string& keyword) {
-  if (row < 1 || row > list_.GetRowCount()) return RowRead::kRowGone;
+  if (row > list_.GetRowCount()) return RowRead::kRowGone;
   keyword = list_.GetKeyword(row);
   return RowRead::kKeyword;
 }
@@ -42,7 +51,7 @@ QueryRunWindow::RowRead QueryRunWindow::ReadRow(int row, std::string& keyword) {
 QueryRunWindow::RowRead QueryRunWindow::ReadKeyword(int row, std::string& keyword) {
   RowRead read = RowRead::kRunOver;
   list_.OnWindowThread([&] {
-    if (Current()) read = ReadRow(ListRow(row), keyword);
+    if (Current()) read = ReadRow(row, keyword);
   });
   return read;
 }
@@ -60,39 +69,52 @@ void QueryRunWindow::ShowUnshownRow(QueryListAccess& list, QueryRunLedger& ledge
   list.SetTitle(QueryTitle(std::pair{shown.done, shown.total}));
 }
 
-QueryRunWindow::RowRead QueryRunWindow::FinishRow(int row, int total,
+QueryRunWindow::RowRead QueryRunWindow::FinishRow(int row, RunProgress progress,
                                                   const std::optional<RowResult>& result,
+                                                  std::optional<int> next_row,
                                                   std::string& next_keyword) {
   RowRead next = RowRead::kRunOver;
-  const int list_row = ListRow(row);
-  bool written = false;
   list_.OnWindowThread([&] {
     if (!Current()) return;
     ShowUnshownRow(list_, *ledger_);
-    written = result && list_row >= 1 && list_row <= list_.GetRowCount() &&
-              list_.GetKeyword(list_row) == result->keyword;
-    if (written) list_.SetCount(list_row, result->count, result->outcome);
+    const bool written =
+        result && row <= list_.GetRowCount() && list_.GetKeyword(row) == result->keyword;
+    if (written) list_.SetCount(row, result->count, result->outcome);
     ledger_->unshown = QueryRunLedger::UnshownRow{
         .run = run_,
-        .row = list_row,
-        .done = row,
-        .total = total,
+        .row = row,
+        .done = progress.done,
+        .total = progress.total,
         .written_keyword = written ? std::optional(result->keyword) : std::nullopt};
     list_.PostToWindowThread([&list = list_, ledger = ledger_] { ShowUnshownRow(list, *ledger); });
-    next = row < total ? ReadRow(ListRow(row + 1), next_keyword) : RowRead::kRowGone;
+    next = next_row ? ReadRow(*next_row, next_keyword) : RowRead::kRowGone;
   });
-  // What the window shows is what is kept; a row the run no longer owns is not.
-  if (written && sink_) sink_->RowFinished(list_row, result->count, result->outcome, 0);
   return next;
 }
 
-void QueryRunWindow::Finish() {
+bool QueryRunWindow::ShowNotice(std::u16string_view notice, RunProgress progress) {
+  bool shown = false;
+  list_.OnWindowThread([&] {
+    if (!Current()) return;
+    // A row still waiting to be shown would put its plain progress over the notice.
+    ShowUnshownRow(list_, *ledger_);
+    const std::u16string title = QueryTitle(std::pair{progress.done, progress.total}, notice);
+    list_.SetTitle(title);
+    list_.SetNotice(notice.empty() ? std::u16string_view{} : std::u16string_view(title));
+    shown = true;
+  });
+  return shown;
+}
+
+void QueryRunWindow::Finish(std::u16string_view notice) {
   list_.OnWindowThread([&] {
     if (!Current()) return;
     ShowUnshownRow(list_, *ledger_);
     list_.EnsureVisible(list_.GetRowCount());
     list_.SetStartEnabled(true);
-    list_.SetTitle(QueryTitle());
+    const std::u16string title = QueryTitle(std::nullopt, notice);
+    list_.SetTitle(title);
+    list_.SetNotice(notice.empty() ? std::u16string_view{} : std::u16string_view(title));
     ledger_->current_run = 0;
   });
 }

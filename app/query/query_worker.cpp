@@ -1,64 +1,205 @@
 #include "app/query/query_worker.h"
 
-#include "app/search/result_count.h"
-#include "app/search/search_home.h"
+#include <cstdio>
+
+#include "app/query/run_pacing.h"
+#include "app/query/run_transport.h"
+#include "app/search/baidu_engine.h"
+#include "platform/os/desktop.h"
+#include "platform/unicode/utf16.h"
 #include "web/pump_wait.h"
-#include "web/timed_http_request.h"
 
 namespace app {
 namespace {
 
-// A fresh address (new random digits) for each request; the page converted to code page 936.
-std::string FetchResultPage(const QueryRun& run, const SearchState& state,
-                            const std::string& keyword) {
-  std::string address = SearchAddressFor(run.environment.home, state, keyword);
-  web::TimedHttpRequestOptions options{.conversion = 1, .stop = run.stop};
-  if (!run.environment.proxy.empty()) options.proxy = run.environment.proxy;
-  const web::ByteBlock page = web::TimedHttpRequest(run.desktop, address, options);
-  return std::string(page.begin(), page.end());
+using std::chrono::milliseconds;
+
+bool NeedsRepeat(PageVerdict verdict) {
+  return verdict == PageVerdict::security || verdict == PageVerdict::no_page;
+}
+
+bool IsPage(PageVerdict verdict) {
+  return verdict == PageVerdict::count || verdict == PageVerdict::no_count;
+}
+
+RowOutcome OutcomeOf(PageVerdict verdict) {
+  switch (verdict) {
+    case PageVerdict::count:
+      return RowOutcome::count_read;
+    case PageVerdict::no_count:
+      return RowOutcome::no_count_marker;
+    case PageVerdict::security:
+      return RowOutcome::security_page;
+    case PageVerdict::blocked:
+      return RowOutcome::blocked;
+    case PageVerdict::timed_out:
+      return RowOutcome::timed_out;
+    case PageVerdict::no_page:
+      break;
+  }
+  return RowOutcome::no_page;
+}
+
+void Pause(const QueryRun& run, milliseconds length) {
+  if (length.count() > 0) web::PumpWait(run.desktop, length.count(), {}, run.stop);
+}
+
+class RunSteps {
+ public:
+  explicit RunSteps(const QueryRun& run)
+      : run_(run),
+        window_(run.window),
+        transport_(run.desktop, run.environment.proxy, run.stop),
+        engine_(run.options.make_engine ? run.options.make_engine(run.environment.home)
+                                        : std::make_unique<BaiduEngine>(run.environment.home)),
+        pacing_(run.options.settings, run.options.uniform) {}
+
+  void Run();
+
+ private:
+  bool Stopped() const { return run_.stop.stop_requested(); }
+  void PrepareSession() { engine_->PrepareSession(transport_.FetchHome(engine_->HomeAddress())); }
+  PageReading Ask(const std::string& query, int& requests);
+  PageReading AskWithRepeats(const std::string& query, int& requests);
+  bool CoolDown(RunProgress progress);
+
+  const QueryRun& run_;
+  QueryRunWindow window_;
+  RunTransport transport_;
+  std::unique_ptr<SearchEngine> engine_;
+  RunPacing pacing_;
+};
+
+PageReading RunSteps::Ask(const std::string& query, int& requests) {
+  ++requests;
+  const WebResponse response =
+      transport_.FetchResult(engine_->ResultAddress(query), engine_->FollowCheck());
+  return engine_->Classify(response);
 }
 
 // The first page, then repeats while it is empty or the security check: the first repeat at
-// once, each later one after a pause, ten at most. The last page fetched is the row's.
-std::string FetchWithRepeats(const QueryRun& run, const SearchState& state,
-                             const std::string& keyword) {
-  std::string page = FetchResultPage(run, state, keyword);
-  for (int repeats = 0; NeedsRepeat(page) && !run.stop.stop_requested();) {
-    page = FetchResultPage(run, state, keyword);
+// once, each later one after a pause, ten at most. The security check still there after them
+// is a block; a block ends the repeats at once.
+PageReading RunSteps::AskWithRepeats(const std::string& query, int& requests) {
+  PageReading reading = Ask(query, requests);
+  for (int repeats = 0; NeedsRepeat(reading.verdict) && !Stopped();) {
+    reading = Ask(query, requests);
     if (++repeats == kMostRepeats) break;
-    if (NeedsRepeat(page)) web::PumpWait(run.desktop, kRepeatPauseMs, {}, run.stop);
+    if (NeedsRepeat(reading.verdict)) web::PumpWait(run_.desktop, kRepeatPauseMs, {}, run_.stop);
   }
-  return page;
+  if (reading.verdict == PageVerdict::security) reading.verdict = PageVerdict::blocked;
+  return reading;
+}
+
+// Waits out a cool-down, its countdown in the title second by second. False when stopped.
+bool RunSteps::CoolDown(RunProgress progress) {
+  const platform::os::Clock& clock = run_.desktop.clock();
+  const auto end = clock.now() + pacing_.CoolDown();
+  for (;;) {
+    const auto remaining = std::chrono::duration_cast<milliseconds>(end - clock.now());
+    if (remaining.count() <= 0) break;
+    if (!window_.ShowNotice(CoolDownNotice(remaining), progress)) return false;
+    // To the next whole second of the countdown.
+    const milliseconds step =
+        remaining % 1000 == milliseconds(0) ? milliseconds(1000) : remaining % 1000;
+    Pause(run_, step);
+    if (Stopped()) return false;
+  }
+  return window_.ShowNotice({}, progress);
+}
+
+void RunSteps::Run() {
+  PrepareSession();
+  if (Stopped()) return;
+  const std::optional<std::vector<int>> rows = window_.ReadRows(run_.options.rows);
+  if (!rows) return;
+  const int total = static_cast<int>(rows->size());
+  std::string keyword;
+  using RowRead = QueryRunWindow::RowRead;
+  RowRead read = total > 0 ? window_.ReadKeyword(rows->front(), keyword) : RowRead::kRowGone;
+  bool pause_before = false;  // between requests; a cool-down stands in for it
+  int attempts = 0;
+  for (int i = 0; i < total;) {
+    // A stop may come between the step that read the keyword and the request.
+    if (read == RowRead::kRunOver || Stopped()) return;
+    const int row = (*rows)[i];
+    std::optional<QueryRunWindow::RowResult> result;
+    bool blocked = false;
+    if (read == RowRead::kKeyword) {
+      if (pause_before) Pause(run_, pacing_.NextPause());
+      if (Stopped()) return;
+      pause_before = true;
+      const std::string query = ApplyQueryTemplate(run_.options.settings.query_template, keyword);
+      PageReading reading = AskWithRepeats(query, attempts);
+      if (Stopped()) return;
+      blocked = reading.verdict == PageVerdict::blocked;
+      if (blocked) {
+        pacing_.OnBlock();
+      } else if (IsPage(reading.verdict)) {
+        pacing_.OnPage();
+      }
+      result = QueryRunWindow::RowResult{.keyword = std::move(keyword),
+                                         .count = std::move(reading.count),
+                                         .outcome = OutcomeOf(reading.verdict)};
+      if (run_.options.on_row) {
+        run_.options.on_row(RowReport{.row = row,
+                                      .keyword = result->keyword,
+                                      .count = result->count,
+                                      .outcome = result->outcome,
+                                      .attempts = attempts});
+      }
+    }
+    const bool halt = blocked && pacing_.ShouldHalt();
+    const bool again = blocked && !halt;
+    const RunProgress progress{.done = again ? i : i + 1, .total = total};
+    std::optional<int> next_row;
+    if (again) {
+      next_row = row;
+    } else if (!halt && i + 1 < total) {
+      next_row = (*rows)[i + 1];
+    }
+    // The next row's keyword (or this one's again) comes back with the same step.
+    read = window_.FinishRow(row, progress, result, next_row, keyword);
+    if (halt) {
+      const std::u16string notice = HaltNotice(pacing_.blocks_in_row());
+      std::fprintf(stderr, "shoulu: %s\n", platform::unicode::Utf16ToUtf8(notice).c_str());
+      window_.Finish(notice);
+      return;
+    }
+    if (again) {
+      if (!CoolDown(progress)) return;
+      transport_.DropCookies();
+      PrepareSession();
+      if (Stopped()) return;
+      pause_before = false;
+      continue;
+    }
+    attempts = 0;
+    ++i;
+  }
+  if (read == RowRead::kRunOver) return;
+  window_.Finish();
 }
 
 }  // namespace
 
+std::u16string CoolDownNotice(milliseconds remaining) {
+  const long long seconds = (remaining.count() + 999) / 1000;
+  char text[32];
+  std::snprintf(text, sizeof text, "%02lld:%02lld", seconds / 60, seconds % 60);
+  std::u16string notice = u"冷却 ";
+  for (const char* c = text; *c != '\0'; ++c) notice += static_cast<char16_t>(*c);
+  return notice;
+}
+
+std::u16string HaltNotice(int blocks) {
+  std::u16string notice = u"连续 ";
+  for (const char c : std::to_string(blocks)) notice += static_cast<char16_t>(c);
+  return notice + u" 次被拦截，查询已暂停";
+}
+
 void QueryWorker(const QueryRun& run) {
-  QueryRunWindow window = run.window;
-  const SearchState state = FetchSearchState(run.environment.home, run.environment.proxy, run.stop);
-  if (run.stop.stop_requested()) return;
-  const std::optional<int> count = window.ReadRowCount();
-  if (!count) return;
-  std::string keyword;
-  QueryRunWindow::RowRead read =
-      *count > 0 ? window.ReadKeyword(1, keyword) : QueryRunWindow::RowRead::kRowGone;
-  for (int row = 1; row <= *count; ++row) {
-    // A stop may come between the step that read the keyword and the request.
-    if (read == QueryRunWindow::RowRead::kRunOver || run.stop.stop_requested()) return;
-    std::optional<QueryRunWindow::RowResult> result;
-    if (read == QueryRunWindow::RowRead::kKeyword) {
-      const std::string page = FetchWithRepeats(run, state, keyword);
-      if (run.stop.stop_requested()) return;
-      std::string value = ResultCount(page);
-      const RowOutcome outcome = OutcomeOf(page, value);
-      result = QueryRunWindow::RowResult{
-          .keyword = std::move(keyword), .count = std::move(value), .outcome = outcome};
-    }
-    // The next row's keyword comes back with the same step.
-    read = window.FinishRow(row, *count, result, keyword);
-  }
-  if (read == QueryRunWindow::RowRead::kRunOver) return;
-  window.Finish();
+  RunSteps(run).Run();
 }
 
 }  // namespace app

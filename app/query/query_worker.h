@@ -1,9 +1,17 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <stop_token>
+#include <string>
+#include <vector>
 
 #include "app/query/query_environment.h"
 #include "app/query/query_run_window.h"
+#include "app/query/row_outcome.h"
+#include "app/search/search_engine.h"
+#include "app/settings/query_settings.h"
 
 namespace platform::os {
 class Desktop;
@@ -11,21 +19,56 @@ class Desktop;
 
 namespace app {
 
+// What a run found for one row, as it is written. A row that is blocked and asked again after
+// a cool-down is reported each time.
+struct RowReport {
+  int row = 0;
+  std::string keyword;  // code page 936, as the list holds it
+  std::string count;    // code page 936; empty unless counted
+  RowOutcome outcome = RowOutcome::not_queried;
+  int attempts = 0;  // result requests made for the row so far in this run
+};
+using RowHook = std::function<void(const RowReport&)>;
+
+// What a run is asked to do, beyond the environment.
+struct QueryRunOptions {
+  QuerySettings settings{};
+  // The rows to go through: every row from the top, or these row numbers in this order.
+  std::optional<std::vector<int>> rows{};
+  // Called on the worker's thread for each row's result, before it is written to the list.
+  RowHook on_row{};
+  // Draws from [0, 1) for jitter and delay ranges; none: a random engine of the run's own.
+  std::function<double()> uniform{};
+  // The engine for the run's home address; none: Baidu.
+  std::function<std::unique_ptr<SearchEngine>(const std::string& home)> make_engine{};
+};
+
 // Everything one run works with; nothing in it is shared with another run.
 struct QueryRun {
   platform::os::Desktop& desktop;  // the clock of pauses and time-outs, the thread's messages
   QueryRunWindow window;
   QueryEnvironment environment;
   std::stop_token stop;  // a stop wakes every request and pause of the run at once
+  QueryRunOptions options{};
 };
 
-// The most requests for one keyword: the first and ten repeats.
+// The most requests for one keyword while the page is empty or the security check: the first
+// and ten repeats.
 inline constexpr int kMostRepeats = 10;
 inline constexpr int kRepeatPauseMs = 1000;
 
-// The thread routine of a run: the home page once, then row after row the keyword's result
-// page, repeated while it is empty or the security check, its count written into the row. It
-// returns as soon as the run is stopped.
+// The notices a run shows in the title.
+std::u16string CoolDownNotice(std::chrono::milliseconds remaining);
+std::u16string HaltNotice(int blocks);
+
+// The thread routine of a run: the engine's home page, then for each of the run's rows the
+// query's result page, repeated while it is empty or the security check, its count written
+// into the row. A block sends the run into a cool-down and a fresh session before the same row
+// is asked again; too many blocks in a row halt it. It returns as soon as the run is stopped.
+//
+// Without a window: give a QueryListAccess whose OnWindowThread runs the step at once on the
+// caller's thread, a QueryRunWindow over it with a ledger whose current_run is the run's, and
+// call QueryWorker on any thread (a desktop on a headless display gives the clock).
 void QueryWorker(const QueryRun& run);
 
 }  // namespace app

@@ -10,7 +10,7 @@ enum class RowOutcome : int {
   security_page = 3,
   timed_out = 4,
   no_page = 5,
-  blocked = 6,
+  blocked = 6,  // the engine sent its verification service instead of a page
 };
 
 }  // namespace app

@@ -7,7 +7,8 @@
 namespace app {
 
 // Where a run's row results go besides the window (the run journal). Told on the run's worker
-// thread once a row's result is written to its row, so a slow sink never holds the window up.
+// thread with each row's result as it is written to its row, so a slow sink never holds the
+// window up.
 class RowResultSink {
  public:
   virtual ~RowResultSink() = default;

@@ -4,7 +4,6 @@
 
 #include "web/code_page_text.h"
 #include "web/text_between.h"
-#include "web/timed_http_request.h"
 
 namespace app {
 namespace {
@@ -15,7 +14,6 @@ struct PageMarkers {
   std::string about_count = web::Utf8ToGbk(">百度为您找到相关结果约");
   std::string count = web::Utf8ToGbk(">百度为您找到相关结果");
   std::string unit = web::Utf8ToGbk("个");
-  std::string timeout_notice = web::TimeoutNotice();
 };
 
 const PageMarkers& Markers() {
@@ -29,24 +27,12 @@ bool IsSecurityPage(std::string_view page) {
   return page.find(Markers().security) != std::string_view::npos;
 }
 
-bool NeedsRepeat(std::string_view page) {
-  return page.empty() || IsSecurityPage(page);
-}
-
 std::string ResultCount(std::string_view page) {
   const PageMarkers& markers = Markers();
   std::string value = web::TextBetween(page, markers.about_count, markers.unit);
   if (value.empty()) value = web::TextBetween(page, markers.count, markers.unit);
   std::erase(value, ',');
   return value;
-}
-
-RowOutcome OutcomeOf(std::string_view page, std::string_view count) {
-  if (!count.empty()) return RowOutcome::count_read;
-  if (page.empty()) return RowOutcome::no_page;
-  if (page == Markers().timeout_notice) return RowOutcome::timed_out;
-  if (IsSecurityPage(page)) return RowOutcome::security_page;
-  return RowOutcome::no_count_marker;
 }
 
 }  // namespace app

@@ -14,7 +14,8 @@ struct SearchState {
 };
 
 // The result page address of one keyword: the home address, then the query in its fixed order.
-// `wd` is the encoded keyword, `suffix` three random digits ending "_cr1=20".
+// `wd` is the encoded keyword, `suffix` three random digits ending "_cr1=20". The state's values
+// are percent-encoded; letters, digits, "-", "_", "." and "~" stay as they are.
 std::string SearchAddress(std::string_view home, const SearchState& state, std::string_view wd,
                           std::string_view suffix);
 

@@ -3,6 +3,7 @@
 #include "app/startup/globals.h"
 #include "app/window/contact_actions.h"
 #include "app/window/run_journal.h"
+#include "app/window/settings_form.h"
 #include "directui/controls/caption_buttons.h"
 #include "directui/core/base/ansi_text.h"
 #include "directui/core/host/caption_flags.h"
@@ -82,6 +83,8 @@ void RebuildWindowMenu(std::string_view text, std::span<const std::uint8_t> icon
   AddCommand(WideToAnsi(u"联系旺旺"), MenuIcon(3), OnContactWwItem);
   AddSeparator();
   AddCommand(WideToAnsi(u"打开官网"), MenuIcon(4), OnOpenSiteItem);
+  AddSeparator();
+  AddCommand(WideToAnsi(u"查询设置…"), {}, OnQuerySettingsItem);
 }
 
 void OfferRunMenuItems(bool offered) {

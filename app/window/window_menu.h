@@ -12,7 +12,7 @@ namespace app {
 std::span<const std::uint8_t> MenuIcon(int number);
 
 // Refills WindowMenu: the given first item, then (once offered) "继续查询" and "重查失败行",
-// then "联系QQ", "联系旺旺" and "打开官网", with a separator between each two.
+// then "联系QQ", "联系旺旺", "打开官网" and "查询设置…", with a separator between each two.
 void RebuildWindowMenu(std::string_view text, std::span<const std::uint8_t> icon,
                        directui::Routine handler);
 

@@ -1,12 +1,15 @@
 // A query run over 1,000 keywords against the local TLS server (a home page, then result pages
-// of about 100 KB of UTF-8 each), against a bare loop of TimedHttpRequest for the same addresses
-// on this thread (the baseline). Each benchmark runs both in every iteration and reports the
-// ratio of their times ("ratio": wall, "cpu_ratio": the whole process); the goal is at least
-// 0.5. BM_RunAgainstBareLoop gives the worker a stand-in list on this thread that it reaches
-// through sent messages; BM_ProgramRunAgainstBareLoop runs the whole program on a headless
-// screen, the run started by its start button's handler and the real list following every row.
-// Run by hand.
+// of about 100 KB of UTF-8 each), against one libcurl handle fetching the same addresses over
+// one kept-alive connection (the baseline). Each benchmark runs the baseline, a bare loop of
+// TimedHttpRequest for the same addresses and the run in every iteration and reports the ratio
+// of the baseline's time to the run's ("ratio": wall, "cpu_ratio": the whole process; the goal
+// is at least 0.8 with no delay) and to the bare loop's ("client_ratio": what the client layer
+// alone keeps of the baseline). BM_RunAgainstBareLoop gives the worker a stand-in list on this
+// thread that it reaches through sent messages; BM_ProgramRunAgainstBareLoop runs the whole
+// program on a headless screen, the run started by its start button's handler and the real
+// list following every row. Run by hand.
 #include <benchmark/benchmark.h>
+#include <curl/curl.h>
 #include <stdlib.h>
 #include <time.h>
 
@@ -14,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "app/startup/globals.h"
-#include "app/startup/process_startup.h"
 #include "app/query/fake_keyword_list.h"
 #include "app/query/query_run_controller.h"
 #include "app/search/search_address.h"
 #include "app/search/search_home.h"
+#include "app/startup/globals.h"
+#include "app/startup/process_startup.h"
 #include "platform/gfx/font_config.h"
 #include "platform/net/internet_session.h"
 #include "platform/os/clock.h"
@@ -68,6 +71,8 @@ struct Fixture {
     server.On("/s", ScriptedResponse::Text(ResultPage()));
     platform::net::AddTrustedAuthority(server.AuthorityPem());
     setenv("SHOULU_SEARCH_HOME", server.BaseUrl().c_str(), 1);
+    // No settings file: the defaults, no delay between requests.
+    setenv("XDG_CONFIG_HOME", "/nonexistent/shoulu-bench", 1);
     for (int i = 0; i < kKeywords; ++i) keywords.push_back("关键词 " + std::to_string(i));
   }
 };
@@ -102,28 +107,63 @@ std::size_t BareLoop(Fixture& fixture) {
   return bytes;
 }
 
-// Times the bare loop and then `run` in every iteration and reports their ratio; answers the
-// number of rows the runs went through.
+std::size_t OnBody(char*, std::size_t size, std::size_t count, void* total) {
+  *static_cast<std::size_t*>(total) += size * count;
+  return size * count;
+}
+
+// The same addresses through one libcurl handle, its connection kept alive from one to the next.
+std::size_t CurlLoop(Fixture& fixture) {
+  const app::SearchState state =
+      app::FetchSearchState(app::SearchHomeAddress(), std::string(), std::stop_token());
+  CURL* easy = curl_easy_init();
+  std::string pem = fixture.server.AuthorityPem();
+  curl_blob authority{pem.data(), pem.size(), CURL_BLOB_COPY};
+  curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &authority);
+  std::size_t bytes = 0;
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &bytes);
+  for (const std::string& keyword : fixture.keywords) {
+    const std::string address =
+        app::SearchAddressFor(app::SearchHomeAddress(), state, web::Utf8ToGbk(keyword));
+    curl_easy_setopt(easy, CURLOPT_URL, address.c_str());
+    curl_easy_perform(easy);
+  }
+  curl_easy_cleanup(easy);
+  return bytes;
+}
+
+struct Timed {
+  std::chrono::duration<double> wall{0};
+  std::chrono::duration<double> cpu{0};
+};
+
+template <class Work>
+void Time(Timed& timed, Work work) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto start_cpu = ProcessCpu();
+  work();
+  timed.wall += std::chrono::steady_clock::now() - start;
+  timed.cpu += ProcessCpu() - start_cpu;
+}
+
+// Times the baseline, the bare loop and then `run` in every iteration and reports their
+// ratios; answers the number of rows the runs went through.
 template <class Run>
 double CompareWithBareLoop(benchmark::State& state, Fixture& fixture, Run run_once) {
-  std::chrono::duration<double> bare{0}, run{0}, bare_cpu{0}, run_cpu{0};
+  Timed curl, bare, run;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    const auto start_cpu = ProcessCpu();
-    benchmark::DoNotOptimize(BareLoop(fixture));
-    const auto middle = std::chrono::steady_clock::now();
-    const auto middle_cpu = ProcessCpu();
-    run_once();
-    run += std::chrono::steady_clock::now() - middle;
-    run_cpu += ProcessCpu() - middle_cpu;
-    bare += middle - start;
-    bare_cpu += middle_cpu - start_cpu;
+    Time(curl, [&] { benchmark::DoNotOptimize(CurlLoop(fixture)); });
+    Time(bare, [&] { benchmark::DoNotOptimize(BareLoop(fixture)); });
+    Time(run, run_once);
   }
   const double requests = static_cast<double>(state.iterations()) * kKeywords;
-  state.counters["bare_per_s"] = requests / bare.count();
-  state.counters["run_per_s"] = requests / run.count();
-  state.counters["ratio"] = bare.count() / run.count();
-  state.counters["cpu_ratio"] = bare_cpu.count() / run_cpu.count();
+  state.counters["curl_per_s"] = requests / curl.wall.count();
+  state.counters["bare_per_s"] = requests / bare.wall.count();
+  state.counters["run_per_s"] = requests / run.wall.count();
+  state.counters["ratio"] = curl.wall.count() / run.wall.count();
+  state.counters["cpu_ratio"] = curl.cpu.count() / run.cpu.count();
+  state.counters["client_ratio"] = curl.wall.count() / bare.wall.count();
   return requests;
 }
 

@@ -106,9 +106,10 @@ struct Exchange {
   std::vector<std::uint8_t> body;
   long status = 0;
   std::string redirect_url;
+  CURLcode result = CURLE_OK;
+  bool too_large = false;
   const std::stop_token* stop = nullptr;
   CURL* easy = nullptr;
-  CURLcode result = CURLE_OK;
   char error[CURL_ERROR_SIZE] = {};
 };
 
@@ -133,7 +134,10 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto& exchange = *static_cast<Exchange*>(user);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
-  if (exchange.body.size() + size * count > kMaxBodyBytes) return 0;  // fails the transfer
+  if (exchange.body.size() + size * count > kMaxBodyBytes) {
+    exchange.too_large = true;
+    return 0;  // fails the transfer
+  }
   if (exchange.body.empty()) {
     // A declared length is room made once; a false one costs at most this much.
     constexpr curl_off_t kMostReserved = 16 << 20;
@@ -273,6 +277,27 @@ bool Perform(const TransferPool::Lease& lease, const ExchangeRequest& request,
   return exchange.status != 0;
 }
 
+TransferFailure FailureOf(const Exchange& exchange, const std::stop_token& stop) {
+  if (exchange.too_large) return TransferFailure::kTooLarge;
+  if (stop.stop_requested()) return TransferFailure::kStopped;
+  switch (exchange.result) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+      return TransferFailure::kConnect;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+      return TransferFailure::kTls;
+    default:
+      return TransferFailure::kOther;
+  }
+}
+
 bool IsRedirect(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -348,6 +373,10 @@ bool InternetRequest::Send(std::string_view headers, std::span<const std::uint8_
   raw_headers_.clear();
   body_.clear();
   read_offset_ = 0;
+  status_ = 0;
+  final_url_.clear();
+  redirects_.clear();
+  failure_ = TransferFailure::kOther;
   auto lease = TransferPool::Process().Take();
   if (!lease) return false;
   const bool use_store = (flags_ & kInternetFlagNoCookies) == 0;
@@ -374,7 +403,11 @@ bool InternetRequest::Send(std::string_view headers, std::span<const std::uint8_
         .cookies = use_store ? CookieStore::Process().CookiesFor(*origin) : std::string(),
     };
     exchange = Exchange{};
-    if (!Perform(*lease, request, stop, exchange)) return false;
+    if (!Perform(*lease, request, stop, exchange)) {
+      failure_ = FailureOf(exchange, stop);
+      return false;
+    }
+    final_url_ = url;
     if (use_store) {
       for (const std::string& set_cookie : exchange.set_cookies) {
         CookieStore::Process().Receive(*origin, set_cookie);
@@ -384,6 +417,8 @@ bool InternetRequest::Send(std::string_view headers, std::span<const std::uint8_
         exchange.redirect_url.empty() || hop == kMostRedirects) {
       break;
     }
+    redirects_.push_back(exchange.redirect_url);
+    if (redirect_check_ && !redirect_check_(exchange.redirect_url)) break;
     const std::string next_scheme = SchemeOf(exchange.redirect_url);
     // A secure request never falls back to plain text; plain to secure only when allowed.
     if (scheme == "https" && next_scheme == "http") break;
@@ -414,6 +449,8 @@ bool InternetRequest::Send(std::string_view headers, std::span<const std::uint8_
   }
   raw_headers_ = std::move(exchange.headers);
   body_ = std::move(exchange.body);
+  status_ = static_cast<int>(exchange.status);
+  failure_ = TransferFailure::kNone;
   sent_ = true;
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -30,6 +31,9 @@ inline constexpr int kInternetDefaultPort = 0;
 
 class InternetConnection;
 class InternetRequest;
+
+// Why a Send failed, in the terms a caller can act on.
+enum class TransferFailure { kNone, kConnect, kTls, kTooLarge, kStopped, kOther };
 
 // The root of a chain session → connection → request, each closed by its destruction. Later
 // objects keep what they need of earlier ones, so the order of closing is free.
@@ -98,6 +102,18 @@ class InternetRequest {
   // received or the text and its zero do not fit; else the text's length.
   std::optional<std::size_t> QueryRawHeaders(std::span<char> buffer) const;
 
+  // Asked before each redirect is followed, with the address it points to; false leaves the
+  // redirect itself as the final response. Set before Send.
+  void SetRedirectCheck(std::function<bool(std::string_view next_url)> check) {
+    redirect_check_ = std::move(check);
+  }
+  // After Send: the final response's status (0 without one), the address it came from, every
+  // redirect's target in order (an unfollowed last one included), and why Send failed.
+  int Status() const { return status_; }
+  const std::string& FinalUrl() const { return final_url_; }
+  const std::vector<std::string>& Redirects() const { return redirects_; }
+  TransferFailure Failure() const { return failure_; }
+
  private:
   friend class InternetConnection;
   struct Target;
@@ -113,6 +129,11 @@ class InternetRequest {
   std::string raw_headers_;
   std::vector<std::uint8_t> body_;
   std::size_t read_offset_ = 0;
+  std::function<bool(std::string_view)> redirect_check_;
+  int status_ = 0;
+  std::string final_url_;
+  std::vector<std::string> redirects_;
+  TransferFailure failure_ = TransferFailure::kNone;
 };
 
 // Stores a cookie for `url` as a response setting "name=data" would (data may carry

@@ -24,15 +24,16 @@ import sys
 import tempfile
 import time
 import traceback
-from urllib.parse import unquote_plus
+from urllib.parse import unquote, unquote_plus
 
 import openpyxl
 
 from program_session import STOP_BUTTON, WINDOW_TITLE, Session, TestFailure, check
-from search_engine_pages import (RSV_PQ, RSV_T, beyond_code_page_rows, first_run_rows,
-                                 second_run_rows, SLOW_ROW)
+from search_engine_pages import (HALT_TITLE, RSV_PQ, RSV_T, beyond_code_page_rows,
+                                 first_run_rows, second_run_rows, SLOW_ROW)
 
 PROGRESS_TITLE = re.compile(r"^Tarnel软件 — (\d+)/(\d+)$")
+COOL_DOWN_TITLE = re.compile(r"^Tarnel软件 — 冷却 00:0[12] — (\d+)/(\d+)$")
 USER_AGENT = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)"
 ISID = re.compile(r"^012345BCDEF[1-9][0-9]{0,4}0*$")  # first 6 and last 5 of the id, a number
 
@@ -97,8 +98,8 @@ def check_searches(session, requests, rows):
         query = search_query(search)
         keyword = searched_keyword(search)
         asked[keyword] = asked.get(keyword, 0) + 1
-        check(query.get("rsv_pq") == RSV_PQ and query.get("rsv_t") == RSV_T,
-              "rsv_pq and rsv_t of the home page not carried unchanged: " + search["target"])
+        check(unquote(query.get("rsv_pq", "")) == RSV_PQ and unquote(query.get("rsv_t", "")) == RSV_T,
+              "rsv_pq and rsv_t of the home page not carried: " + search["target"])
         check(ISID.match(query.get("isid", "")) and len(query["isid"]) >= 16,
               "isid %r not made from the BAIDUID cookie" % query.get("isid"))
         check(search["headers"].get("referer") == session.home + search["target"],
@@ -121,7 +122,11 @@ def whole_run(session, rows):
     check("argument --save" not in opened and "*.txt" in opened,
           "the open dialog was asked: %r" % opened)
     first = session.start_run()
-    requests = session.wait_for_run_end(first, sum(row.requests for row in rows))
+    requests = session.wait_for_run_end(first, sum(row.requests for row in rows), HALT_TITLE)
+    check(any(COOL_DOWN_TITLE.match(t) for t in session.titles_seen),
+          "no cool-down countdown in the title; titles seen: %r" % sorted(session.titles_seen))
+    check([r["target"] for r in requests].count("/") == 2,
+          "not one fresh home page request after the cool-down")
     progress = [t for t in session.titles_seen if PROGRESS_TITLE.match(t)]
     check(progress, "no progress in the title during the run; titles seen: %r"
           % sorted(session.titles_seen))

@@ -143,6 +143,11 @@ echo "answered $kind" >>"$dir/dialogs.log"
     def start_program(self):
         home = os.path.join(self.work, "home")
         os.makedirs(os.path.join(home, "Desktop"))
+        # Short cool-downs, and a halt after two blocks in a row, so a blocked row ends a run
+        # within seconds.
+        os.makedirs(os.path.join(home, ".config", "shoulu"))
+        with open(os.path.join(home, ".config", "shoulu", "shoulu.ini"), "w", encoding="utf-8") as ini:
+            ini.write("# the end-to-end test's settings\n[query]\ncooldown = 1\nmax_blocks = 2\n")
         env = {k: v for k, v in os.environ.items()
                if k.lower() not in ("http_proxy", "https_proxy", "all_proxy", "no_proxy")}
         env.update(DISPLAY=self.display, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
@@ -301,11 +306,11 @@ echo "answered $kind" >>"$dir/dialogs.log"
                 return earlier + r
         raise TestFailure("no home page request")
 
-    def wait_for_run_end(self, first, expected_searches):
-        """Waits for the title to come back and every expected request to have arrived."""
+    def wait_for_run_end(self, first, expected_searches, end_title=WINDOW_TITLE):
+        """Waits for the title that ends the run and every expected request to have arrived."""
         def ended():
             searches = [r for r in self.requests()[first:] if r["target"].startswith("/s?")]
-            return self.title() == WINDOW_TITLE and len(searches) >= expected_searches
+            return self.title() == end_title and len(searches) >= expected_searches
         self.wait_for("the run's end", ended, timeout=RUN_WAIT, interval=0.2)
         return self.requests()[first:]
 

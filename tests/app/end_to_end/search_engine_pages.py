@@ -49,11 +49,16 @@ def first_run_rows():
         counted("", "百度为您找到相关结果约0个", 0),
         counted("=1+1", "百度为您找到相关结果约25个", 25),
         Row("无标记", result_page("无标记", "没有找到该URL。您可以直接访问"), None, "无收录量标记"),
-        # Never more than the first request and ten repeats.
-        Row("安全验证", SECURITY_PAGE, None, "安全验证未通过", requests=11),
         Row("空页", "", None, "无响应", requests=11),
         counted("@SUM(A1)", "百度为您找到相关结果约100,000,000个", 100000000),
+        # The first request and ten repeats make a block; after a cool-down the row is asked
+        # again, and the second block in a row halts the run (the test's settings).
+        Row("安全验证", SECURITY_PAGE, None, "被拦截", requests=22),
     ]
+
+
+# The title a run halted by blocks ends with.
+HALT_TITLE = "Tarnel软件 — 连续 2 次被拦截，查询已暂停"
 
 
 # The second list: one page is slow, so a stop lands while the worker waits for it.

@@ -89,8 +89,9 @@ std::vector<std::uint8_t> Icon(int number) {
 // The menu as a person sees it, with the first item given.
 std::vector<ItemSeen> ExpectedMenu(std::u16string_view first, int first_icon) {
   return {
-      {Gbk(first), 0, Icon(first_icon)}, {"", 1, {}}, {Gbk(u"联系QQ"), 0, Icon(2)},  {"", 1, {}},
-      {Gbk(u"联系旺旺"), 0, Icon(3)},    {"", 1, {}}, {Gbk(u"打开官网"), 0, Icon(4)}};
+      {Gbk(first), 0, Icon(first_icon)}, {"", 1, {}}, {Gbk(u"联系QQ"), 0, Icon(2)},   {"", 1, {}},
+      {Gbk(u"联系旺旺"), 0, Icon(3)},    {"", 1, {}}, {Gbk(u"打开官网"), 0, Icon(4)}, {"", 1, {}},
+      {Gbk(u"查询设置…"), 0, {}}};
 }
 
 MATCHER_P(SameItems, expected, "") {
@@ -105,7 +106,7 @@ MATCHER_P(SameItems, expected, "") {
   return true;
 }
 
-TEST_F(ProgramMenuTest, TheSettingsButtonOpensTheMenuAtTheCursorWithFourItemsAndThreeSeparators) {
+TEST_F(ProgramMenuTest, TheSettingsButtonOpensTheMenuAtTheCursorWithFiveItemsAndFourSeparators) {
   const directui::Ex_Element* settings = CaptionButton(directui::CF_SETTINGS);
   ASSERT_NE(settings, nullptr);
   const os::Point cursor = CentreOf(*settings);

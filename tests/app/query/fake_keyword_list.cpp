@@ -118,4 +118,8 @@ void FakeKeywordList::SetTitle(std::u16string_view new_title) {
   titles.emplace_back(new_title);
 }
 
+void FakeKeywordList::SetNotice(std::u16string_view text) {
+  notice = text;
+}
+
 }  // namespace app::testing_support

@@ -37,13 +37,15 @@ class FakeKeywordList : public QueryListAccess {
   void EnsureVisible(int row) override;
   void SetStartEnabled(bool enabled) override;
   void SetTitle(std::u16string_view title) override;
+  void SetNotice(std::u16string_view notice) override;
 
   std::vector<Row> rows;
   bool start_enabled = true;
   std::u16string title;
   std::vector<std::u16string> titles;  // every title set, in order
-  std::vector<std::string> calls;      // "SetCount 2 1234 1", "EnsureVisible 2", "Start 1", ...
-  int steps = 0;                       // steps run, posted ones included
+  std::u16string notice;
+  std::vector<std::string> calls;  // "SetCount 2 1234 1", "EnsureVisible 2", "Start 1", ...
+  int steps = 0;                   // steps run, posted ones included
   // A person acting on the window right after a step, before the window's next message.
   std::function<void()> after_step;
 

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -70,6 +71,10 @@ void QueryTest::SetUp() {
   ASSERT_TRUE(engine.Running());
   authority_file_ = UseLocalEngine(engine);
   ASSERT_FALSE(authority_file_.empty());
+  char folder[] = "/tmp/shoulu-query-config-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  config_folder_ = folder;
+  setenv("XDG_CONFIG_HOME", folder, 1);
   ScriptedResponse home = ScriptedResponse::Text(
       std::string("<form><input type=hidden name=\"rsv_pq\" value=\"") + kRsvPq +
       "\"><input type=hidden name=\"rsv_t\" value=\"" + kRsvT + "\"></form>");
@@ -97,6 +102,17 @@ void QueryTest::TearDown() {
   if (!authority_file_.empty()) unlink(authority_file_.c_str());
   unsetenv("SHOULU_SEARCH_HOME");
   unsetenv("SHOULU_EXTRA_CA");
+  unsetenv("XDG_CONFIG_HOME");
+  if (!config_folder_.empty()) std::filesystem::remove_all(config_folder_);
+}
+
+std::string QueryTest::SettingsPath() const {
+  return config_folder_ + "/shoulu/shoulu.ini";
+}
+
+void QueryTest::WriteSettings(std::string_view text) {
+  std::filesystem::create_directories(config_folder_ + "/shoulu");
+  std::ofstream(SettingsPath(), std::ios::binary) << text;
 }
 
 void QueryTest::AnswerResults(Script script) {

@@ -52,6 +52,9 @@ class QueryTest : public ::testing::Test {
   bool PumpUntil(const std::function<bool()>& done);
   // Until the run has ended and its worker is gone.
   bool PumpUntilIdle();
+  // The settings file the next run reads (the fixture's own XDG_CONFIG_HOME).
+  void WriteSettings(std::string_view text);
+  std::string SettingsPath() const;
   std::vector<test_support::RecordedRequest> Requests(std::string_view path) const;
   std::vector<std::string> AskedKeywords() const;
 
@@ -64,6 +67,7 @@ class QueryTest : public ::testing::Test {
 
  private:
   std::string authority_file_;
+  std::string config_folder_;
   mutable std::mutex script_mutex_;
   Script script_;
   std::map<std::string, int> asked_;

@@ -75,7 +75,8 @@ TEST_F(QueryWorkerTest, TheRequestsOnTheWireAreExactlyTheSearchEnginesOwn) {
     EXPECT_EQ(isid, first_isid) << "isid is made once per run";
     EXPECT_EQ(pieces[2], cases[i].wd) << cases[i].keyword;
     EXPECT_EQ(pieces[3], kRsvPq);
-    EXPECT_EQ(pieces[4], kRsvT);
+    EXPECT_EQ(pieces[4], "9a1bXq%252F%2BTkZ%3D") << "the home page's value, percent-encoded";
+    EXPECT_EQ(sent.QueryParameter("rsv_t"), kRsvT);
     EXPECT_THAT(sent.header_lines,
                 ElementsAre(host, std::string("User-Agent: ") + kAgent,
                             std::string("Accept: ") + kResultAccept,
@@ -84,7 +85,9 @@ TEST_F(QueryWorkerTest, TheRequestsOnTheWireAreExactlyTheSearchEnginesOwn) {
 }
 
 // The list after a run: each row's count and outcome, its requests and the pauses before them,
-// as the engine answered. The calls per row keep their order: write, then make visible.
+// as the engine answered. The calls per row keep their order: write, then make visible. A
+// security check still there after eleven requests is a block: the row is written as blocked,
+// and asked again after the cool-down (none here).
 TEST_F(QueryWorkerTest, CountsRepeatsAndPausesFollowTheEnginesAnswers) {
   enum Answer {
     kAbout,
@@ -92,7 +95,7 @@ TEST_F(QueryWorkerTest, CountsRepeatsAndPausesFollowTheEnginesAnswers) {
     kNoMarker,
     kSecurityTwice,
     kEmptyTwice,
-    kSecurity,
+    kSecurityEleven,
     kEmpty,
     kSilent
   };
@@ -103,6 +106,7 @@ TEST_F(QueryWorkerTest, CountsRepeatsAndPausesFollowTheEnginesAnswers) {
     RowOutcome outcome;
     int requests;
     int pauses;
+    bool blocked_first = false;
   };
   const Case cases[] = {
       {"about", kAbout, "1234567", RowOutcome::count_read, 1, 0},
@@ -110,7 +114,7 @@ TEST_F(QueryWorkerTest, CountsRepeatsAndPausesFollowTheEnginesAnswers) {
       {"none", kNoMarker, "", RowOutcome::no_count_marker, 1, 0},
       {"check twice", kSecurityTwice, "56", RowOutcome::count_read, 3, 1},
       {"empty twice", kEmptyTwice, "78", RowOutcome::count_read, 3, 1},
-      {"check always", kSecurity, "", RowOutcome::security_page, 11, 9},
+      {"check eleven", kSecurityEleven, "90", RowOutcome::count_read, 12, 9, true},
       {"empty always", kEmpty, "", RowOutcome::no_page, 11, 9},
       {"silent", kSilent, "", RowOutcome::timed_out, 1, 0},
       {"after", kAbout, "1234567", RowOutcome::count_read, 1, 0},
@@ -134,8 +138,8 @@ TEST_F(QueryWorkerTest, CountsRepeatsAndPausesFollowTheEnginesAnswers) {
         return ScriptedResponse::Text(nth < 2 ? SecurityPage() : CountPage("56"));
       case kEmptyTwice:
         return ScriptedResponse::Text(nth < 2 ? "" : CountPage("78"));
-      case kSecurity:
-        return ScriptedResponse::Text(SecurityPage());
+      case kSecurityEleven:
+        return ScriptedResponse::Text(nth < 11 ? SecurityPage() : CountPage("90"));
       case kEmpty:
         return ScriptedResponse::Text("");
       case kSilent:
@@ -147,13 +151,18 @@ TEST_F(QueryWorkerTest, CountsRepeatsAndPausesFollowTheEnginesAnswers) {
     return silent;
   });
   list.Import(keywords);
+  WriteSettings("[query]\ncooldown = 0\n");
   OnStartClick(*controller);
 
   std::map<std::string, int> pauses;
+  int raised_pauses = 0;
   ASSERT_TRUE(PumpUntil([&] {
     if (clock.SleepsFor(std::chrono::seconds(1))) {
       ++pauses[AskedKeywords().back()];
       clock.advance(std::chrono::seconds(1));
+    } else if (clock.SleepsFor(std::chrono::seconds(2))) {
+      ++raised_pauses;
+      clock.advance(std::chrono::seconds(2));
     } else if (silent_asked && clock.SleepsFor(std::chrono::seconds(60))) {
       silent_asked = false;
       clock.advance(std::chrono::seconds(60));
@@ -170,6 +179,11 @@ TEST_F(QueryWorkerTest, CountsRepeatsAndPausesFollowTheEnginesAnswers) {
     EXPECT_EQ(list.rows[i].outcome, c.outcome) << c.keyword;
     EXPECT_EQ(std::count(asked.begin(), asked.end(), c.keyword), c.requests) << c.keyword;
     EXPECT_EQ(pauses[c.keyword], c.pauses) << c.keyword;
+    if (c.blocked_first) {
+      expected_calls.push_back("SetCount " + row + "  " +
+                               std::to_string(static_cast<int>(RowOutcome::blocked)));
+      expected_calls.push_back("EnsureVisible " + row);
+    }
     expected_calls.push_back("SetCount " + row + " " + c.count + " " +
                              std::to_string(static_cast<int>(c.outcome)));
     expected_calls.push_back("EnsureVisible " + row);
@@ -178,6 +192,7 @@ TEST_F(QueryWorkerTest, CountsRepeatsAndPausesFollowTheEnginesAnswers) {
   expected_calls.push_back("Start 1");
   EXPECT_EQ(list.calls, expected_calls);
   EXPECT_TRUE(list.start_enabled);
+  EXPECT_EQ(raised_pauses, 3) << "after the block, a 2 s pause before each of the rows left";
   // Rows strictly one after another: no keyword is asked again once the next one was.
   EXPECT_TRUE(std::is_sorted(asked.begin(), asked.end(), [&](const auto& a, const auto& b) {
     auto index = [&](const std::string& k) {

@@ -2,11 +2,11 @@
 #include <stdlib.h>
 
 #include "app/query/proxy_environment.h"
+#include "app/search/baidu_engine.h"
 #include "app/search/result_count.h"
 #include "app/search/search_address.h"
 #include "app/search/search_home.h"
 #include "web/code_page_text.h"
-#include "web/timed_http_request.h"
 
 namespace app {
 namespace {
@@ -41,41 +41,129 @@ TEST(ReadSearchState, TakesTheFormFieldsAndTheBaiduIdUpToItsColon) {
 }
 
 TEST(SearchAddress, PutsTheElevenPiecesInTheirOrder) {
-  const SearchState state{.rsv_pq = "PQ", .rsv_t = "T%2F", .isid = "ISID"};
+  const SearchState state{.rsv_pq = "PQ", .rsv_t = "T.2F_~-", .isid = "ISID"};
   EXPECT_EQ(SearchAddress("https://h", state, "", "042"),
             "https://h/s?ie=utf-8&mod=1&isbd=1&isid=ISID&ie=utf-8&f=8&rsv_bp=1&rsv_idx=1&tn=baidu&"
-            "wd=&rsv_pq=PQ&rsv_t=T%2F&rqlang=cn&rsv_enter=1&rqlang=tb&rsv_sug3=&rsv_sug1=0&rsv_"
+            "wd=&rsv_pq=PQ&rsv_t=T.2F_~-&rqlang=cn&rsv_enter=1&rqlang=tb&rsv_sug3=&rsv_sug1=0&rsv_"
             "sug7=104&rsv_sid2=0&inputT=&rsv_sid4=&rsv_sid=&_ss=1&clist=&hsug=&f4s=1&csor=&_cr1="
             "20042&pn=0&rn=10");
   const std::string fresh = SearchAddressFor("https://h", state, web::Utf8ToGbk("中 a"));
   EXPECT_NE(fresh.find("&wd=%E4%B8%AD%20a&rsv_pq="), std::string::npos) << fresh;
 }
 
-TEST(ResultCount, CutsTheAnnouncedCountOutOfThePage) {
+// The home page's values go into the address percent-encoded: a line break or an "&" in them
+// can neither end the request line nor add a parameter.
+TEST(SearchAddress, EncodesTheHomePagesValues) {
+  struct Case {
+    std::string value;
+    std::string sent;
+  };
+  const Case cases[] = {
+      {"azAZ09-_.~", "azAZ09-_.~"},      {"a\r\nX-Injected: 1", "a%0D%0AX-Injected%3A%201"},
+      {"t&wd=other", "t%26wd%3Dother"},  {"9a1bXq%2F+TkZ=", "9a1bXq%252F%2BTkZ%3D"},
+      {"\xE4\xB8\xAD#", "%E4%B8%AD%23"},
+  };
+  for (const Case& c : cases) {
+    const SearchState state{.rsv_pq = c.value, .rsv_t = c.value, .isid = c.value};
+    const std::string address = SearchAddress("https://h", state, "w", "000");
+    EXPECT_NE(address.find("isid=" + c.sent + "&"), std::string::npos) << address;
+    EXPECT_NE(address.find("&rsv_pq=" + c.sent + "&rsv_t=" + c.sent + "&rqlang="),
+              std::string::npos)
+        << address;
+  }
+}
+
+TEST(BaiduEngine, ReadsTheAnnouncedCountOrWhatThePageIsInstead) {
   struct Case {
     std::string page;  // UTF-8
     std::string count;
-    RowOutcome outcome;
+    PageVerdict verdict;
   };
   const Case cases[] = {
-      {"<b>百度为您找到相关结果约1,234,567个</b>", "1234567", RowOutcome::count_read},
-      {"<b>百度为您找到相关结果1,234个</b>", "1234", RowOutcome::count_read},
-      {"<b>百度为您找到相关结果约0个</b>", "0", RowOutcome::count_read},
-      {"百度为您找到相关结果约5个", "", RowOutcome::no_count_marker},  // no ">" before it
-      {"<b>百度为您找到相关结果约1,0", "", RowOutcome::no_count_marker},
-      {"<title>百度安全验证</title>", "", RowOutcome::security_page},
-      {"", "", RowOutcome::no_page},
+      {"<b>百度为您找到相关结果约1,234,567个</b>", "1234567", PageVerdict::count},
+      {"<b>百度为您找到相关结果1,234个</b>", "1234", PageVerdict::count},
+      {"<b>百度为您找到相关结果约0个</b>", "0", PageVerdict::count},
+      {"百度为您找到相关结果约5个", "", PageVerdict::no_count},  // no ">" before it
+      {"<b>百度为您找到相关结果约1,0", "", PageVerdict::no_count},
+      {"<title>百度安全验证</title>", "", PageVerdict::security},
+      {"", "", PageVerdict::no_page},
   };
+  const BaiduEngine engine("https://h");
   for (const Case& c : cases) {
-    const std::string page = web::Utf8ToGbk(c.page);
-    const std::string count = ResultCount(page);
-    EXPECT_EQ(count, c.count) << c.page;
-    EXPECT_EQ(OutcomeOf(page, count), c.outcome) << c.page;
+    EXPECT_EQ(ResultCount(web::Utf8ToGbk(c.page)), c.count) << c.page;
+    const PageReading reading = engine.Classify(WebResponse{.status = 200, .body = c.page});
+    EXPECT_EQ(reading.count, c.count) << c.page;
+    EXPECT_EQ(reading.verdict, c.verdict) << c.page;
   }
-  EXPECT_EQ(OutcomeOf(web::TimeoutNotice(), ""), RowOutcome::timed_out);
-  EXPECT_FALSE(NeedsRepeat(web::TimeoutNotice())) << "a time-out is not repeated";
-  EXPECT_TRUE(NeedsRepeat(""));
-  EXPECT_TRUE(NeedsRepeat(web::Utf8ToGbk("x百度安全验证x")));
+  const std::string wide_count = "<b>百度为您找到相关结果约1亿2,000万个</b>";
+  EXPECT_EQ(engine.Classify({.status = 200, .body = wide_count}).count,
+            web::Utf8ToGbk("1亿2000万"))
+      << "the count comes in code page 936, as the list holds it";
+  EXPECT_EQ(ResultCount(web::Utf8ToGbk(wide_count)), web::Utf8ToGbk("1亿2000万"));
+  EXPECT_EQ(engine.Classify({.failure = WebResponse::Failure::timed_out}).verdict,
+            PageVerdict::timed_out);
+  for (const WebResponse::Failure failure :
+       {WebResponse::Failure::connect, WebResponse::Failure::tls, WebResponse::Failure::too_large,
+        WebResponse::Failure::other}) {
+    EXPECT_EQ(engine.Classify({.failure = failure}).verdict, PageVerdict::no_page);
+  }
+}
+
+// A block shows on the way to the page, in any step of it, before anything the body says.
+TEST(BaiduEngine, ARedirectToTheVerificationServiceIsABlock) {
+  const std::string counted = "<b>百度为您找到相关结果约12个</b>";
+  struct Case {
+    std::vector<std::string> redirects;
+    std::string final_address;
+    bool blocked;
+  };
+  const Case cases[] = {
+      {{"https://wappass.baidu.com/static/captcha/tuxing.html?ak=1&backurl=https%3A%2F%2Fx"},
+       "https://h/s?wd=a",
+       true},
+      {{"https://WAPPASS.baidu.com:443/"}, "https://h/s", true},
+      {{"https://h/other", "https://h/static/captcha/tuxing.html?x"}, "https://h/s", true},
+      {{}, "https://127.0.0.1:9/static/captcha/tuxing.html", true},
+      {{"/static/captcha/a"}, "", true},
+      {{"https://h/s?wd=static/captcha/"}, "https://h/s", false},
+      {{"https://wappass.baidu.com.evil.test/"}, "https://h/s", false},
+      {{"https://h/s2"}, "https://h/s2", false},
+  };
+  const BaiduEngine engine("https://h");
+  for (const Case& c : cases) {
+    const WebResponse response{
+        .status = 200, .final_address = c.final_address, .redirects = c.redirects, .body = counted};
+    const std::string where = c.redirects.empty() ? c.final_address : c.redirects.back();
+    EXPECT_EQ(engine.Classify(response).verdict == PageVerdict::blocked, c.blocked) << where;
+    if (!c.redirects.empty()) {
+      EXPECT_EQ(engine.FollowCheck()(c.redirects.back()), !c.blocked) << where;
+    }
+  }
+  const BaiduEngine elsewhere("https://h", {.host = "verify.test", .path_prefix = "/check/"});
+  EXPECT_TRUE(elsewhere.IsBlockSign("https://verify.test/x"));
+  EXPECT_TRUE(elsewhere.IsBlockSign("https://h/check/1"));
+  EXPECT_FALSE(elsewhere.IsBlockSign("https://wappass.baidu.com/static/captcha/"));
+}
+
+// A fresh session takes the home page's values and a new isid; the result address carries
+// them and the query.
+TEST(BaiduEngine, PreparesEachSessionFromItsHomePage) {
+  int draws = 0;
+  BaiduEngine engine("https://h", {}, [&] { return ++draws; });
+  engine.PrepareSession(
+      {.status = 200,
+       .body = R"(<input name="rsv_pq" value="pq1"><input name="rsv_t" value="t1">)",
+       .cookies = "BAIDUID=0123456789ABCDEF0123456789ABCDEF:FG=1"});
+  EXPECT_EQ(engine.state().rsv_pq, "pq1");
+  EXPECT_EQ(engine.state().isid, "012345BCDEF20000");
+  const std::string address = engine.ResultAddress(web::Utf8ToGbk("site:中"));
+  EXPECT_TRUE(address.starts_with("https://h/s?ie=utf-8&mod=1&isbd=1&isid=012345BCDEF20000&"))
+      << address;
+  EXPECT_NE(address.find("&wd=site%3A%E4%B8%AD&rsv_pq=pq1&rsv_t=t1&"), std::string::npos)
+      << address;
+  engine.PrepareSession({.failure = WebResponse::Failure::connect});
+  EXPECT_EQ(engine.state().rsv_pq, "") << "a new session forgets the old one's values";
+  EXPECT_EQ(engine.state().isid, "3000000000000000");
 }
 
 class EnvironmentTest : public ::testing::Test {

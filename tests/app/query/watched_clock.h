@@ -35,6 +35,14 @@ class WatchedClock final : public platform::os::Clock {
     std::lock_guard lock(mu_);
     return last_deadline_ && *last_deadline_ - now_ == span;
   }
+  // How far ahead a thread sleeping on this clock aims; none when none sleeps towards a moment
+  // still to come.
+  std::optional<Duration> SleepSpan() const {
+    if (listener_count() == 0) return std::nullopt;
+    std::lock_guard lock(mu_);
+    if (!last_deadline_ || *last_deadline_ <= now_) return std::nullopt;
+    return *last_deadline_ - now_;
+  }
 
  private:
   mutable std::mutex mu_;

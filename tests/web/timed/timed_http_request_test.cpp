@@ -1,5 +1,6 @@
 #include "web/timed_http_request.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -28,6 +29,7 @@ using test_support::HttpTestServer;
 using test_support::PatternBody;
 using test_support::RecordedRequest;
 using test_support::ScriptedResponse;
+using ::testing::ElementsAre;
 
 template <typename Change>
 ScriptedResponse Answer(Change change) {
@@ -325,6 +327,57 @@ TEST_F(TimedHttpRequestTest, FailuresGiveAnEmptyPage) {
         << c.url;
     EXPECT_EQ(headers, c.headers) << c.url;
     EXPECT_EQ(cookies, "") << c.url;
+  }
+}
+
+// The typed answer: the way to the page, the page untouched, and why a request failed.
+TEST_F(TimedHttpRequestTest, TheTypedFetchTellsTheWayToThePageAndWhyItFailed) {
+  using Failure = TimedHttpResponse::Failure;
+  server.On("/a", ScriptedResponse::Redirect("/b"));
+  server.On("/b", ScriptedResponse::Redirect("/c?x=1"));
+  server.On("/c", ScriptedResponse::Text("\xE4\xB8\xAD"));
+  TimedHttpResponse followed = TimedHttpFetch(desktop, server.Url("/a"));
+  EXPECT_EQ(followed.failure, Failure::kNone);
+  EXPECT_EQ(followed.status, 200);
+  EXPECT_EQ(followed.final_url, server.Url("/c?x=1"));
+  EXPECT_THAT(followed.redirects, ElementsAre(server.Url("/b"), server.Url("/c?x=1")));
+  EXPECT_EQ(AsString(followed.body), "\xE4\xB8\xAD") << "never converted";
+
+  std::vector<std::string> asked;
+  const TimedHttpResponse held =
+      TimedHttpFetch(desktop, server.Url("/a"), {}, [&](std::string_view to) {
+        asked.emplace_back(to);
+        return to.find("/c") == std::string_view::npos;
+      });
+  EXPECT_EQ(held.status, 302);
+  EXPECT_EQ(held.final_url, server.Url("/b"));
+  EXPECT_THAT(held.redirects, ElementsAre(server.Url("/b"), server.Url("/c?x=1")));
+  EXPECT_THAT(asked, ElementsAre(server.Url("/b"), server.Url("/c?x=1")));
+  EXPECT_EQ(server.RequestCount(), 5u) << "the held redirect is not followed";
+
+  auto gone = std::make_unique<HttpTestServer>();
+  const std::string refused = gone->Url("/");
+  gone.reset();
+  HttpTestServer untrusted(HttpTestServer::Options{.tls = true});
+  ScriptedResponse silent;
+  silent.never_answer = true;
+  server.On("/silent", silent);
+  struct Case {
+    std::string url;
+    TimedHttpRequestOptions options;
+    Failure failure;
+  };
+  const Case cases[] = {
+      {refused, {}, Failure::kConnect},
+      {untrusted.Url("/"), {}, Failure::kTls},
+      {server.Url("/silent"), {.timeoutSeconds = 0}, Failure::kTimedOut},
+      {"", {}, Failure::kOther},
+  };
+  for (const Case& c : cases) {
+    const TimedHttpResponse failed = TimedHttpFetch(desktop, c.url, c.options);
+    EXPECT_EQ(failed.failure, c.failure) << c.url;
+    EXPECT_EQ(failed.status, 0) << c.url;
+    EXPECT_TRUE(failed.body.empty()) << c.url;
   }
 }
 

@@ -1,0 +1,54 @@
+#include "app/query/run_pacing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+
+namespace app {
+
+RunPacing::RunPacing(const QuerySettings& settings, std::function<double()> uniform)
+    : cooldown_s_(settings.cooldown_s),
+      max_blocks_(settings.max_blocks),
+      delay_(settings.delay),
+      uniform_(std::move(uniform)) {
+  if (!uniform_) {
+    uniform_ = [engine = std::make_shared<std::mt19937_64>(std::random_device{}())] {
+      return std::uniform_real_distribution<double>(0, 1)(*engine);
+    };
+  }
+}
+
+RunPacing::Duration RunPacing::Seconds(double s) {
+  return Duration(static_cast<std::int64_t>(std::llround(std::max(0.0, s) * 1000)));
+}
+
+RunPacing::Duration RunPacing::NextPause() {
+  double pause = delay_.low_s;
+  if (delay_.high_s > delay_.low_s) pause += (delay_.high_s - delay_.low_s) * uniform_();
+  return Seconds(std::max(pause, raised_s_));
+}
+
+int RunPacing::OnBlock() {
+  ++blocks_in_row_;
+  pages_since_change_ = 0;
+  raised_s_ = raised_s_ == 0 ? kFirstRaisedPauseS : std::min(kMostRaisedPauseS, raised_s_ * 2);
+  return blocks_in_row_;
+}
+
+RunPacing::Duration RunPacing::CoolDown() {
+  const double factor =
+      std::min(kMostCoolDownFactor, std::pow(2.0, std::max(0, blocks_in_row_ - 1)));
+  const double jitter = 1 + kJitter * (2 * uniform_() - 1);
+  return Seconds(cooldown_s_ * factor * jitter);
+}
+
+void RunPacing::OnPage() {
+  blocks_in_row_ = 0;
+  if (raised_s_ == 0 || ++pages_since_change_ < kPagesToRelax) return;
+  pages_since_change_ = 0;
+  raised_s_ /= 2;
+  if (raised_s_ < 1) raised_s_ = 0;
+}
+
+}  // namespace app

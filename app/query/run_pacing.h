@@ -1,0 +1,55 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+#include "app/settings/query_settings.h"
+
+namespace app {
+
+// The run's rhythm against an engine that may block it: the pause before each result request,
+// the cool-down after a block, and when the run should give up.
+//
+// A block sends the run into a cool-down: the configured one first, doubling with each further
+// block in a row up to four times the first, each with +-20 % jitter. It also raises the pause
+// to at least 2 s, doubling with each further block up to 30 s; every 20 rows with a page halve
+// the raise, and below 1 s it is gone. A row with a page ends a row of blocks.
+class RunPacing {
+ public:
+  using Duration = std::chrono::milliseconds;
+  // `uniform` draws from [0, 1).
+  RunPacing(const QuerySettings& settings, std::function<double()> uniform);
+
+  // The pause before the next result request.
+  Duration NextPause();
+  // A block happened: the number of blocks in a row, the pause raised.
+  int OnBlock();
+  // The cool-down after the latest block.
+  Duration CoolDown();
+  // Whether the blocks in a row have reached the most the run takes.
+  bool ShouldHalt() const { return blocks_in_row_ >= max_blocks_; }
+  // A row yielded a page.
+  void OnPage();
+
+  int blocks_in_row() const { return blocks_in_row_; }
+  double raised_pause_s() const { return raised_s_; }
+
+  static constexpr double kJitter = 0.2;
+  static constexpr double kMostCoolDownFactor = 4;
+  static constexpr double kFirstRaisedPauseS = 2;
+  static constexpr double kMostRaisedPauseS = 30;
+  static constexpr int kPagesToRelax = 20;
+
+ private:
+  static Duration Seconds(double s);
+
+  double cooldown_s_;
+  int max_blocks_;
+  DelayRange delay_;
+  std::function<double()> uniform_;
+  int blocks_in_row_ = 0;
+  double raised_s_ = 0;  // 0: the configured delay alone
+  int pages_since_change_ = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,82 @@
+#include "app/query/run_transport.h"
+
+#include "platform/net/cookie_store.h"
+#include "platform/net/http_request.h"
+#include "web/com_http_request.h"
+#include "web/timed_http_request.h"
+
+namespace app {
+namespace {
+
+WebResponse::Failure FailureOf(web::TimedHttpResponse::Failure failure) {
+  using From = web::TimedHttpResponse::Failure;
+  using To = WebResponse::Failure;
+  switch (failure) {
+    case From::kNone:
+      return To::none;
+    case From::kTimedOut:
+      return To::timed_out;
+    case From::kConnect:
+      return To::connect;
+    case From::kTls:
+      return To::tls;
+    case From::kTooLarge:
+      return To::too_large;
+    case From::kStopped:
+      return To::stopped;
+    case From::kOther:
+      break;
+  }
+  return To::other;
+}
+
+}  // namespace
+
+RunTransport::RunTransport(platform::os::Desktop& desktop, std::string proxy, std::stop_token stop)
+    : desktop_(desktop),
+      proxy_(std::move(proxy)),
+      stop_(std::move(stop)),
+      home_request_(platform::net::HttpRequest::Create()) {}
+
+RunTransport::~RunTransport() = default;
+
+WebResponse RunTransport::FetchHome(const std::string& address) {
+  WebResponse response;
+  web::ComHttpRequestOptions options{.method = 0,
+                                     .returnedCookies = &response.cookies,
+                                     .returnedHeaders = &response.headers,
+                                     .status = &response.status};
+  if (!proxy_.empty()) options.proxy = proxy_;
+  options.requestObject = home_request_.get();
+  options.stop = stop_;
+  const web::ByteBlock page = web::ComHttpRequest(address, options);
+  response.body.assign(page.begin(), page.end());
+  response.final_address = address;
+  if (stop_.stop_requested()) {
+    response.failure = WebResponse::Failure::stopped;
+  } else if (response.status == 0) {
+    response.failure = WebResponse::Failure::other;
+  }
+  return response;
+}
+
+WebResponse RunTransport::FetchResult(const std::string& address,
+                                      std::function<bool(std::string_view)> may_follow) {
+  web::TimedHttpRequestOptions options{.stop = stop_};
+  if (!proxy_.empty()) options.proxy = proxy_;
+  web::TimedHttpResponse fetched =
+      web::TimedHttpFetch(desktop_, address, options, std::move(may_follow));
+  WebResponse response{.status = fetched.status,
+                       .final_address = std::move(fetched.final_url),
+                       .redirects = std::move(fetched.redirects),
+                       .headers = std::move(fetched.raw_headers),
+                       .failure = FailureOf(fetched.failure)};
+  response.body.assign(fetched.body.begin(), fetched.body.end());
+  return response;
+}
+
+void RunTransport::DropCookies() {
+  platform::net::CookieStore::Process().Clear();
+}
+
+}  // namespace app

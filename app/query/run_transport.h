@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <stop_token>
+#include <string>
+#include <string_view>
+
+#include "app/search/search_engine.h"
+
+namespace platform::net {
+class HttpRequest;
+}
+namespace platform::os {
+class Desktop;
+}
+
+namespace app {
+
+// How one run reaches the engine: home pages through one kept request object (browser-like
+// headers, the cookies it sets returned), result pages through the timed client, whose
+// connections are kept alive from one request to the next. Both through the run's proxy; a
+// stop ends either at once. Lives on the worker's thread.
+class RunTransport {
+ public:
+  RunTransport(platform::os::Desktop& desktop, std::string proxy, std::stop_token stop);
+  ~RunTransport();
+  RunTransport(const RunTransport&) = delete;
+  RunTransport& operator=(const RunTransport&) = delete;
+
+  WebResponse FetchHome(const std::string& address);
+  // `may_follow` is asked before each redirect is followed, on the request's own thread.
+  WebResponse FetchResult(const std::string& address,
+                          std::function<bool(std::string_view)> may_follow);
+  // Forgets the cookies the result pages have set, so the next session starts without them.
+  void DropCookies();
+
+ private:
+  platform::os::Desktop& desktop_;
+  std::string proxy_;
+  std::stop_token stop_;
+  std::unique_ptr<platform::net::HttpRequest> home_request_;
+};
+
+}  // namespace app

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace app {
+
+// Seconds between result requests: one value, or a range drawn uniformly for each request.
+struct DelayRange {
+  double low_s = 0;
+  double high_s = 0;
+  bool operator==(const DelayRange&) const = default;
+};
+
+// How a run paces itself and what it sends, group [query] of the settings file.
+struct QuerySettings {
+  double cooldown_s = 300;                   // the first wait after a block
+  int max_blocks = 3;                        // blocks in a row before the run halts
+  DelayRange delay{};                        // between result requests
+  std::string query_template = "{keyword}";  // UTF-8; "{keyword}" stands for the keyword
+  bool operator==(const QuerySettings&) const = default;
+};
+
+// The query a keyword (code page 936) becomes: the template (UTF-8) with every "{keyword}"
+// replaced by it, in code page 936.
+std::string ApplyQueryTemplate(const std::string& query_template, const std::string& keyword);
+
+}  // namespace app

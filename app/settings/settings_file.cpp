@@ -1,0 +1,227 @@
+#include "app/settings/settings_file.h"
+
+#include <glib.h>
+#include <glib/gstdio.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace app {
+namespace {
+
+constexpr char kGroup[] = "query";
+
+struct GFreeDeleter {
+  void operator()(void* data) const { g_free(data); }
+};
+using GText = std::unique_ptr<char, GFreeDeleter>;
+struct KeyFileDeleter {
+  void operator()(GKeyFile* file) const { g_key_file_free(file); }
+};
+using KeyFile = std::unique_ptr<GKeyFile, KeyFileDeleter>;
+struct ErrorDeleter {
+  void operator()(GError* error) const { g_error_free(error); }
+};
+using Error = std::unique_ptr<GError, ErrorDeleter>;
+
+std::string_view Trim(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// A finite decimal number of seconds, 0 or more.
+std::optional<double> Seconds(std::string_view text) {
+  text = Trim(text);
+  double value = 0;
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+      !std::isfinite(value) || value < 0) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::string FormatSeconds(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3f", value);
+  std::string formatted = text;
+  while (formatted.back() == '0') formatted.pop_back();
+  if (formatted.back() == '.') formatted.pop_back();
+  return formatted;
+}
+
+struct Key {
+  std::string_view name;
+  std::optional<std::string> (*apply)(QuerySettings&, std::string_view);
+  std::string (*format)(const QuerySettings&);
+};
+
+// Every key of the group; a new key is one more entry.
+const Key kKeys[] = {
+    {"cooldown",
+     [](QuerySettings& s, std::string_view v) -> std::optional<std::string> {
+       const std::optional<double> seconds = Seconds(v);
+       if (!seconds) return "not a number of seconds (0 or more)";
+       s.cooldown_s = *seconds;
+       return std::nullopt;
+     },
+     [](const QuerySettings& s) { return FormatSeconds(s.cooldown_s); }},
+    {"max_blocks",
+     [](QuerySettings& s, std::string_view v) -> std::optional<std::string> {
+       v = Trim(v);
+       int count = 0;
+       const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), count);
+       if (v.empty() || error != std::errc() || end != v.data() + v.size() || count < 1) {
+         return "not a whole number of blocks (1 or more)";
+       }
+       s.max_blocks = count;
+       return std::nullopt;
+     },
+     [](const QuerySettings& s) { return std::to_string(s.max_blocks); }},
+    {"delay",
+     [](QuerySettings& s, std::string_view v) -> std::optional<std::string> {
+       v = Trim(v);
+       const std::size_t dash = v.find('-', 1);
+       const std::optional<double> low = Seconds(v.substr(0, dash));
+       const std::optional<double> high =
+           dash == std::string_view::npos ? low : Seconds(v.substr(dash + 1));
+       if (!low || !high || *high < *low) {
+         return "not seconds (0 or more) or a range of them such as 3-7";
+       }
+       s.delay = DelayRange{.low_s = *low, .high_s = *high};
+       return std::nullopt;
+     },
+     [](const QuerySettings& s) {
+       std::string text = FormatSeconds(s.delay.low_s);
+       if (s.delay.high_s != s.delay.low_s) text += "-" + FormatSeconds(s.delay.high_s);
+       return text;
+     }},
+    {"template",
+     [](QuerySettings& s, std::string_view v) -> std::optional<std::string> {
+       if (v.find("{keyword}") == std::string_view::npos) return "does not hold {keyword}";
+       if (!g_utf8_validate(v.data(), static_cast<gssize>(v.size()), nullptr)) {
+         return "is not UTF-8 text";
+       }
+       s.query_template = v;
+       return std::nullopt;
+     },
+     [](const QuerySettings& s) { return s.query_template; }},
+};
+
+const Key* FindKey(std::string_view name) {
+  for (const Key& key : kKeys) {
+    if (key.name == name) return &key;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string SettingsFilePath() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  std::string folder;
+  if (config != nullptr && config[0] == '/') {
+    folder = config;
+  } else {
+    const char* home = std::getenv("HOME");
+    folder = std::string(home != nullptr ? home : g_get_home_dir()) + "/.config";
+  }
+  return folder + "/shoulu/shoulu.ini";
+}
+
+std::vector<std::string_view> QuerySettingKeys() {
+  std::vector<std::string_view> names;
+  for (const Key& key : kKeys) names.push_back(key.name);
+  return names;
+}
+
+std::optional<std::string> ApplyQuerySetting(QuerySettings& settings, std::string_view key,
+                                             std::string_view value) {
+  const Key* found = FindKey(key);
+  if (found == nullptr) return "is not a setting";
+  return found->apply(settings, value);
+}
+
+std::string FormatQuerySetting(const QuerySettings& settings, std::string_view key) {
+  const Key* found = FindKey(key);
+  return found != nullptr ? found->format(settings) : std::string();
+}
+
+QuerySettings ReadQuerySettings(const std::string& path, const SettingsReport& report) {
+  QuerySettings settings;
+  if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) return settings;
+  KeyFile file(g_key_file_new());
+  GError* raw_error = nullptr;
+  if (!g_key_file_load_from_file(file.get(), path.c_str(), G_KEY_FILE_NONE, &raw_error)) {
+    const Error error(raw_error);
+    report(path + ": cannot be read (" + (error ? error->message : "unknown error") +
+           "); every setting keeps its default");
+    return settings;
+  }
+  gsize count = 0;
+  const std::unique_ptr<char*, decltype(&g_strfreev)> keys(
+      g_key_file_get_keys(file.get(), kGroup, &count, nullptr), g_strfreev);
+  for (gsize i = 0; keys && i < count; ++i) {
+    const std::string name = keys.get()[i];
+    GText value(g_key_file_get_string(file.get(), kGroup, name.c_str(), nullptr));
+    const std::string text = value ? value.get() : "";
+    if (std::optional<std::string> problem = ApplyQuerySetting(settings, name, text)) {
+      std::string line = path + ": [query] " + name + " = \"" + text + "\" " + *problem;
+      if (FindKey(name) != nullptr) {
+        line += "; using " + FormatQuerySetting(QuerySettings{}, name);
+      } else {
+        line += "; ignored";
+      }
+      report(line);
+    }
+  }
+  return settings;
+}
+
+QuerySettings ReadQuerySettings() {
+  return ReadQuerySettings(SettingsFilePath(), [](const std::string& line) {
+    std::fprintf(stderr, "shoulu: %s\n", line.c_str());
+  });
+}
+
+bool WriteQuerySettings(const std::string& path,
+                        const std::vector<std::pair<std::string, std::string>>& values,
+                        std::string& error) {
+  KeyFile file(g_key_file_new());
+  const int flags = G_KEY_FILE_KEEP_COMMENTS | G_KEY_FILE_KEEP_TRANSLATIONS;
+  if (g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) {
+    GError* raw_error = nullptr;
+    if (!g_key_file_load_from_file(file.get(), path.c_str(), static_cast<GKeyFileFlags>(flags),
+                                   &raw_error)) {
+      const Error load_error(raw_error);
+      // Rewriting a file that could not be read would lose what it holds.
+      error = path + " cannot be read (" + (load_error ? load_error->message : "") + ")";
+      return false;
+    }
+  }
+  for (const auto& [key, value] : values) {
+    g_key_file_set_string(file.get(), kGroup, key.c_str(), value.c_str());
+  }
+  gsize length = 0;
+  const GText data(g_key_file_to_data(file.get(), &length, nullptr));
+  const GText folder(g_path_get_dirname(path.c_str()));
+  if (g_mkdir_with_parents(folder.get(), 0700) != 0) {
+    error = std::string("cannot make the folder ") + folder.get();
+    return false;
+  }
+  // g_file_set_contents writes a temporary file beside it and renames it into place.
+  GError* raw_error = nullptr;
+  if (!g_file_set_contents(path.c_str(), data.get(), static_cast<gssize>(length), &raw_error)) {
+    const Error write_error(raw_error);
+    error = path + " cannot be written (" + (write_error ? write_error->message : "") + ")";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace app

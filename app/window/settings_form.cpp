@@ -1,0 +1,93 @@
+#include "app/window/settings_form.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "app/settings/settings_file.h"
+#include "app/startup/globals.h"
+#include "platform/shell/child_process.h"
+#include "platform/shell/program_search.h"
+
+namespace app {
+namespace {
+
+// The field of each key with its current value.
+std::string FieldLabel(std::string_view key, const std::string& value) {
+  if (key == "cooldown") return "被拦截后的冷却秒数（当前 " + value + "）";
+  if (key == "max_blocks") return "连续被拦截几次后暂停（当前 " + value + "）";
+  if (key == "delay") return "两次查询间隔秒数，如 2.5 或 3-7（当前 " + value + "）";
+  if (key == "template") return "查询模板，{keyword} 为关键词（当前 " + value + "）";
+  return std::string(key) + "（当前 " + value + "）";
+}
+
+}  // namespace
+
+std::vector<std::string> SettingsFormArguments(const QuerySettings& current) {
+  std::vector<std::string> arguments{"--forms", "--title=查询设置", "--text=留空的项保持当前值",
+                                     std::string("--separator=") + kFormSeparator};
+  for (const std::string_view key : QuerySettingKeys()) {
+    arguments.push_back("--add-entry=" + FieldLabel(key, FormatQuerySetting(current, key)));
+  }
+  return arguments;
+}
+
+std::vector<std::pair<std::string, std::string>> SettingsFormAnswer(std::string_view output) {
+  if (output.ends_with('\n')) output.remove_suffix(1);
+  std::vector<std::pair<std::string, std::string>> given;
+  for (const std::string_view key : QuerySettingKeys()) {
+    const std::size_t end = output.find(kFormSeparator);
+    const std::string_view value = output.substr(0, end);
+    if (!value.empty()) given.emplace_back(key, value);
+    if (end == std::string_view::npos) break;
+    output.remove_prefix(end + 1);
+  }
+  return given;
+}
+
+bool EditQuerySettings(const std::string& path, const platform::shell::ChildWait& wait) {
+  const std::optional<std::string> zenity = platform::shell::FindProgram("zenity");
+  if (!zenity) {
+    std::fprintf(stderr, "shoulu: the settings form needs zenity, which is not installed\n");
+    return false;
+  }
+  const QuerySettings current = ReadQuerySettings(path, [](const std::string&) {});
+  std::unique_ptr<platform::shell::ChildProcess> form =
+      platform::shell::ChildProcess::Start(*zenity, SettingsFormArguments(current));
+  if (!form) return false;
+  if (!wait(form->ended())) {
+    form->terminate();
+    return false;
+  }
+  form->wait();
+  if (form->exit_status() != 0) return false;
+
+  std::vector<std::pair<std::string, std::string>> accepted;
+  std::string refused;
+  for (auto& [key, value] : SettingsFormAnswer(form->output())) {
+    QuerySettings check = current;
+    if (std::optional<std::string> problem = ApplyQuerySetting(check, key, value)) {
+      refused += key + " = \"" + value + "\" " + *problem + "\n";
+    } else {
+      accepted.emplace_back(key, value);
+    }
+  }
+  std::string error;
+  const bool written = !accepted.empty() && WriteQuerySettings(path, accepted, error);
+  if (!error.empty()) refused += error + "\n";
+  if (!refused.empty()) {
+    std::fprintf(stderr, "shoulu: %s: %s", path.c_str(), refused.c_str());
+    if (auto notice = platform::shell::ChildProcess::Start(
+            *zenity,
+            {"--warning", "--title=查询设置", "--no-markup", "--text=未保存：\n" + refused})) {
+      if (!wait(notice->ended())) notice->terminate();
+    }
+  }
+  return written;
+}
+
+void OnQuerySettingsItem() {
+  if (ProgramDesktop == nullptr) return;
+  EditQuerySettings(SettingsFilePath(), platform::shell::ModalMessageWait(*ProgramDesktop));
+}
+
+}  // namespace app

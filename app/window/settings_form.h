@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/settings/query_settings.h"
+#include "platform/shell/child_wait.h"
+
+namespace app {
+
+// The form's fields' separator in zenity's answer: a character no setting holds.
+inline constexpr char kFormSeparator[] = "\x1f";
+
+// zenity's arguments for the query settings form: one field per key, its label showing the
+// current value.
+std::vector<std::string> SettingsFormArguments(const QuerySettings& current);
+
+// The keys the person gave a value in the form's answer, with the values; an empty field
+// keeps the current value and is left out.
+std::vector<std::pair<std::string, std::string>> SettingsFormAnswer(std::string_view output);
+
+// Shows the form for the settings file at `path` and writes what the person gave. A value a
+// key cannot take is refused with a message (and the rest written); a cancel changes nothing.
+// True when the file was written.
+bool EditQuerySettings(const std::string& path, const platform::shell::ChildWait& wait);
+
+// "查询设置…": the form for the program's settings file, the window kept painting meanwhile.
+void OnQuerySettingsItem();
+
+}  // namespace app

@@ -1,0 +1,162 @@
+#include "app/settings/settings_file.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "tests/platform/shell/stub_programs.h"
+#include "web/code_page_text.h"
+
+namespace app {
+namespace {
+
+using platform::shell::testing::ReadFile;
+using platform::shell::testing::TempFolder;
+using platform::shell::testing::WriteFile;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+struct Read {
+  QuerySettings settings;
+  std::vector<std::string> report;
+};
+
+Read ReadText(const TempFolder& folder, const std::string& text) {
+  const std::string path = folder / "shoulu.ini";
+  WriteFile(path, text);
+  Read read;
+  read.settings =
+      ReadQuerySettings(path, [&](const std::string& line) { read.report.push_back(line); });
+  return read;
+}
+
+// Every value a key's meaning allows is taken as given.
+TEST(QuerySettingsFile, TakesEveryValueTheKeysAllow) {
+  struct Case {
+    std::string line;
+    QuerySettings settings;
+  };
+  const Case cases[] = {
+      {"cooldown = 2", {.cooldown_s = 2}},
+      {"cooldown=0.5", {.cooldown_s = 0.5}},
+      {"max_blocks = 1", {.max_blocks = 1}},
+      {"max_blocks = 40", {.max_blocks = 40}},
+      {"delay = 2.5", {.delay = {.low_s = 2.5, .high_s = 2.5}}},
+      {"delay = 3-7", {.delay = {.low_s = 3, .high_s = 7}}},
+      {"delay = 0", {}},
+      {"template = site:{keyword}", {.query_template = "site:{keyword}"}},
+      {"template = \"{keyword}\" 收录", {.query_template = "\"{keyword}\" 收录"}},
+  };
+  const TempFolder folder;
+  for (const Case& c : cases) {
+    const Read read = ReadText(folder, "# mine\n[query]\n" + c.line + "\n");
+    EXPECT_EQ(read.settings, c.settings) << c.line;
+    EXPECT_THAT(read.report, ::testing::IsEmpty()) << c.line;
+  }
+}
+
+// A bad value or an unknown key is reported once, naming the file, the key and the value, and
+// that key keeps its default; the good values beside them are taken.
+TEST(QuerySettingsFile, ReportsBadValuesAndUnknownKeysAndKeepsTheirDefaults) {
+  const TempFolder folder;
+  const Read read = ReadText(folder,
+                             "[query]\n"
+                             "cooldown = soon\n"
+                             "max_blocks = 0\n"
+                             "delay = 7-3\n"
+                             "template = site:\n"
+                             "proxy = x\n"
+                             "[other]\n"
+                             "anything = 1\n");
+  EXPECT_EQ(read.settings, QuerySettings{});
+  const std::string path = folder / "shoulu.ini";
+  ASSERT_EQ(read.report.size(), 5u);
+  const std::pair<std::string, std::string> named[] = {{"cooldown", "soon"},
+                                                       {"max_blocks", "0"},
+                                                       {"delay", "7-3"},
+                                                       {"template", "site:"},
+                                                       {"proxy", "x"}};
+  for (std::size_t i = 0; i < read.report.size(); ++i) {
+    EXPECT_THAT(read.report[i], HasSubstr(path)) << read.report[i];
+    EXPECT_THAT(read.report[i], HasSubstr(named[i].first + " = \"" + named[i].second + "\""));
+  }
+  EXPECT_THAT(read.report[0], HasSubstr("using 300"));
+  EXPECT_THAT(read.report[4], HasSubstr("ignored"));
+
+  const Read mixed = ReadText(folder, "[query]\ncooldown = -1\ndelay = 1-2\nmax_blocks = 2x\n");
+  EXPECT_EQ(mixed.settings, (QuerySettings{.delay = {.low_s = 1, .high_s = 2}}));
+  EXPECT_EQ(mixed.report.size(), 2u);
+}
+
+TEST(QuerySettingsFile, AMissingFileIsTheDefaultsAndABrokenOneIsSaidOnce) {
+  const TempFolder folder;
+  std::vector<std::string> report;
+  const auto note = [&](const std::string& line) { report.push_back(line); };
+  EXPECT_EQ(ReadQuerySettings(folder / "none.ini", note), QuerySettings{});
+  EXPECT_TRUE(report.empty());
+  const Read broken = ReadText(folder, "[query\ncooldown = 2\n");
+  EXPECT_EQ(broken.settings, QuerySettings{});
+  ASSERT_EQ(broken.report.size(), 1u);
+  EXPECT_THAT(broken.report[0], HasSubstr(folder / "shoulu.ini"));
+}
+
+// What is written is read back; comments, other groups and keys the program does not know
+// stay as they were.
+TEST(QuerySettingsFile, WritingKeepsCommentsAndWhatItDoesNotKnow) {
+  const TempFolder folder;
+  const std::string path = folder / "conf/shoulu.ini";
+  std::filesystem::create_directories(folder / "conf");
+  WriteFile(path,
+            "# shoulu's settings\n[query]\n# how long to wait\ncooldown = 120\nfuture_key = 7\n"
+            "[window]\nwidth = 3\n");
+  std::string error;
+  ASSERT_TRUE(WriteQuerySettings(path, {{"delay", "3-7"}, {"cooldown", "600"}}, error)) << error;
+  const std::string text = ReadFile(path).value_or("");
+  EXPECT_THAT(text, HasSubstr("# shoulu's settings\n"));
+  EXPECT_THAT(text, HasSubstr("# how long to wait\ncooldown=600\n"));
+  EXPECT_THAT(text, HasSubstr("future_key=7"));
+  EXPECT_THAT(text, HasSubstr("[window]\nwidth=3"));
+  std::vector<std::string> report;
+  const QuerySettings read =
+      ReadQuerySettings(path, [&](const std::string& l) { report.push_back(l); });
+  EXPECT_EQ(read.cooldown_s, 600);
+  EXPECT_EQ(read.delay, (DelayRange{.low_s = 3, .high_s = 7}));
+  EXPECT_EQ(report.size(), 1u) << "the unknown key is still reported";
+
+  // A new file and its folder are made; nothing is left beside it.
+  const std::string fresh = folder / "new/deeper/shoulu.ini";
+  ASSERT_TRUE(WriteQuerySettings(fresh, {{"template", "site:{keyword}"}}, error)) << error;
+  EXPECT_EQ(ReadQuerySettings(fresh, [](const std::string&) {}).query_template, "site:{keyword}");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "new/deeper"),
+                          std::filesystem::directory_iterator()),
+            1);
+
+  // A file that cannot be read is not overwritten.
+  WriteFile(path, "[query\n");
+  EXPECT_FALSE(WriteQuerySettings(path, {{"cooldown", "1"}}, error));
+  EXPECT_EQ(ReadFile(path), "[query\n");
+}
+
+TEST(QuerySettingsFile, LivesInTheUsersConfigFolder) {
+  const char* saved_config = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = saved_config != nullptr ? saved_config : "";
+  setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
+  EXPECT_EQ(SettingsFilePath(), "/tmp/cfg/shoulu/shoulu.ini");
+  setenv("XDG_CONFIG_HOME", "relative", 1);
+  const std::string home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+  EXPECT_EQ(SettingsFilePath(), home + "/.config/shoulu/shoulu.ini");
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(SettingsFilePath(), home + "/.config/shoulu/shoulu.ini");
+  if (saved_config != nullptr) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+}
+
+TEST(QueryTemplate, PutsTheKeywordInEveryPlace) {
+  const std::string keyword = web::Utf8ToGbk("手机");
+  EXPECT_EQ(ApplyQueryTemplate("{keyword}", keyword), keyword);
+  EXPECT_EQ(ApplyQueryTemplate("site:{keyword}", keyword), "site:" + keyword);
+  EXPECT_EQ(ApplyQueryTemplate("\"{keyword}\" 或 {keyword}", keyword),
+            "\"" + keyword + "\" " + web::Utf8ToGbk("或") + " " + keyword);
+}
+
+}  // namespace
+}  // namespace app
