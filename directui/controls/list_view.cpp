@@ -277,6 +277,7 @@ int Ex_ListView::InsertRow(std::string_view text, const InsertRowOptions& option
 
 int Ex_ListView::DoInsertRow(std::string_view text, const InsertRowOptions& options) {
   if (columns.empty()) return 0;
+  SettleLate();
   const int count = static_cast<int>(rows.size());
   int result = count + 1;
   if (options.position) {
@@ -306,6 +307,7 @@ int Ex_ListView::DeleteRow(int row) {
 
 int Ex_ListView::DoDeleteRow(int row) {
   if (!Valid(row, std::nullopt)) return 0;
+  SettleLate();
   std::erase(selection, row);
   for (int& selected : selection) {
     if (selected > row) --selected;
@@ -332,6 +334,7 @@ void Ex_ListView::Clear() {
 }
 
 void Ex_ListView::DoClear() {
+  SettleLate();
   std::vector<ListRow>().swap(rows);
   ForgetRowsPicture();
   selection.clear();

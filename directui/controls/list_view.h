@@ -387,6 +387,20 @@ class Ex_ListView : public Ex_Element {
     return RunOnWindowThread(*this, std::forward<Operation>(operation), std::move(empty));
   }
 
+  // On a paced display a written row and a scroll are painted just before the next frame, so
+  // a run writing rows faster than frames come paints each row in view once per frame.
+  bool PaintsLate() const;
+  void AskForFrame();
+  // Paints what waits for the frame now: first the scroll, then the written rows.
+  void PaintLate();
+  // Before anything paints or reads painted places, what waits is painted.
+  void SettleLate() {
+    if (!painting_late_ && (late_scroll_ || !late_rows_.empty())) PaintLate();
+  }
+
+  std::vector<int> late_rows_{};
+  bool late_scroll_ = false;
+  bool painting_late_ = false;
   bool range_update_posted_ = false;
   // Set by a full paint of the rows in view; kept while every change of a row it shows is
   // painted at once, reset by anything else.

@@ -231,6 +231,7 @@ void Ex_ListView::PaintHeader(bool force) {
 
 void Ex_ListView::PaintRows(bool recreate, bool paint) {
   OnWindowThread([&] {
+    SettleLate();
     if (recreate) {
       ForgetRowsPicture();
       shown_view_.reset();
@@ -256,6 +257,7 @@ void Ex_ListView::PaintRows(bool recreate, bool paint) {
 
 void Ex_ListView::ComposeView() {
   OnWindowThread([&] {
+    SettleLate();
     ElementPaintContext context;
     if (!BeginElementPaint(this, context, std::nullopt, true) || context.graphics == nullptr) {
       return 0;
@@ -283,6 +285,7 @@ void Ex_ListView::ComposeView() {
 
 void Ex_ListView::PaintRow(int row, bool push) {
   OnWindowThread([&] {
+    SettleLate();
     if (!InVisibleRange(row) || !rows_graphics) {
       ForgetRow(row);
       return 0;
