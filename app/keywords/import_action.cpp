@@ -1,6 +1,7 @@
 #include "app/keywords/import_action.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,13 +23,14 @@ std::vector<std::string> KeywordsOfFile(const std::string& path) {
   return KeywordsOfText(file.text);
 }
 
-void AppendKeywordRows(directui::Ex_ListView& list, const std::vector<std::string>& keywords) {
-  int line = 0;
-  for (const std::string& keyword : keywords) {
-    const int row = list.InsertRow();
-    list.SetCellText(row, 1, std::to_string(++line));
-    list.SetCellText(row, 2, keyword);
-  }
+// The keywords move into the list's cells: the list is the only copy of the file's text then.
+void AppendKeywordRows(directui::Ex_ListView& list, std::vector<std::string> keywords) {
+  std::size_t line = 0;
+  list.AppendRows(keywords.size(), [&](int, std::span<directui::ListCell> cells) {
+    cells[0].text = std::to_string(line + 1);
+    if (cells.size() > 1) cells[1].text = std::move(keywords[line]);
+    ++line;
+  });
 }
 
 bool ProgramReady() {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -185,6 +186,12 @@ class Ex_ListView : public Ex_Element {
   virtual int GetRowCount();
   // The new row's number; 0 without columns.
   virtual int InsertRow(std::string_view text = {}, const InsertRowOptions& options = {});
+  // Appends `count` rows in one call, as many InsertRow calls would: `fill` gets each new row's
+  // number and its cells (one per column, empty) to fill, e.g. by moving texts in. Rows in view
+  // are repainted as a cell change repaints them. The first new row's number; 0 without
+  // columns or rows to add.
+  virtual int AppendRows(std::size_t count,
+                         const std::function<void(int row, std::span<ListCell> cells)>& fill);
   virtual int DeleteRow(int row);
   virtual void Clear();
   virtual void SetCellText(int row, std::optional<int> column, std::string_view text,
