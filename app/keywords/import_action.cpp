@@ -1,6 +1,7 @@
 #include "app/keywords/import_action.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,16 +18,15 @@ namespace {
 // Long enough for the disabled button to reach the screen before the list work holds the thread.
 constexpr int kRepaintPauseMs = 10;
 
-// Each keyword's memory goes as soon as its row holds a copy, so the list and the keywords
-// read are never both whole.
+// The keywords move into the list's cells, each one's memory going as its row takes it: the list
+// is the only copy of the file's text then.
 void AppendKeywordRows(directui::Ex_ListView& list, std::vector<std::string>& keywords) {
-  int line = 0;
-  for (std::string& keyword : keywords) {
-    const int row = list.InsertRow();
-    list.SetCellText(row, 1, std::to_string(++line));
-    list.SetCellText(row, 2, keyword);
-    std::string().swap(keyword);
-  }
+  std::size_t line = 0;
+  list.AppendRows(keywords.size(), [&](int, std::span<directui::ListCell> cells) {
+    cells[0].text = std::to_string(line + 1);
+    if (cells.size() > 1) cells[1].text = std::move(keywords[line]);
+    ++line;
+  });
 }
 
 bool ProgramReady() {

@@ -10,6 +10,7 @@
 #include <time.h>
 
 #include <array>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -36,6 +37,7 @@ namespace {
 namespace os = platform::os;
 
 constexpr int kMillion = 1'000'000;
+constexpr std::chrono::milliseconds kFrameInterval{16};
 
 // The three texts of a row, made the same way for the list and for the baseline: the number,
 // a keyword longer than a short string holds in place, and a count.
@@ -101,7 +103,13 @@ struct Screen {
     Pump();
   }
 
-  os::headless::HeadlessDisplay display;
+  // A screen that shows sixty pictures a second, as a real one does.
+  static os::headless::HeadlessOptions Paced() {
+    os::headless::HeadlessOptions options;
+    options.frame_interval = kFrameInterval;
+    return options;
+  }
+  os::headless::HeadlessDisplay display{Paced()};
   os::ManualClock clock;
   os::Desktop desktop{display, clock};
   Ex_Host host;
@@ -190,6 +198,8 @@ void BM_WheelNotch(benchmark::State& state) {
     ComposeArea(&screen.host, MakeRectF(0, 0, 383, 343), nullptr, true);
   };
   const auto measured = [&] {
+    // Notches a frame apart: each one is shown.
+    screen.clock.advance(kFrameInterval);
     DispatchElementMessage(&screen.list, os::WM_MOUSEWHEEL, os::make_wparam(0, down ? -120 : 120),
                            0);
     down = !down;
@@ -222,8 +232,9 @@ double CallsFromAnotherThread(Screen& screen, int calls, const std::function<voi
   return ProcessSeconds() - start;
 }
 
-// The worker's pair per row, the list following it down one row a call, against one bare send
-// round trip from the worker's thread.
+// The worker's pair per row, the list following it down one row a call, a thousand rows a
+// second, against one bare send round trip from the worker's thread; and the frames shown for
+// each thousand rows.
 void BM_WorkerWriteAndFollow(benchmark::State& state) {
   constexpr int kRows = 20'000;
   constexpr int kCalls = 2'000;
@@ -237,20 +248,35 @@ void BM_WorkerWriteAndFollow(benchmark::State& state) {
       kCalls;
   double took = 0;
   std::int64_t pairs = 0;
+  std::int64_t presents = 0;
   for (auto _ : state) {
     if (next + kCalls > kRows) {
       screen.list.EnsureVisible(1);
       screen.Pump();
       next = 1;
     }
+    const int presents_before = screen.display.window(screen.window)->presents;
     took += CallsFromAnotherThread(screen, kCalls, [&](int i) {
       screen.list.SetCellText(next + i, 3, "12,345,678");
       screen.list.EnsureVisible(next + i);
+      screen.clock.advance(std::chrono::milliseconds(1));
+      // As in real time, the window's thread gets to each frame when it is due: at the end
+      // of an interval the worker lets it catch up.
+      if ((i + 1) % kFrameInterval.count() == 0) {
+        while (screen.clock.idle_at() < screen.clock.now()) {
+          std::this_thread::sleep_for(std::chrono::microseconds(20));
+        }
+      }
     });
+    // The last frame of the batch comes at the end of its interval.
+    screen.clock.advance(kFrameInterval);
+    screen.Pump();
+    presents += screen.display.window(screen.window)->presents - presents_before;
     next += kCalls;
     pairs += kCalls;
   }
   state.counters["x_baseline"] = took / static_cast<double>(pairs) / round_trip;
+  state.counters["frames_per_1000_rows"] = static_cast<double>(presents) * 1000.0 / pairs;
   state.counters["round_trip_us"] = round_trip * 1e6;
   state.counters["pair_us"] = took / static_cast<double>(pairs) * 1e6;
 

@@ -271,6 +271,7 @@ int Ex_ListView::InsertRow(std::string_view text, const InsertRowOptions& option
 
 int Ex_ListView::DoInsertRow(std::string_view text, const InsertRowOptions& options) {
   if (columns.empty()) return 0;
+  SettleLate();
   const int count = static_cast<int>(rows.size());
   int result = count + 1;
   if (options.position) {
@@ -294,12 +295,42 @@ int Ex_ListView::DoInsertRow(std::string_view text, const InsertRowOptions& opti
   return result;
 }
 
+int Ex_ListView::AppendRows(std::size_t count,
+                            const std::function<void(int row, std::span<ListCell> cells)>& fill) {
+  return OnWindowThread([&] {
+    if (columns.empty() || count == 0) return 0;
+    SettleLate();
+    const int first = static_cast<int>(rows.size()) + 1;
+    rows.reserve(rows.size() + count);
+    const InsertRowOptions plain;
+    for (std::size_t i = 0; i < count; ++i) {
+      rows.push_back(MakeRow({}, plain));
+      fill(first + static_cast<int>(i), std::span<ListCell>(rows.back().cells.get(), columns.size()));
+    }
+    ForgetRowsFrom(first);
+    const int added = static_cast<int>(count);
+    if (style == lg::kStyleIconGrid) {
+      content_height = lg::GridContentHeight(static_cast<int>(rows.size()),
+                                             static_cast<int>(inner.width), item_width, row_height);
+    } else {
+      content_height += row_height * added;
+    }
+    PostRangeUpdate();
+    for (int row = std::max(first, first_visible); row <= last_visible && row < first + added;
+         ++row) {
+      RowChanged(row, true);
+    }
+    return first;
+  });
+}
+
 int Ex_ListView::DeleteRow(int row) {
   return OnWindowThread([&] { return DoDeleteRow(row); });
 }
 
 int Ex_ListView::DoDeleteRow(int row) {
   if (!Valid(row, std::nullopt)) return 0;
+  SettleLate();
   std::erase(selection, row);
   for (int& selected : selection) {
     if (selected > row) --selected;
@@ -326,6 +357,7 @@ void Ex_ListView::Clear() {
 }
 
 void Ex_ListView::DoClear() {
+  SettleLate();
   std::vector<ListRow>().swap(rows);
   ForgetRowsPicture();
   selection.clear();

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -185,6 +186,12 @@ class Ex_ListView : public Ex_Element {
   virtual int GetRowCount();
   // The new row's number; 0 without columns.
   virtual int InsertRow(std::string_view text = {}, const InsertRowOptions& options = {});
+  // Appends `count` rows in one call, as many InsertRow calls would: `fill` gets each new row's
+  // number and its cells (one per column, empty) to fill, e.g. by moving texts in. Rows in view
+  // are repainted as a cell change repaints them. The first new row's number; 0 without
+  // columns or rows to add.
+  virtual int AppendRows(std::size_t count,
+                         const std::function<void(int row, std::span<ListCell> cells)>& fill);
   virtual int DeleteRow(int row);
   virtual void Clear();
   virtual void SetCellText(int row, std::optional<int> column, std::string_view text,
@@ -387,6 +394,20 @@ class Ex_ListView : public Ex_Element {
     return RunOnWindowThread(*this, std::forward<Operation>(operation), std::move(empty));
   }
 
+  // On a paced display a written row and a scroll are painted just before the next frame, so
+  // a run writing rows faster than frames come paints each row in view once per frame.
+  bool PaintsLate() const;
+  void AskForFrame();
+  // Paints what waits for the frame now: first the scroll, then the written rows.
+  void PaintLate();
+  // Before anything paints or reads painted places, what waits is painted.
+  void SettleLate() {
+    if (!painting_late_ && (late_scroll_ || !late_rows_.empty())) PaintLate();
+  }
+
+  std::vector<int> late_rows_{};
+  bool late_scroll_ = false;
+  bool painting_late_ = false;
   bool range_update_posted_ = false;
   // Set by a full paint of the rows in view; kept while every change of a row it shows is
   // painted at once, reset by anything else.

@@ -2,7 +2,10 @@
 // to repaint and scroll on the window's thread.
 #include "directui/controls/list_view.h"
 
+#include <algorithm>
+
 #include "directui/core/element/element_messages.h"
+#include "directui/core/element/redraw_queue.h"
 #include "platform/os/messages.h"
 
 namespace directui {
@@ -15,6 +18,23 @@ LRESULT Ex_ListView::HandleMessage(Ex_Element* element, std::uint32_t message, W
   const LRESULT hooked = OnMessage(element, message, wparam, lparam);
   if (hooked != -1) return hooked;
   switch (message) {
+    case os::WM_MOUSEMOVE:
+    case os::WM_LBUTTONDOWN:
+    case os::WM_RBUTTONDOWN:
+    case os::WM_LBUTTONUP:
+    case os::WM_RBUTTONUP:
+    case os::WM_MOUSEWHEEL:
+    case os::WM_KEYDOWN:
+      // Input finds the rows where the picture shows them.
+      SettleLate();
+      break;
+    default:
+      break;
+  }
+  switch (message) {
+    case EXM_BEFOREFRAME:
+      PaintLate();
+      break;
     case os::WM_CREATE:
       OnCreate();
       break;
@@ -101,6 +121,8 @@ void Ex_ListView::OnCreate() {
 }
 
 void Ex_ListView::OnDestroy() {
+  late_rows_.clear();
+  late_scroll_ = false;
   background_surface = {};
   header_surface = {};
   rows_graphics.reset();
@@ -146,6 +168,13 @@ void Ex_ListView::OnColumnsChanged(LPARAM lparam) {
 
 void Ex_ListView::OnRowsChanged(WPARAM what, int row) {
   if (what == kRowChanged) {
+    if (PaintsLate() && InVisibleRange(row)) {
+      if (std::find(late_rows_.begin(), late_rows_.end(), row) == late_rows_.end()) {
+        late_rows_.push_back(row);
+      }
+      AskForFrame();
+      return;
+    }
     if (RepaintRow(row) == 0) ForgetRow(row);
     return;
   }
@@ -206,9 +235,41 @@ void Ex_ListView::OnHScroll(int position) {
 void Ex_ListView::OnVScroll(int position) {
   OnWindowThread([&] {
     vertical_offset = -position;
+    if (PaintsLate()) {
+      // The rows in view are known at once; their picture moves with the next frame.
+      const lg::RowRange range = lg::VisibleRows(Layout(), static_cast<int>(view.height));
+      first_visible = range.first;
+      last_visible = range.last;
+      late_scroll_ = true;
+      AskForFrame();
+      return 0;
+    }
     ScrollRows();
     return 0;
   });
+}
+
+bool Ex_ListView::PaintsLate() const {
+  return host != nullptr && Ex_RedrawQueue(host->redraw_queue).Paced();
+}
+
+void Ex_ListView::AskForFrame() {
+  if (host == nullptr || !Ex_RedrawQueue(host->redraw_queue).AddBeforeFrame(this)) PaintLate();
+}
+
+void Ex_ListView::PaintLate() {
+  if (painting_late_) return;
+  painting_late_ = true;
+  if (late_scroll_) {
+    late_scroll_ = false;
+    ScrollRows();
+  }
+  std::vector<int> written;
+  written.swap(late_rows_);
+  for (const int row : written) {
+    if (RepaintRow(row) == 0) ForgetRow(row);
+  }
+  painting_late_ = false;
 }
 
 }  // namespace directui

@@ -244,6 +244,7 @@ void Ex_ListView::PaintHeader(bool force) {
 
 void Ex_ListView::PaintRows(bool recreate, bool paint) {
   OnWindowThread([&] {
+    SettleLate();
     if (recreate) {
       ForgetRowsPicture();
       shown_view_.reset();
@@ -269,6 +270,7 @@ void Ex_ListView::PaintRows(bool recreate, bool paint) {
 
 void Ex_ListView::ComposeView() {
   OnWindowThread([&] {
+    SettleLate();
     ElementPaintContext context;
     if (!BeginElementPaint(this, context, std::nullopt, true) || context.graphics == nullptr) {
       return 0;
@@ -296,6 +298,7 @@ void Ex_ListView::ComposeView() {
 
 void Ex_ListView::PaintRow(int row, bool push) {
   OnWindowThread([&] {
+    SettleLate();
     if (!InVisibleRange(row) || !rows_graphics) {
       ForgetRow(row);
       return 0;

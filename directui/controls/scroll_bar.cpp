@@ -2,6 +2,7 @@
 #include "directui/controls/scroll_bar.h"
 
 #include "directui/core/element/element_kinds.h"
+#include "directui/core/element/redraw_queue.h"
 
 namespace directui {
 
@@ -72,7 +73,13 @@ int Ex_ScrollBar::Position(std::optional<int> position) {
   const int limited = ClampPosition(*position, Range());
   if (limited == position_) return position_;
   position_ = limited;
-  Repaint();
+  // On a paced display a list following a run moves the bar many times a frame: it is painted
+  // once, just before the frame.
+  if (host != nullptr && Ex_RedrawQueue(host->redraw_queue).AddBeforeFrame(this)) {
+    repaint_late_ = true;
+  } else {
+    Repaint();
+  }
   return position_;
 }
 

@@ -126,6 +126,7 @@ class Ex_ScrollBar : public Ex_Element {
   ScrollRange Range() const { return {minimum_, maximum_}; }
   TrackSpan Track() const { return TrackSpanOf(track_, orientation_); }
 
+  bool repaint_late_ = false;  // the position changed; painted before the next frame
   int minimum_ = 0;
   int maximum_ = 0;
   int page_size_ = 0;

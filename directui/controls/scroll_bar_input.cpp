@@ -55,6 +55,9 @@ LRESULT Ex_ScrollBar::HandleMessage(Ex_Element* element, std::uint32_t message, 
     case EXM_TRANSITIONEND:
       SetAnimation(0);
       break;
+    case EXM_BEFOREFRAME:
+      if (repaint_late_) Repaint();
+      break;
     default:
       break;
   }

@@ -49,6 +49,8 @@ void DrawArrow(gfx::Graphics& graphics, const RectF& rect, const ArrowTriangle& 
 }  // namespace
 
 void Ex_ScrollBar::PaintBar(Ex_Element*, BarPaint kind, WPARAM wparam, LPARAM lparam) {
+  // Whatever paints the bar shows its position.
+  repaint_late_ = false;
   // A plain paint comes with no point; while the pointer is over the bar it is asked for.
   const bool has_pointer = kind != BarPaint::plain || pointer_inside_;
   LPARAM at = lparam;

@@ -83,6 +83,7 @@ Desktop::Desktop(DisplayBackend& backend, const Clock& clock)
       sink_(std::make_unique<Sink>(*this)),
       serial_(next_desktop_serial.fetch_add(1)) {
   display([&](DisplayBackend& b) { b.set_sink(sink_.get()); });
+  frame_interval_ = display([](DisplayBackend& b) { return b.frame_interval(); });
   if (auto p = display([](DisplayBackend& b) { return b.pointer_position(); })) cursor_ = *p;
 }
 

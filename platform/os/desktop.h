@@ -49,6 +49,8 @@ class Desktop {
   Desktop& operator=(const Desktop&) = delete;
 
   const Clock& clock() const { return clock_; }
+  // How often the display can show a new picture (zero: at once, unpaced).
+  Clock::Duration frame_interval() const { return frame_interval_; }
   // Clock milliseconds, wrapping at 2^32 like every message time.
   std::uint32_t tick_count() const { return tick_ms(clock_.now()); }
 
@@ -319,6 +321,7 @@ class Desktop {
 
   DisplayBackend& backend_;
   const Clock& clock_;
+  Clock::Duration frame_interval_{};
   std::unique_ptr<Sink> sink_;
   const std::uint64_t serial_;
 

@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os/clock.h"
 #include "platform/os/cursor_shape.h"
 #include "platform/os/geometry.h"
 #include "platform/os/pixel_view.h"
@@ -206,6 +207,10 @@ class DisplayBackend {
   virtual void drain() = 0;
   // Pushes buffered requests to the display; called before the thread goes to sleep.
   virtual void flush() = 0;
+
+  // How often the display can show a new picture; zero when every presentation shows at once
+  // (then painting is not paced). Asked once, when a desktop is made on the backend.
+  virtual Clock::Duration frame_interval() const { return {}; }
 };
 
 }  // namespace platform::os

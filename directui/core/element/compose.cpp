@@ -1,6 +1,8 @@
 #include "directui/core/element/compose.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "directui/core/base/pixel_truncation.h"
 #include "directui/core/drawing/image_alpha.h"
@@ -152,6 +154,52 @@ void PresentArea(HostRecord* host, const RectF& area) {
     return;
   }
   desktop.update_layered_window(host->window.window, pixels, std::nullopt, 255);
+}
+
+void PresentAreas(HostRecord* host, std::span<const RectF> areas) {
+  if (host == nullptr || host->busy != 0 || !host->window || areas.empty()) return;
+  if (host->layered()) {
+    PresentArea(host, areas.front());
+    return;
+  }
+  const os::PixelView pixels = ViewOf(host->offscreen);
+  if (pixels.empty()) return;
+  const auto pixel_count = [](const gfx::Rect& r) {
+    return static_cast<std::int64_t>(r.width()) * r.height();
+  };
+  // Areas inside another one need no presentation of their own.
+  std::vector<gfx::Rect> rects;
+  for (const RectF& area : areas) {
+    const gfx::Rect r = WholePixels(area);
+    if (r.empty()) continue;
+    bool inside = false;
+    for (gfx::Rect& kept : rects) {
+      if (kept.intersect(r) == r) {
+        inside = true;
+        break;
+      }
+      if (r.intersect(kept) == kept) {
+        kept = r;
+        inside = true;
+        break;
+      }
+    }
+    if (!inside) rects.push_back(r);
+  }
+  if (rects.empty()) return;
+  gfx::Rect box = rects.front();
+  std::int64_t sum = 0;
+  for (const gfx::Rect& r : rects) {
+    box = {std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
+           std::max(box.bottom, r.bottom)};
+    sum += pixel_count(r);
+  }
+  // One presentation of the box costs less than several when it adds little to copy.
+  if (rects.size() > 1 && pixel_count(box) <= sum + sum / 2) rects.assign(1, box);
+  os::Desktop& desktop = *host->window.desktop;
+  for (const gfx::Rect& r : rects) {
+    desktop.present(host->window.window, pixels, os::Rect{r.left, r.top, r.right, r.bottom});
+  }
 }
 
 }  // namespace directui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "directui/core/base/rect_f.h"
 #include "directui/core/element/element.h"
 #include "directui/core/host/host_record.h"
@@ -30,6 +32,10 @@ void EndHostBusy(HostRecord* host);
 // Shows the area on the window: copied for an ordinary window, the whole surface for a
 // layered one. Nothing while the host is busy.
 void PresentArea(HostRecord* host, const RectF& area);
+
+// Shows the composed areas of one frame: an ordinary window gets each area once, or their
+// common bounding box when that is not much larger; a layered one its whole surface once.
+void PresentAreas(HostRecord* host, std::span<const RectF> areas);
 
 // Whether composition draws a transition frame for the element now.
 bool InTransition(const Ex_Element& element);

@@ -39,6 +39,9 @@ inline constexpr std::uint32_t EXM_ALPHACHANGED = 10261;  // lparam: new alpha
 inline constexpr std::uint32_t EXM_PRERENDER = 10262;
 inline constexpr std::uint32_t EXM_TRANSITIONSTART = 10263;
 inline constexpr std::uint32_t EXM_TRANSITIONEND = 10264;
+// On a paced display: the host is about to compose a frame, and the element asked to be told
+// (Ex_RedrawQueue::AddBeforeFrame); what it paints and invalidates now is in that frame.
+inline constexpr std::uint32_t EXM_BEFOREFRAME = 10265;
 
 // WM_LBUTTONDOWN with this wparam is the host's form of a double click.
 inline constexpr std::uintptr_t DOUBLECLICK_MARK = 10086;

@@ -29,8 +29,8 @@ bool PostToWindowThread(Ex_Element& element, std::function<void()> operation) {
 
 bool RunsHere(const Ex_Element& element) {
   const HostWindow window = element.Route().window;
-  return window && window.desktop->is_window(window.window) &&
-         window.desktop->is_own_window(window.window);
+  // A window that is gone belongs to no thread.
+  return window && window.desktop->is_own_window(window.window);
 }
 
 }  // namespace directui

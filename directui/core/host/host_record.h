@@ -17,6 +17,7 @@
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/graphics.h"
 #include "platform/gfx/region.h"
+#include "platform/os/clock.h"
 #include "platform/os/cursor_shape.h"
 #include "platform/os/geometry.h"
 #include "platform/os/window_class.h"
@@ -32,6 +33,13 @@ struct RedrawQueueRecord {
   platform::gfx::Graphics* graphics = nullptr;
   PendingAreas pending{};
   int busy = 0;  // 1 while the queue is being flushed
+  // Pacing on a display with a frame interval: when the last frame was shown, and whether the
+  // next one waits for its turn on a timer.
+  platform::os::Clock::TimePoint last_frame{};
+  bool shown_a_frame = false;
+  bool frame_waiting = false;
+  // Elements that paint late: told just before the next frame is composed.
+  std::vector<Ex_Element*> before_frame{};
 };
 
 // What the host keeps between tooltip messages; one tool serves the whole window.

@@ -207,6 +207,7 @@ LRESULT Ex_Host::OnMouseLeave(WPARAM wparam, LPARAM lparam) {
 }
 
 LRESULT Ex_Host::OnTimer(WPARAM wparam, LPARAM lparam) {
+  if (Ex_RedrawQueue(redraw_queue).OnTimer(static_cast<std::uintptr_t>(wparam))) return 0;
   // A stray identifier, or one of an element destroyed since, reaches no one.
   DispatchElementMessage(Alive(ElementParam(wparam)), os::WM_TIMER, wparam, lparam);
   return PassOn(os::WM_TIMER, wparam, lparam);

@@ -585,8 +585,12 @@ void HeadlessDisplay::present(Window window, PixelView pixels, Rect dirty) {
   Rect area = dirty.intersect({0, 0, pixels.width, pixels.height})
                   .intersect({0, 0, hw->content.width, hw->content.height});
   for (int y = area.top; y < area.bottom; ++y) {
-    for (int x = area.left; x < area.right; ++x) hw->content.at(x, y) = pixels.at(x, y);
+    const std::uint32_t* from = reinterpret_cast<const std::uint32_t*>(
+        reinterpret_cast<const unsigned char*>(pixels.pixels) +
+        static_cast<std::ptrdiff_t>(y) * pixels.stride_bytes);
+    std::copy(from + area.left, from + area.right, &hw->content.at(area.left, y));
   }
+  hw->last_presented = area;
   ++hw->presents;
 }
 

@@ -24,6 +24,9 @@ struct HeadlessOptions {
   bool record_layered_frames = true;
   // Stamps each recorded layered frame with its time, so tests can see an effect's pace.
   const Clock* clock = nullptr;
+  // How often the screen shows a new picture; zero (the default) shows every presentation at
+  // once, so painting is not paced.
+  Clock::Duration frame_interval{};
 };
 
 // One update_layered() call as the display received it.
@@ -54,6 +57,7 @@ struct HeadlessWindow {
   Image big_icon;
   Image small_icon;
   int presents = 0;
+  Rect last_presented{};  // the area of the last present(), clipped to the window
 };
 
 // A virtual screen for tests. Windows are mirrored as the desktop asks; tests inject raw input
@@ -135,6 +139,7 @@ class HeadlessDisplay final : public DisplayBackend {
   int event_fd() override;
   void drain() override;
   void flush() override {}
+  Clock::Duration frame_interval() const override { return options_.frame_interval; }
 
  private:
   using Lock = std::unique_lock<std::mutex>;

@@ -60,6 +60,8 @@ class X11Backend final : public DisplayBackend {
   int event_fd() override;
   void drain() override;
   void flush() override;
+  // A screen refreshes about sixty times a second: more pictures than that are never seen.
+  Clock::Duration frame_interval() const override { return std::chrono::milliseconds(16); }
 
   // The X window that shows `window`; None when there is none. For tests and diagnostics.
   XWindow native_id(Window window) const;

@@ -295,3 +295,55 @@ TEST_F(ListDataTest, ExportDataSizesABlockForTheRows) {
 
 }  // namespace
 }  // namespace directui::list_view_testing
+
+namespace directui::list_view_testing {
+namespace {
+
+class AppendRowsTest : public ListViewTest {
+ protected:
+  AppendRowsTest() : ListViewTest(0xFFFFFF) {}
+};
+
+TEST_F(AppendRowsTest, RowsAppendedInOneCallShowAsRowsInsertedOneByOne) {
+  MakeKeywordList();
+  FillRows(2);
+  std::vector<int> numbers;
+  const int first = list.AppendRows(40, [&](int row, std::span<ListCell> cells) {
+    numbers.push_back(row);
+    ASSERT_EQ(cells.size(), 3u);
+    cells[0].text = std::to_string(row);
+    cells[1].text = Gbk(u"keyword ") + std::to_string(row);
+  });
+  Pump();
+  EXPECT_EQ(first, 3);
+  ASSERT_EQ(numbers.size(), 40u);
+  EXPECT_EQ(numbers.front(), 3);
+  EXPECT_EQ(numbers.back(), 42);
+  EXPECT_EQ(list.GetRowCount(), 42);
+  EXPECT_EQ(list.GetCellText(42, 2), Gbk(u"keyword ") + "42");
+  EXPECT_EQ(list.GetCellText(42, 3), "");
+  EXPECT_EQ(list.vertical_bar.visible, 1);
+  const os::headless::Image appended = display.window_pixels(window);
+
+  list.Clear();
+  Pump();
+  FillRows(42);
+  const os::headless::Image inserted = display.window_pixels(window);
+  ASSERT_EQ(appended.pixels.size(), inserted.pixels.size());
+  EXPECT_TRUE(appended.pixels == inserted.pixels);
+}
+
+TEST_F(AppendRowsTest, NothingIsAppendedWithoutColumnsOrRows) {
+  ASSERT_NE(list.Create(host.window, kListRect.x, kListRect.y, kListRect.width, kListRect.height),
+            nullptr);
+  int calls = 0;
+  const auto count = [&](int, std::span<ListCell>) { ++calls; };
+  EXPECT_EQ(list.AppendRows(5, count), 0);
+  list.AddColumn("c");
+  EXPECT_EQ(list.AppendRows(0, count), 0);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(list.GetRowCount(), 0);
+}
+
+}  // namespace
+}  // namespace directui::list_view_testing

@@ -64,7 +64,10 @@ class ListViewTest : public ::testing::Test {
  protected:
   static constexpr const char* kClass = "ListViewTestWindow";
 
-  explicit ListViewTest(std::int64_t host_colour = 0x000000) {
+  // A frame interval paces the screen as a real one: at most one picture per interval.
+  explicit ListViewTest(std::int64_t host_colour = 0x000000,
+                        os::Clock::Duration frame_interval = {})
+      : display(ScreenOptions(frame_interval)) {
     // Once, as the program does: a new font map makes the text library match fonts afresh.
     static const bool fonts_loaded =
         gfx::LoadFontConfigFile(std::string(SHOULU_FONTS_DIR) + "/fonts.conf");
@@ -184,6 +187,12 @@ class ListViewTest : public ::testing::Test {
   // Writes what the window shows as a PNG into SHOULU_LIST_PNG_DIR, when it is set.
   void SaveShown(const std::string& name) const {
     test_support::WritePngInto("SHOULU_LIST_PNG_DIR", display.window_pixels(window), name);
+  }
+
+  static os::headless::HeadlessOptions ScreenOptions(os::Clock::Duration frame_interval) {
+    os::headless::HeadlessOptions options;
+    options.frame_interval = frame_interval;
+    return options;
   }
 
   os::headless::HeadlessDisplay display;
