@@ -43,7 +43,7 @@ std::optional<std::vector<int>> QueryRunWindow::ReadRows(
 }
 
 QueryRunWindow::RowRead QueryRunWindow::ReadRow(int row, std::string& keyword) {
-  if (row > list_.GetRowCount()) return RowRead::kRowGone;
+  if (row < 1 || row > list_.GetRowCount()) return RowRead::kRowGone;
   keyword = list_.GetKeyword(row);
   return RowRead::kKeyword;
 }

@@ -179,11 +179,13 @@ TEST_F(ProgramJournalTest, TheLatestRunComesBackAsItWasAndTheTitleSaysItIsUnfini
   // Two rows have a result of seven: two not asked, three failed.
   EXPECT_EQ(desktop.window_text(window), u"Tarnel软件 — 上次查询未完成：2/7");
   EXPECT_THAT(MenuTexts(), ElementsAre(Gbk(u"窗口置顶"), Gbk(u"继续查询"), Gbk(u"重查失败行"),
-                                       Gbk(u"联系QQ"), Gbk(u"联系旺旺"), Gbk(u"打开官网")));
+                                       Gbk(u"联系QQ"), Gbk(u"联系旺旺"), Gbk(u"打开官网"),
+                                       Gbk(u"查询设置…")));
   // The run items stay when the first item changes.
   OnTopMostItem();
   EXPECT_THAT(MenuTexts(), ElementsAre(Gbk(u"取消置顶"), Gbk(u"继续查询"), Gbk(u"重查失败行"),
-                                       Gbk(u"联系QQ"), Gbk(u"联系旺旺"), Gbk(u"打开官网")));
+                                       Gbk(u"联系QQ"), Gbk(u"联系旺旺"), Gbk(u"打开官网"),
+                                       Gbk(u"查询设置…")));
 }
 
 TEST_F(ProgramJournalTest, AFinishedRunComesBackWithThePlainTitleAndMenu) {
@@ -194,7 +196,8 @@ TEST_F(ProgramJournalTest, AFinishedRunComesBackWithThePlainTitleAndMenu) {
   EXPECT_EQ(ListRows(), finished);
   EXPECT_EQ(desktop.window_text(window), u"Tarnel软件");
   EXPECT_THAT(MenuTexts(),
-              ElementsAre(Gbk(u"窗口置顶"), Gbk(u"联系QQ"), Gbk(u"联系旺旺"), Gbk(u"打开官网")));
+              ElementsAre(Gbk(u"窗口置顶"), Gbk(u"联系QQ"), Gbk(u"联系旺旺"), Gbk(u"打开官网"),
+                                       Gbk(u"查询设置…")));
 }
 
 TEST_F(ProgramJournalTest, ContinueAsksTheRowsNotAskedAndRetryTheFailedOnesEachRecorded) {
@@ -238,8 +241,9 @@ TEST_F(ProgramJournalTest, AnImportBecomesTheCurrentRunAndTheOldRunStays) {
   EXPECT_EQ(run->source_name, "新词.txt");
   EXPECT_EQ(run->source_sha256, Sha256Hex("one\r\ntwo\r\n"));
   ASSERT_EQ(run->rows.size(), 2u);
-  EXPECT_EQ(run->rows[0], (JournalRow{"one", "3", RowOutcome::count_read, 0}));
-  EXPECT_EQ(run->rows[1], (JournalRow{"two", "3", RowOutcome::count_read, 0}));
+  // One request each: the journal keeps how many a result took.
+  EXPECT_EQ(run->rows[0], (JournalRow{"one", "3", RowOutcome::count_read, 1}));
+  EXPECT_EQ(run->rows[1], (JournalRow{"two", "3", RowOutcome::count_read, 1}));
   EXPECT_EQ(journal->LoadRun(journal->Runs()[1])->rows.size(), kUnfinished.size());
 }
 
