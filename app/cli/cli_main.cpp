@@ -18,6 +18,8 @@
 #include "app/cli/cli_run.h"
 #include "app/cli/cli_run_journal.h"
 #include "app/cli/cli_signals.h"
+#include "app/journal/journal.h"
+#include "app/settings/settings_file.h"
 
 namespace app::cli {
 namespace {
@@ -40,7 +42,7 @@ int ExitStatusOf(RunEnd end, bool signalled, const std::vector<ExportRow>& rows)
   if (signalled || end == RunEnd::stopped) return kExitInterrupted;
   if (end == RunEnd::halted) return kExitHalted;
   for (const ExportRow& row : rows) {
-    if (IsFailure(row.outcome)) return kExitSomeFailed;
+    if (IsFailedOutcome(row.outcome)) return kExitSomeFailed;
   }
   return kExitAllPages;
 }
@@ -72,13 +74,9 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
   std::optional<CliOutput> output = CliOutput::Open(options);
   if (!output) return kExitCannotCreate;
 
-  // The run takes its pacing from the worker's own constants until it reads the settings.
-  if ((options.delay || options.cooldown || options.max_blocks || options.query_template) &&
-      !options.quiet) {
-    std::fprintf(stderr,
-                 "shoulu: --delay, --cooldown, --max-blocks and --template are checked but not "
-                 "applied yet\n");
-  }
+  // The settings file's [query] under the flags, which were checked when they were read.
+  QuerySettings settings = ReadQuerySettings();
+  for (const auto& [key, text] : options.settings) ApplyQuerySetting(settings, key, text);
 
   std::unique_ptr<CliJournal> program_journal;
   if (journal == nullptr) {
@@ -139,6 +137,16 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
                                row.outcome = outcome;
                                journal->RecordRow(index, {.count = row.count, .outcome = outcome});
                                progress.Handle(RowDone{.row = row});
+                             },
+                         .settings = settings,
+                         .on_cool_down =
+                             [&](std::chrono::milliseconds length) {
+                               progress.Handle(CooldownStarted{.length = length});
+                             },
+                         .on_cool_down_end = [&] { progress.Handle(CooldownEnded{}); },
+                         .on_halt =
+                             [&](const std::string& reason) {
+                               progress.Handle(Halted{.reason = reason});
                              },
                          .time_scale = TimeScale()});
     }

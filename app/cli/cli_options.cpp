@@ -2,11 +2,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include "app/keywords/keyword_export.h"
+#include "app/settings/query_settings.h"
+#include "app/settings/settings_file.h"
 
 namespace app::cli {
 namespace {
@@ -50,21 +53,24 @@ void Declare(CLI::App& app, Written& w) {
                  "Output format; default: the --output name's extension, else csv")
       ->type_name("xlsx|csv|jsonl");
   app.add_option("--delay", w.delay,
-                 "Seconds between two requests (default: shoulu.ini, else built in)")
+                 "Seconds between two result requests: a number (2.5) or a range drawn anew "
+                 "each time (3-7) (default: shoulu.ini, else 0)")
       ->type_name("SECONDS")
       ->default_str("[query] delay");
   app.add_option(
          "--cooldown", w.cooldown,
-         "Seconds of rest after the engine blocks a request (default: shoulu.ini, else built in)")
+         "Seconds of the first wait after the engine blocks a request (default: shoulu.ini, else "
+         "300)")
       ->type_name("SECONDS")
       ->default_str("[query] cooldown");
   app.add_option("--max-blocks", w.max_blocks,
-                 "Blocks in a row after which the run halts (default: shoulu.ini, else built in)")
+                 "Blocks in a row after which the run halts (default: shoulu.ini, else 3)")
       ->type_name("N")
-      ->default_str("[query] max-blocks");
+      ->default_str("[query] max_blocks");
   app.add_option("--template", w.query_template,
-                 "The result address of a query (default: shoulu.ini, else built in)")
-      ->type_name("URL")
+                 "The query sent for a keyword, {keyword} standing for it, e.g. site:{keyword} "
+                 "(default: shoulu.ini, else {keyword})")
+      ->type_name("TEXT")
       ->default_str("[query] template");
   app.add_flag("--resume", w.resume,
                "Continue the latest run of the same input (same SHA-256): rows with a result "
@@ -114,31 +120,22 @@ std::optional<CliOptions> Check(const Written& w, std::string& error) {
     return std::nullopt;
   }
 
-  const std::pair<const std::string*, std::optional<std::chrono::milliseconds>*> durations[] = {
-      {&w.delay, &options.delay}, {&w.cooldown, &options.cooldown}};
-  const char* const duration_flags[] = {"--delay", "--cooldown"};
-  for (std::size_t i = 0; i < 2; ++i) {
-    if (durations[i].first->empty()) continue;
-    *durations[i].second = ParseSeconds(*durations[i].first);
-    if (!*durations[i].second) {
-      error = std::string(duration_flags[i]) + " " + *durations[i].first +
-              ": not a number of seconds (0 or more, e.g. 1.5)";
+  // Each flag is checked as the settings file's value of its key is.
+  const std::pair<const char*, const std::string*> setting_flags[] = {
+      {"delay", &w.delay},
+      {"cooldown", &w.cooldown},
+      {"max_blocks", &w.max_blocks},
+      {"template", &w.query_template}};
+  for (const auto& [key, text] : setting_flags) {
+    if (text->empty()) continue;
+    QuerySettings probe;
+    if (const std::optional<std::string> why = ApplyQuerySetting(probe, key, *text)) {
+      std::string flag = std::string("--") + key;
+      std::replace(flag.begin(), flag.end(), '_', '-');
+      error = flag + " " + *text + ": " + *why;
       return std::nullopt;
     }
-  }
-  if (!w.max_blocks.empty()) {
-    options.max_blocks = ParseCount(w.max_blocks);
-    if (!options.max_blocks || *options.max_blocks < 1) {
-      error = "--max-blocks " + w.max_blocks + ": not a whole number of 1 or more";
-      return std::nullopt;
-    }
-  }
-  if (!w.query_template.empty()) {
-    if (!w.query_template.starts_with("https://") && !w.query_template.starts_with("http://")) {
-      error = "--template " + w.query_template + ": not an http(s) address";
-      return std::nullopt;
-    }
-    options.query_template = w.query_template;
+    options.settings.emplace_back(key, *text);
   }
 
   options.resume = w.resume;
@@ -181,18 +178,6 @@ std::optional<OutputFormat> FormatOfName(std::string_view path) {
   if (EqualsIgnoringAsciiCase(extension, "jsonl")) return OutputFormat::jsonl;
   if (EqualsIgnoringAsciiCase(extension, "xlsx")) return OutputFormat::xlsx;
   return std::nullopt;
-}
-
-std::optional<std::chrono::milliseconds> ParseSeconds(std::string_view text) {
-  double seconds = 0;
-  const auto [end, error] =
-      std::from_chars(text.data(), text.data() + text.size(), seconds, std::chars_format::fixed);
-  // A day is more than any pause between two requests needs.
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds) ||
-      seconds < 0 || seconds > 86400) {
-    return std::nullopt;
-  }
-  return std::chrono::milliseconds(std::llround(seconds * 1000));
 }
 
 std::optional<Shard> ParseShard(std::string_view text) {

@@ -1,8 +1,10 @@
 #pragma once
 
-#include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace app::cli {
 
@@ -21,10 +23,9 @@ struct CliOptions {
   std::string input;                  // a file, or "-" for standard input
   std::optional<std::string> output;  // a file; none or "-": standard output
   OutputFormat format = OutputFormat::csv;
-  std::optional<std::chrono::milliseconds> delay;
-  std::optional<std::chrono::milliseconds> cooldown;
-  std::optional<int> max_blocks;
-  std::optional<std::string> query_template;
+  // The run's settings given as flags, as [query] keys of the settings file and their texts
+  // ("delay", "3-7"); each was checked as the file's value would be. They win over the file.
+  std::vector<std::pair<std::string, std::string>> settings;
   bool resume = false;
   bool retry_failed = false;
   Shard shard;
@@ -56,8 +57,6 @@ ParsedArguments ParseArguments(int argc, const char* const* argv);
 // The format a file name's extension asks for (.csv, .jsonl, .xlsx in any case).
 std::optional<OutputFormat> FormatOfName(std::string_view path);
 
-// A duration in seconds as written on the command line: a decimal number, at least 0.
-std::optional<std::chrono::milliseconds> ParseSeconds(std::string_view text);
 // "K/N" with 0 <= K < N.
 std::optional<Shard> ParseShard(std::string_view text);
 

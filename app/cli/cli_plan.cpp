@@ -1,11 +1,8 @@
 #include "app/cli/cli_plan.h"
 
-namespace app::cli {
+#include "app/journal/journal.h"
 
-bool IsFailure(RowOutcome outcome) {
-  return outcome == RowOutcome::security_page || outcome == RowOutcome::timed_out ||
-         outcome == RowOutcome::no_page;
-}
+namespace app::cli {
 
 RowPlan PlanRows(int row_count, Shard shard, const CliJournal::PriorRun* prior, bool retry_failed) {
   RowPlan plan;
@@ -15,7 +12,7 @@ RowPlan PlanRows(int row_count, Shard shard, const CliJournal::PriorRun* prior, 
     if (prior) {
       const auto found = prior->rows.find(index);
       keep = found != prior->rows.end() && found->second.outcome != RowOutcome::not_queried &&
-             !(retry_failed && IsFailure(found->second.outcome));
+             !(retry_failed && IsFailedOutcome(found->second.outcome));
     }
     if (!keep) plan.to_ask.push_back(index);
   }

@@ -19,7 +19,5 @@ struct RowPlan {
 // again (failed ones are asked again when `retry_failed`).
 RowPlan PlanRows(int row_count, Shard shard, const CliJournal::PriorRun* prior, bool retry_failed);
 
-// Whether an outcome is a failure: the row got no page to read.
-bool IsFailure(RowOutcome outcome);
 
 }  // namespace app::cli

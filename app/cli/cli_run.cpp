@@ -7,6 +7,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/desktop.h"
 #include "platform/os/headless/headless_display.h"
+#include "platform/unicode/utf16.h"
 
 namespace app::cli {
 
@@ -27,14 +28,26 @@ RunEnd RunKeywords(std::vector<std::string> keywords, const CliRunOptions& optio
   CliKeywordList list(std::move(keywords), options.on_row);
   auto ledger = std::make_shared<QueryRunLedger>();
   ledger->current_run = 1;
+  bool halted = false;
   const QueryRun run{
       .desktop = desktop,
       .window = QueryRunWindow(list, ledger, 1),
       .environment = ReadQueryEnvironment(),
       .stop = options.stop,
+      .options = {.settings = options.settings,
+                  .on_cool_down = options.on_cool_down,
+                  .on_cool_down_end = options.on_cool_down_end,
+                  .on_halt =
+                      [&](std::u16string_view notice) {
+                        halted = true;
+                        if (options.on_halt) {
+                          options.on_halt(platform::unicode::Utf16ToUtf8(notice));
+                        }
+                      }},
   };
   QueryWorker(run);
-  return options.stop.stop_requested() ? RunEnd::stopped : RunEnd::finished;
+  if (options.stop.stop_requested()) return RunEnd::stopped;
+  return halted ? RunEnd::halted : RunEnd::finished;
 }
 
 }  // namespace app::cli

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <stop_token>
 #include <string>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "app/query/row_outcome.h"
+#include "app/settings/query_settings.h"
 
 namespace app::cli {
 
@@ -14,6 +16,12 @@ struct CliRunOptions {
   std::stop_token stop{};
   // Called for each row as its result comes: its index in `keywords`, the count, the outcome.
   std::function<void(int index, std::string_view count, RowOutcome outcome)> on_row{};
+  // Pacing, cool-downs and the query template: the settings file's, under the flags.
+  QuerySettings settings{};
+  // A cool-down's start (its length) and end, and a halt on blocks (why, UTF-8).
+  std::function<void(std::chrono::milliseconds length)> on_cool_down{};
+  std::function<void()> on_cool_down_end{};
+  std::function<void(const std::string& reason)> on_halt{};
   // How much faster than real time the run's pauses and time-outs pass (tests shorten a
   // minute's time-out this way); 1 is real time.
   double time_scale = 1;

@@ -94,7 +94,11 @@ PageReading RunSteps::AskWithRepeats(const std::string& query, int& requests) {
 // Waits out a cool-down, its countdown in the title second by second. False when stopped.
 bool RunSteps::CoolDown(RunProgress progress) {
   const platform::os::Clock& clock = run_.desktop.clock();
-  const auto end = clock.now() + pacing_.CoolDown();
+  const auto length = pacing_.CoolDown();
+  const auto end = clock.now() + length;
+  if (run_.options.on_cool_down) {
+    run_.options.on_cool_down(std::chrono::duration_cast<milliseconds>(length));
+  }
   for (;;) {
     const auto remaining = std::chrono::duration_cast<milliseconds>(end - clock.now());
     if (remaining.count() <= 0) break;
@@ -105,6 +109,7 @@ bool RunSteps::CoolDown(RunProgress progress) {
     Pause(run_, step);
     if (Stopped()) return false;
   }
+  if (run_.options.on_cool_down_end) run_.options.on_cool_down_end();
   return window_.ShowNotice({}, progress);
 }
 
@@ -163,6 +168,7 @@ void RunSteps::Run() {
     if (halt) {
       const std::u16string notice = HaltNotice(pacing_.blocks_in_row());
       std::fprintf(stderr, "shoulu: %s\n", platform::unicode::Utf16ToUtf8(notice).c_str());
+      if (run_.options.on_halt) run_.options.on_halt(notice);
       window_.Finish(notice);
       return;
     }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/query/query_environment.h"
@@ -37,6 +39,11 @@ struct QueryRunOptions {
   std::optional<std::vector<int>> rows{};
   // Called on the worker's thread for each row's result, before it is written to the list.
   RowHook on_row{};
+  // Told on the worker's thread when a cool-down begins (its length) and ends, and when the run
+  // halts on blocks (the notice the title shows), for a face without a title to show them.
+  std::function<void(std::chrono::milliseconds length)> on_cool_down{};
+  std::function<void()> on_cool_down_end{};
+  std::function<void(std::u16string_view notice)> on_halt{};
   // Draws from [0, 1) for jitter and delay ranges; none: a random engine of the run's own.
   std::function<double()> uniform{};
   // The engine for the run's home address; none: Baidu.

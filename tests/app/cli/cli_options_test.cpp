@@ -1,5 +1,6 @@
 #include "app/cli/cli_options.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,21 +42,18 @@ TEST(CliOptions, FormatComesFromTheFlagElseTheNameElseCsv) {
 TEST(CliOptions, RunSettingsStayEmptyUnlessGiven) {
   const ParsedArguments plain = Parse({"--input", "k.txt"});
   ASSERT_TRUE(plain.options);
-  EXPECT_FALSE(plain.options->delay);
-  EXPECT_FALSE(plain.options->cooldown);
-  EXPECT_FALSE(plain.options->max_blocks);
-  EXPECT_FALSE(plain.options->query_template);
+  EXPECT_TRUE(plain.options->settings.empty());
 
   const ParsedArguments given =
       Parse({"--input", "k.txt", "--delay", "1.25", "--cooldown", "600", "--max-blocks", "3",
-             "--template", "https://e.test/s?q={query}", "--resume", "--retry-failed", "--shard",
+             "--template", "site:{keyword}", "--resume", "--retry-failed", "--shard",
              "2/5", "--progress", "jsonl", "--quiet"});
   ASSERT_TRUE(given.options);
   const CliOptions& o = *given.options;
-  EXPECT_EQ(o.delay, std::chrono::milliseconds(1250));
-  EXPECT_EQ(o.cooldown, std::chrono::milliseconds(600000));
-  EXPECT_EQ(o.max_blocks, 3);
-  EXPECT_EQ(o.query_template, "https://e.test/s?q={query}");
+  using Setting = std::pair<std::string, std::string>;
+  EXPECT_THAT(o.settings, ::testing::ElementsAre(Setting{"delay", "1.25"}, Setting{"cooldown", "600"},
+                                                 Setting{"max_blocks", "3"},
+                                                 Setting{"template", "site:{keyword}"}));
   EXPECT_TRUE(o.resume && o.retry_failed && o.quiet);
   EXPECT_EQ(o.shard.index, 2);
   EXPECT_EQ(o.shard.count, 5);
@@ -63,11 +61,6 @@ TEST(CliOptions, RunSettingsStayEmptyUnlessGiven) {
 }
 
 TEST(CliOptions, ValuesParseOnlyWhenWhole) {
-  EXPECT_EQ(ParseSeconds("0"), std::chrono::milliseconds(0));
-  EXPECT_EQ(ParseSeconds("0.5"), std::chrono::milliseconds(500));
-  for (const char* bad : {"", "-1", "1s", "1e3", "nan", "inf", " 1", "100000"}) {
-    EXPECT_FALSE(ParseSeconds(bad)) << bad;
-  }
   const std::optional<Shard> last = ParseShard("9/10");
   ASSERT_TRUE(last);
   EXPECT_EQ(last->index, 9);
@@ -86,6 +79,8 @@ TEST(CliOptions, UsageErrorsAnswer64) {
       {"--input", "k.txt", "--max-blocks", "0"},
       {"--input", "k.txt", "--max-blocks", "2.5"},
       {"--input", "k.txt", "--template", "e.test/s"},
+      {"--input", "k.txt", "--delay", "7-3"},
+      {"--input", "k.txt", "--cooldown", "soon"},
       {"--input", "k.txt", "--progress", "bars"},
       {"--input", "k.txt", "--shard", "2/2"},
       {"--input", "k.txt", "extra"},

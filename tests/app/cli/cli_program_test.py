@@ -410,6 +410,64 @@ class InterruptTest(CliTest):
                 self.assertEqual(asked[-1], "kw3", "nothing is asked after the signal")
 
 
+def blocked_rows():
+    rows = numbered_rows(4)
+    rows[1] = Row("kw2", page="moved", count=None, status="被拦截",
+                  extra=["status 302",
+                         "header Location: /static/captcha/tuxing.html?backurl=%2Fs"])
+    return rows
+
+
+class BlockTest(CliTest):
+    rows = blocked_rows()
+
+    def test_blocks_in_a_row_halt_the_run_with_status_3(self):
+        env = self.engine.environment(SHOULU_TIME_SCALE="100")
+        status, out, err = self.run_program("--input", self.input, "--format", "jsonl",
+                                            "--cooldown", "60", "--max-blocks", "2",
+                                            "--progress", "jsonl", env=env)
+        self.assertEqual(status, 3, err)
+        # The blocked row once, then again after the cool-down; the rows after it never.
+        self.assertEqual(self.engine.asked_keywords(), ["kw1", "kw2", "kw2"])
+        records = [json.loads(line) for line in out.decode().splitlines()]
+        self.assertEqual([(r["keyword"], r["status"]) for r in records],
+                         [("kw1", "成功"), ("kw2", "被拦截")])
+        events = [json.loads(line)["event"] for line in err.splitlines()
+                  if line.startswith("{")]
+        self.assertIn("cooldown_started", events)
+        self.assertLess(events.index("cooldown_started"), events.index("cooldown_ended"))
+        self.assertEqual(events[-2:], ["halted", "finished"])
+
+    def test_a_signal_during_a_cool_down_ends_it_and_asks_nothing_more(self):
+        env = self.engine.environment(SHOULU_TIME_SCALE="100")
+        proc = subprocess.Popen([OPTIONS.program, "--input", self.input, "--output", "o.csv",
+                                 "--cooldown", "6000", "--progress", "jsonl"],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env,
+                                cwd=self.work)
+        deadline = time.monotonic() + RUN_WAIT
+        while "kw2" not in self.engine.asked_keywords():
+            self.assertLess(time.monotonic(), deadline, "the blocked row was never asked")
+            time.sleep(0.02)
+        time.sleep(0.3)  # into the cool-down of about a minute
+        proc.send_signal(signal.SIGTERM)
+        _, err = proc.communicate(timeout=RUN_WAIT)
+        self.assertEqual(proc.returncode, 130, err)
+        self.assertIn(b"cooldown_started", err)
+        time.sleep(0.3)
+        self.assertEqual(self.engine.asked_keywords(), ["kw1", "kw2"])
+
+
+class TemplateTest(CliTest):
+    rows = numbered_rows(2)
+
+    def test_the_template_is_what_goes_on_the_wire_and_the_keyword_what_is_written(self):
+        status, out, err = self.run_program("--input", self.input, "--template",
+                                            "site:{keyword}", "--format", "jsonl")
+        self.assertEqual(self.engine.asked_keywords(), ["site:kw1", "site:kw2"])
+        self.assertEqual([json.loads(line)["keyword"] for line in out.decode().splitlines()],
+                         ["kw1", "kw2"])
+
+
 class ResumeTest(CliTest):
     rows = slow_rows()
 
