@@ -482,17 +482,8 @@ ByteBlock TimedHttpRequest(os::Desktop& desktop, std::string& url,
   // A caller stopped before the request began sends nothing.
   if (options.stop.stop_requested()) return {};
 
-  auto job = std::make_shared<RequestJob>();
-  RequestBlock& block = job->block;
-  block[RequestBlock::kUrlOrBody] = url;
-  block[RequestBlock::kVerbOrCookies] = options.method == 1 ? "POST" : "GET";
-  block[RequestBlock::kProxy] = options.proxy.value_or("");
-  block[RequestBlock::kHeaders] = options.headers.value_or("");
-  if (options.body) block[RequestBlock::kBody].assign(options.body->begin(), options.body->end());
-  block[RequestBlock::kCookiesOrRawHeaders] = options.cookies.value_or("");
-  block[RequestBlock::kRedirectFlag] =
-      options.noRedirect.value_or(false) ? NoRedirectsMark() : FollowRedirectsMark();
-
+  const std::shared_ptr<RequestJob> job = MakeJob(url, options);
+  const RequestBlock& block = job->block;
   if (!RequestThreads::Process().Start(job)) return {};
   switch (WaitForRequest(desktop, *job, TimeoutOf(options), options.stop)) {
     case WaitEnd::kTimedOut:

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "app/journal/journal.h"
+#include "app/keywords/export_writers.h"
 #include "app/keywords/keyword_file.h"
 
 namespace app::cli {
@@ -46,7 +47,11 @@ class SpooledInput {
         return false;
       }
       if (n == 0) return true;
-      if (!WriteAll(chunk, static_cast<std::size_t>(n))) return false;
+      std::string why;
+      if (!WriteAllBytes(fd_, std::string_view(chunk, static_cast<std::size_t>(n)), why)) {
+        std::fprintf(stderr, "shoulu: standard input cannot be kept: %s\n", why.c_str());
+        return false;
+      }
       total += static_cast<std::uint64_t>(n);
       if (total > kKeywordFileLimit) return true;  // the reader refuses it by its size
     }
@@ -55,20 +60,6 @@ class SpooledInput {
   std::string Path() const { return DescriptorPath(fd_); }
 
  private:
-  bool WriteAll(const char* data, std::size_t size) {
-    while (size > 0) {
-      const ssize_t n = ::write(fd_, data, size);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        std::fprintf(stderr, "shoulu: standard input cannot be kept: %s\n", std::strerror(errno));
-        return false;
-      }
-      data += n;
-      size -= static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-
   int fd_;
 };
 

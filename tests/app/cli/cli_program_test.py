@@ -471,7 +471,8 @@ class TemplateTest(CliTest):
 class ResumeTest(CliTest):
     rows = slow_rows()
 
-    def test_resume_after_a_kill_asks_only_the_rows_without_a_result(self):
+    def kill_on_the_slow_row(self):
+        """A run killed while it waits for kw3; the environment of the runs after it."""
         env = self.engine.environment(SHOULU_TIME_SCALE="100")
         proc = subprocess.Popen([OPTIONS.program, "--input", self.input, "--output", "a.csv"],
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env,
@@ -482,6 +483,10 @@ class ResumeTest(CliTest):
             time.sleep(0.02)
         proc.kill()
         proc.communicate(timeout=RUN_WAIT)
+        return env
+
+    def test_resume_after_a_kill_asks_only_the_rows_without_a_result(self):
+        env = self.kill_on_the_slow_row()
         self.assertEqual(self.engine.asked_keywords(), ["kw1", "kw2", "kw3"])
 
         status, _, err = self.run_program("--input", self.input, "--output", "b.csv",
@@ -506,16 +511,7 @@ class ResumeTest(CliTest):
         self.assertEqual(self.engine.asked_keywords()[asked_before:], ["kw3"])
 
     def test_resume_continues_a_killed_run(self):
-        env = self.engine.environment(SHOULU_TIME_SCALE="100")
-        proc = subprocess.Popen([OPTIONS.program, "--input", self.input, "--output", "a.csv"],
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env,
-                                cwd=self.work)
-        deadline = time.monotonic() + RUN_WAIT
-        while "kw3" not in self.engine.asked_keywords():
-            self.assertLess(time.monotonic(), deadline, "the slow row was never asked")
-            time.sleep(0.02)
-        proc.kill()
-        proc.communicate(timeout=RUN_WAIT)
+        env = self.kill_on_the_slow_row()
 
         status, _, err = self.run_program("--input", self.input, "--resume", "--output", "b.csv",
                                           env=env)
