@@ -7,6 +7,8 @@
 #include "app/window/file_choices.h"
 #include "app/startup/globals.h"
 #include "app/keywords/keyword_file.h"
+#include "app/window/keyword_list_columns.h"
+#include "directui/core/element/element_switches.h"
 #include "platform/shell/child_wait.h"
 #include "web/pump_wait.h"
 
@@ -26,8 +28,8 @@ void AppendKeywordRows(directui::Ex_ListView& list, const std::vector<std::strin
   int line = 0;
   for (const std::string& keyword : keywords) {
     const int row = list.InsertRow();
-    list.SetCellText(row, 1, std::to_string(++line));
-    list.SetCellText(row, 2, keyword);
+    list.SetCellText(row, kIdColumn, std::to_string(++line));
+    list.SetCellText(row, kKeywordColumn, keyword);
   }
 }
 
@@ -47,11 +49,11 @@ void OnImportClick() {
 
 void ImportKeywordFile(const std::string& path) {
   if (!ProgramReady()) return;
-  ImportButton->SetDisabled(1);
+  ImportButton->SetDisabled(directui::kDisabled);
   web::PumpWait(*ProgramDesktop, kRepaintPauseMs);
   KeywordList->Clear();
   AppendKeywordRows(*KeywordList, KeywordsOfFile(path));
-  ImportButton->SetDisabled(0);
+  ImportButton->SetDisabled(directui::kEnabled);
 }
 
 }  // namespace app
