@@ -134,9 +134,7 @@ TEST_F(ProgramMenuTest, ClicksOnEveryOtherElementOpenNothing) {
     std::function<void()> action;
   };
   const auto notify = [](directui::Ex_Element* element) {
-    return [element] {
-      OnElementClick({.element = element, .kind = element->kind});
-    };
+    return [element] { OnElementClick({.element = element, .kind = element->kind}); };
   };
   // Real clicks where nothing else happens, and the host's click routine for the elements
   // whose own handlers have work of their own (the buttons) or act on the window (minimise,
