@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/os/headless/headless_display.h"
+#include "support/scoped_environment.h"
 
 namespace platform::os {
 namespace {
@@ -15,21 +15,8 @@ namespace {
 // The x11 backend is asked for a display name no server can have, so these tests see the
 // choice, not a screen.
 class DisplayChoiceTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (const char* display = std::getenv("DISPLAY")) saved_ = display;
-    setenv("DISPLAY", ":", 1);
-  }
-  void TearDown() override {
-    if (saved_) {
-      setenv("DISPLAY", saved_->c_str(), 1);
-    } else {
-      unsetenv("DISPLAY");
-    }
-  }
-
  private:
-  std::optional<std::string> saved_;
+  test_support::ScopedEnvironment display_{"DISPLAY", ":"};
 };
 
 TEST_F(DisplayChoiceTest, NamesPickTheirBackendAndAnythingElseKeepsTheDefault) {
