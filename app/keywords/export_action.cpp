@@ -5,6 +5,7 @@
 
 #include "app/window/file_choices.h"
 #include "app/startup/globals.h"
+#include "app/window/keyword_list_columns.h"
 #include "directui/core/element/window_thread_call.h"
 #include "platform/shell/child_wait.h"
 
@@ -16,9 +17,9 @@ std::vector<ExportRow> RowsOfList(directui::Ex_ListView& list) {
     const int count = list.GetRowCount();
     rows.reserve(static_cast<std::size_t>(count));
     for (int row = 1; row <= count; ++row) {
-      rows.push_back({.id = list.GetCellText(row, 1),
-                      .keyword = list.GetCellText(row, 2),
-                      .count = list.GetCellText(row, 3),
+      rows.push_back({.id = list.GetCellText(row, kIdColumn),
+                      .keyword = list.GetCellText(row, kKeywordColumn),
+                      .count = list.GetCellText(row, kCountColumn),
                       .outcome = static_cast<RowOutcome>(list.GetRowData(row))});
     }
     return rows;

@@ -8,7 +8,9 @@
 #include "app/keywords/keyword_file.h"
 #include "app/startup/globals.h"
 #include "app/window/file_choices.h"
+#include "app/window/keyword_list_columns.h"
 #include "app/window/run_journal.h"
+#include "directui/core/element/element_switches.h"
 #include "platform/shell/child_wait.h"
 #include "web/pump_wait.h"
 
@@ -21,10 +23,13 @@ constexpr int kRepaintPauseMs = 10;
 // The keywords move into the list's cells, each one's memory going as its row takes it: the list
 // is the only copy of the file's text then.
 void AppendKeywordRows(directui::Ex_ListView& list, std::vector<std::string>& keywords) {
+  // The row's cells are counted from 0, the list's columns from 1.
+  constexpr std::size_t kIdCell = kIdColumn - 1;
+  constexpr std::size_t kKeywordCell = kKeywordColumn - 1;
   std::size_t line = 0;
   list.AppendRows(keywords.size(), [&](int, std::span<directui::ListCell> cells) {
-    cells[0].text = std::to_string(line + 1);
-    if (cells.size() > 1) cells[1].text = std::move(keywords[line]);
+    cells[kIdCell].text = std::to_string(line + 1);
+    if (cells.size() > kKeywordCell) cells[kKeywordCell].text = std::move(keywords[line]);
     ++line;
   });
 }
@@ -45,7 +50,7 @@ void OnImportClick() {
 
 void ImportKeywordFile(const std::string& path) {
   if (!ProgramReady()) return;
-  ImportButton->SetDisabled(1);
+  ImportButton->SetDisabled(directui::kDisabled);
   web::PumpWait(*ProgramDesktop, kRepaintPauseMs);
   // The list is refilled only from a file read whole; a refused file leaves it, and its run, as
   // they were.
@@ -55,7 +60,7 @@ void ImportKeywordFile(const std::string& path) {
     RecordImportedRun(file.keywords, path);  // a copy: the rows below take the keywords' memory
     AppendKeywordRows(*KeywordList, file.keywords);
   }
-  ImportButton->SetDisabled(0);
+  ImportButton->SetDisabled(directui::kEnabled);
 }
 
 }  // namespace app

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "app/journal/journal.h"
 #include "app/startup/cpu_features.h"
@@ -14,8 +16,8 @@
 #include "directui/controls/caption_controls.h"
 #include "directui/core/base/framework_init.h"
 #include "platform/gfx/font_config.h"
+#include "platform/os/choice/display_choice.h"
 #include "platform/os/clock.h"
-#include "platform/os/x11/x11_backend.h"
 #include "resources/pictures.h"
 
 namespace app {
@@ -56,13 +58,16 @@ int RunMessageLoop(platform::os::Desktop& desktop) {
 
 int RunProgram() {
   ResetSignalDispositions();
-  platform::os::x11::X11BackendOpenResult opened = platform::os::x11::OpenX11Backend();
-  if (!opened.backend) {
-    std::fprintf(stderr, "shoulu: %s\n", opened.error.c_str());
+  const char* setting = std::getenv("SHOULU_BACKEND");
+  platform::os::DisplayChoice display = platform::os::OpenDisplayBackend(
+      setting != nullptr ? std::optional<std::string_view>(setting) : std::nullopt);
+  if (!display.warning.empty()) std::fprintf(stderr, "shoulu: %s\n", display.warning.c_str());
+  if (!display.backend) {
+    std::fprintf(stderr, "shoulu: %s\n", display.error.c_str());
     return 1;
   }
   // The window system outlives main's return: the exit routine still finds it there.
-  static const std::unique_ptr<platform::os::x11::X11Backend> backend = std::move(opened.backend);
+  static const std::unique_ptr<platform::os::DisplayBackend> backend = std::move(display.backend);
   static platform::os::SteadyClock clock;
   static platform::os::Desktop desktop(*backend, clock);
   // The program asks for "宋体", "微软雅黑" and "Tahoma"; its own map gives them Debian's faces.

@@ -3,13 +3,10 @@
 #include <string>
 
 #include "app/startup/globals.h"
+#include "app/window/keyword_list_columns.h"
 #include "app/window/web_address.h"
 
 namespace app {
-
-namespace {
-constexpr int kCountColumn = 3;
-}  // namespace
 
 void OnListDoubleClick() {
   if (!KeywordList) return;

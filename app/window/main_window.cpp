@@ -70,10 +70,8 @@ os::LRESULT MainWindowProc(os::Desktop& desktop, os::Window window, std::uint32_
 }
 
 void SetIcons(os::Desktop& desktop, os::Window window) {
-  desktop.send_message(window, os::WM_SETICON, os::ICON_BIG,
-                       reinterpret_cast<os::LPARAM>(Icons().big.get()));
-  desktop.send_message(window, os::WM_SETICON, os::ICON_SMALL,
-                       reinterpret_cast<os::LPARAM>(Icons().small.get()));
+  directui::SetWindowIcon(desktop, window, Icons().big.get(), true);
+  directui::SetWindowIcon(desktop, window, Icons().small.get(), false);
 }
 
 }  // namespace

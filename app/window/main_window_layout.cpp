@@ -5,16 +5,18 @@
 #include <vector>
 
 #include "app/keywords/export_action.h"
-#include "app/startup/globals.h"
 #include "app/keywords/import_action.h"
-#include "app/window/list_double_click.h"
+#include "app/startup/globals.h"
 #include "app/startup/stored_texts.h"
+#include "app/window/list_double_click.h"
 #include "app/window/window_menu.h"
+#include "directui/controls/list_view_geometry.h"
 #include "directui/core/base/ansi_text.h"
 #include "directui/core/drawing/colour.h"
 #include "directui/core/drawing/text_effects.h"
 #include "directui/core/effects/effect_numbers.h"
 #include "directui/core/element/element_messages.h"
+#include "directui/core/element/element_switches.h"
 #include "platform/os/messages.h"
 #include "resources/pictures.h"
 #include "web/text_between.h"
@@ -41,6 +43,9 @@ constexpr Box kExportBox{291, 292, 80, 40};
 constexpr std::uint32_t kSelectedColour = 0xFF8800;
 constexpr int kSelectedAlpha = 50;
 
+// The list's grid lines: bit 1 between rows, bit 2 between columns.
+constexpr int kGridRowsAndColumns = 3;
+
 const std::string& UiFace() {
   static const std::string face = WideToAnsi(u"微软雅黑");
   return face;
@@ -61,8 +66,8 @@ void AttachHost() {
 
 void CreateList(const directui::HostWindow& window) {
   KeywordList->Create(window, kListBox.x, kListBox.y, kListBox.width, kListBox.height,
-                      {.style = 0,
-                       .grid_lines = 3,
+                      {.style = directui::list_geometry::kStyleReport,
+                       .grid_lines = kGridRowsAndColumns,
                        .single_selection = 0,
                        .selected_background = directui::MakeArgb(kSelectedColour, kSelectedAlpha),
                        .font_face = UiFace()});
@@ -107,12 +112,12 @@ void OnMainWindowCreated() {
   AttachHost();
   MainHost->Show(directui::kEffectWipeTop);
   MainHost->SetCloseEffect(directui::kEffectZoom);
-  MainHost->SetClickHandler(OnElementClick);
+  MainHost->SetClickHandler(directui::ElementNoticeRoutine(OnElementClick));
   const directui::HostWindow window = MainHost->window;
   CreateElements(window);
-  RebuildWindowMenu(WideToAnsi(u"窗口置顶"), MenuIcon(1), OnTopMostItem);
+  RebuildWindowMenu(WideToAnsi(u"窗口置顶"), MenuIcon(MenuIconId::top_most), OnTopMostItem);
   ListOverlayLabel->Create(window, kListBox.x, kListBox.y, kListBox.width, kListBox.height);
-  BackPanel->SetVisible(0);
+  BackPanel->SetVisible(directui::kHidden);
 }
 
 }  // namespace app

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "directui/core/host/caption_flags.h"
+
 namespace app {
 
 // MainWindow's "created" event, in one pass: the branding title, MainHost bound to the window
@@ -11,6 +13,7 @@ namespace app {
 void OnMainWindowCreated();
 
 // The caption buttons MainHost gives the window: settings, minimise and close.
-inline constexpr std::uint32_t kMainCaptionFlags = 276;
+inline constexpr std::uint32_t kMainCaptionFlags =
+    directui::CF_SETTINGS | directui::CF_MINIMIZE | directui::CF_CLOSE;
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include "app/window/settings_form.h"
 #include "directui/controls/caption_buttons.h"
 #include "directui/core/base/ansi_text.h"
+#include "directui/core/element/element_kinds.h"
 #include "directui/core/host/caption_flags.h"
 #include "platform/os/window_placement.h"
 #include "resources/pictures.h"
@@ -15,9 +16,6 @@ namespace {
 
 namespace os = platform::os;
 using directui::WideToAnsi;
-
-// The caption buttons are elements of kind 1.
-constexpr directui::RoutineArg kCaptionButtonKind = 1;
 
 void AddCommand(std::string_view text, std::span<const std::uint8_t> icon,
                 directui::Routine handler) {
@@ -49,21 +47,20 @@ void SetTopMost(bool topmost) {
 
 }  // namespace
 
-std::span<const std::uint8_t> MenuIcon(int number) {
-  switch (number) {
-    case 1:
+std::span<const std::uint8_t> MenuIcon(MenuIconId icon) {
+  switch (icon) {
+    case MenuIconId::top_most:
       return resources::MenuIconTopMost();
-    case 2:
+    case MenuIconId::contact_qq:
       return resources::MenuIconContactQq();
-    case 3:
+    case MenuIconId::contact_wangwang:
       return resources::MenuIconContactWw();
-    case 4:
+    case MenuIconId::open_site:
       return resources::MenuIconOpenSite();
-    case 5:
+    case MenuIconId::not_top_most:
       return resources::MenuIconNotTopMost();
-    default:
-      return {};
   }
+  return {};
 }
 
 void RebuildWindowMenu(std::string_view text, std::span<const std::uint8_t> icon,
@@ -78,11 +75,11 @@ void RebuildWindowMenu(std::string_view text, std::span<const std::uint8_t> icon
     AddCommand(WideToAnsi(u"重查失败行"), {}, OnRetryFailedItem);
     AddSeparator();
   }
-  AddCommand(WideToAnsi(u"联系QQ"), MenuIcon(2), OnContactQqItem);
+  AddCommand(WideToAnsi(u"联系QQ"), MenuIcon(MenuIconId::contact_qq), OnContactQqItem);
   AddSeparator();
-  AddCommand(WideToAnsi(u"联系旺旺"), MenuIcon(3), OnContactWwItem);
+  AddCommand(WideToAnsi(u"联系旺旺"), MenuIcon(MenuIconId::contact_wangwang), OnContactWwItem);
   AddSeparator();
-  AddCommand(WideToAnsi(u"打开官网"), MenuIcon(4), OnOpenSiteItem);
+  AddCommand(WideToAnsi(u"打开官网"), MenuIcon(MenuIconId::open_site), OnOpenSiteItem);
   AddSeparator();
   AddCommand(WideToAnsi(u"查询设置…"), {}, OnQuerySettingsItem);
 }
@@ -96,19 +93,17 @@ void OfferRunMenuItems(bool offered) {
 
 void OnTopMostItem() {
   SetTopMost(true);
-  RebuildWindowMenu(WideToAnsi(u"取消置顶"), MenuIcon(5), OnNotTopMostItem);
+  RebuildWindowMenu(WideToAnsi(u"取消置顶"), MenuIcon(MenuIconId::not_top_most), OnNotTopMostItem);
 }
 
 void OnNotTopMostItem() {
   SetTopMost(false);
-  RebuildWindowMenu(WideToAnsi(u"窗口置顶"), MenuIcon(1), OnTopMostItem);
+  RebuildWindowMenu(WideToAnsi(u"窗口置顶"), MenuIcon(MenuIconId::top_most), OnTopMostItem);
 }
 
-void OnElementClick(directui::RoutineArg, directui::RoutineArg element, directui::RoutineArg,
-                    directui::RoutineArg, directui::RoutineArg kind) {
-  if (kind != kCaptionButtonKind || ProgramDesktop == nullptr) return;
-  const auto* button = dynamic_cast<const directui::Ex_CaptionButtons*>(
-      reinterpret_cast<directui::Ex_Element*>(element));
+void OnElementClick(const directui::ElementNotice& click) {
+  if (click.kind != directui::kKindCaptionButtons || ProgramDesktop == nullptr) return;
+  const auto* button = dynamic_cast<const directui::Ex_CaptionButtons*>(click.element);
   if (button == nullptr || button->GetButtonCode() != directui::CF_SETTINGS) return;
   WindowMenu->Popup(*ProgramDesktop, MainWindow);
 }

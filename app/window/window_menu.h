@@ -5,11 +5,13 @@
 #include <string_view>
 
 #include "directui/core/base/call_routine.h"
+#include "directui/core/host/host_notify.h"
 
 namespace app {
 
-// Menu icons 1 to 5: always on top, the two chat services, the web site, and "取消置顶".
-std::span<const std::uint8_t> MenuIcon(int number);
+// The window menu's icons.
+enum class MenuIconId { top_most, contact_qq, contact_wangwang, open_site, not_top_most };
+std::span<const std::uint8_t> MenuIcon(MenuIconId icon);
 
 // Refills WindowMenu: the given first item, then (once offered) "继续查询" and "重查失败行",
 // then "联系QQ", "联系旺旺", "打开官网" and "查询设置…", with a separator between each two.
@@ -26,8 +28,6 @@ void OnNotTopMostItem();
 
 // MainHost's click routine: the caption's settings button opens WindowMenu at the cursor; every
 // other click is left to the element's own handler.
-void OnElementClick(directui::RoutineArg window, directui::RoutineArg element,
-                    directui::RoutineArg wparam, directui::RoutineArg lparam,
-                    directui::RoutineArg kind);
+void OnElementClick(const directui::ElementNotice& click);
 
 }  // namespace app

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/geometry.h"
+
 namespace platform::gfx {
 
 struct PointF {
@@ -24,23 +26,8 @@ struct RectF {
   friend bool operator==(const RectF&, const RectF&) = default;
 };
 
-// Whole pixels: left and top inside, right and bottom just outside.
-struct Rect {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-
-  int width() const { return right - left; }
-  int height() const { return bottom - top; }
-  bool empty() const { return right <= left || bottom <= top; }
-  Rect intersect(const Rect& o) const {
-    Rect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
-           std::min(bottom, o.bottom)};
-    return r.empty() ? Rect{} : r;
-  }
-  friend bool operator==(const Rect&, const Rect&) = default;
-};
+// Whole pixels: the same rectangle the windows use.
+using platform::Rect;
 
 // Drawing takes coordinates up to about four million pixels either way; anything beyond, and
 // anything not a number, is refused by every operation instead of being drawn.

@@ -291,7 +291,8 @@ class Desktop {
   void raise_in_stack(Window window);  // mu_ held
   void show_state(Window window, int command);
   void maximize(Window window);
-  void minimize(Window window);
+  // The display is told unless it reported the minimising itself.
+  void minimize(Window window, bool tell_backend);
   void restore(Window window);
   MinMaxInfo query_min_max(Window window);
   void apply_bounds(Window window, Rect bounds, bool tell_backend);

@@ -447,21 +447,9 @@ void Desktop::geometry_changed(Window window, Rect bounds) {
 
 void Desktop::show_state_changed(Window window, NativeShowState state) {
   switch (state) {
-    case NativeShowState::minimized: {
-      Window next;
-      bool was_active;
-      {
-        Lock lock(mu_);
-        WindowRecord* rec = find(window);
-        if (!rec || rec->minimized()) return;
-        rec->set_flag(WS_MINIMIZE, true);
-        was_active = active_ == window;
-        if (was_active) next = next_to_activate(window);
-      }
-      if (was_active) pass_activation(next);
-      send_message(window, WM_SIZE, SIZE_MINIMIZED, 0);
+    case NativeShowState::minimized:
+      minimize(window, false);
       return;
-    }
     case NativeShowState::maximized:
       if (!is_zoomed(window)) maximize(window);
       return;

@@ -498,7 +498,7 @@ bool Desktop::show_window(Window window, int command) {
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED:
     case SW_SHOWMINNOACTIVE:
-      minimize(window);
+      minimize(window, true);
       return was_visible;
     case SW_MAXIMIZE:
       maximize(window);
@@ -545,7 +545,7 @@ void Desktop::maximize(Window window) {
                Rect::from_origin_size(info.max_position, {info.max_size.x, info.max_size.y}), true);
 }
 
-void Desktop::minimize(Window window) {
+void Desktop::minimize(Window window, bool tell_backend) {
   Window next;
   bool was_active;
   {
@@ -556,7 +556,9 @@ void Desktop::minimize(Window window) {
     was_active = active_ == window;
     if (was_active) next = next_to_activate(window);
   }
-  display([&](DisplayBackend& b) { b.set_show_state(window, NativeShowState::minimized); });
+  if (tell_backend) {
+    display([&](DisplayBackend& b) { b.set_show_state(window, NativeShowState::minimized); });
+  }
   if (was_active) pass_activation(next);
   send_message(window, WM_SIZE, SIZE_MINIMIZED, 0);
 }

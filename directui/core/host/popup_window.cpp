@@ -16,12 +16,8 @@ int Centred(int start, int extent, int size) {
 }
 
 void GiveExplicitIcons(platform::os::Desktop& desktop, Window window) {
-  const platform::os::Icon* small_icon = GetWindowIcon(desktop, window, false);
-  desktop.send_message(window, platform::os::WM_SETICON, platform::os::ICON_SMALL,
-                       reinterpret_cast<platform::os::LPARAM>(small_icon));
-  const platform::os::Icon* big_icon = GetWindowIcon(desktop, window, true);
-  desktop.send_message(window, platform::os::WM_SETICON, platform::os::ICON_BIG,
-                       reinterpret_cast<platform::os::LPARAM>(big_icon));
+  SetWindowIcon(desktop, window, GetWindowIcon(desktop, window, false), false);
+  SetWindowIcon(desktop, window, GetWindowIcon(desktop, window, true), true);
 }
 
 }  // namespace

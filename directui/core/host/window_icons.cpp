@@ -18,6 +18,13 @@ const Icon* GetWindowIcon(platform::os::Desktop& desktop, platform::os::Window w
   return nullptr;
 }
 
+void SetWindowIcon(platform::os::Desktop& desktop, platform::os::Window window, const Icon* icon,
+                   bool big) {
+  desktop.send_message(window, platform::os::WM_SETICON,
+                       big ? platform::os::ICON_BIG : platform::os::ICON_SMALL,
+                       reinterpret_cast<platform::os::LPARAM>(icon));
+}
+
 std::shared_ptr<const Icon> IconFromPng(std::span<const std::uint8_t> png) {
   auto image = platform::gfx::Image::decode(png);
   if (!image) return nullptr;

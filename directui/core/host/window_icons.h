@@ -13,6 +13,11 @@ namespace directui {
 const platform::os::Icon* GetWindowIcon(platform::os::Desktop& desktop, platform::os::Window window,
                                         bool big);
 
+// Gives the window its own big or small icon (WM_SETICON); null removes it. The window keeps the
+// address, so the icon must outlive it.
+void SetWindowIcon(platform::os::Desktop& desktop, platform::os::Window window,
+                   const platform::os::Icon* icon, bool big);
+
 // An icon from PNG bytes; null when they do not decode.
 std::shared_ptr<const platform::os::Icon> IconFromPng(std::span<const std::uint8_t> png);
 

@@ -5,12 +5,7 @@ namespace directui {
 namespace os = platform::os;
 
 std::vector<os::Rect> RoundRectShape(int left, int top, int right, int bottom, int corner) {
-  std::vector<os::Rect> shape;
-  for (const platform::gfx::Rect& r :
-       platform::gfx::Region::round_rect(left, top, right, bottom, corner, corner).rects()) {
-    shape.push_back({r.left, r.top, r.right, r.bottom});
-  }
-  return shape;
+  return platform::gfx::Region::round_rect(left, top, right, bottom, corner, corner).rects();
 }
 
 void SetWindowShape(const HostWindow& window, int width, int height, int inset, int corner,

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "platform/os/x11/error_trap.h"
+#include "platform/os/x11/pointer_query.h"
 #include "platform/os/x11/window_manager.h"
 #include "platform/os/x11/window_properties.h"
 #include "platform/os/x11/window_shape.h"
@@ -127,18 +128,10 @@ Rect X11Backend::work_area() {
 }
 
 std::optional<Point> X11Backend::pointer_position() {
-  XWindow root = None;
-  XWindow child = None;
-  int root_x = 0;
-  int root_y = 0;
-  int x = 0;
-  int y = 0;
-  unsigned mask = 0;
-  if (!XQueryPointer(connection_->display(), connection_->root(), &root, &child, &root_x, &root_y,
-                     &x, &y, &mask)) {
-    return std::nullopt;
-  }
-  return Point{root_x, root_y};
+  const std::optional<PointerQuery> query =
+      QueryPointer(connection_->display(), connection_->root());
+  if (!query) return std::nullopt;
+  return query->root;
 }
 
 // --- windows --------------------------------------------------------------------------------

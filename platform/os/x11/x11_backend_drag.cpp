@@ -1,6 +1,7 @@
 // The system move and edge sizing: handed to the window manager where one supports it, done by
 // the layer itself otherwise.
 #include "platform/os/x11/error_trap.h"
+#include "platform/os/x11/pointer_query.h"
 #include "platform/os/x11/window_manager.h"
 #include "platform/os/x11/x11_backend.h"
 #include "platform/os/x11/x11_backend_record.h"
@@ -70,14 +71,8 @@ void X11Backend::begin_move_size(Window window, MoveSizeEdge edge, Point screen)
   if (record == nullptr) return;
   EndDrag(true);
   Display* display = connection_->display();
-  XWindow root = None;
-  XWindow child = None;
-  int root_x = 0;
-  int root_y = 0;
-  int x = 0;
-  int y = 0;
-  unsigned mask = 0;
-  XQueryPointer(display, connection_->root(), &root, &child, &root_x, &root_y, &x, &y, &mask);
+  const std::optional<PointerQuery> query = QueryPointer(display, connection_->root());
+  const unsigned mask = query ? query->mask : 0;
   const int button = FirstHeldButton(mask & kButtonsHeld);
   if (button == 0) {
     sink_->move_size_ended(window);  // released before the drag could begin

@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 
 #include "platform/os/x11/key_translation.h"
+#include "platform/os/x11/pointer_query.h"
 #include "platform/os/x11/x11_backend.h"
 #include "platform/os/x11/x11_backend_record.h"
 
@@ -102,17 +103,9 @@ Window X11Backend::PointerOver(XWindow event_window, unsigned state) {
   Display* display = connection_->display();
   XWindow parent = connection_->root();
   for (int depth = 0; depth < 4; ++depth) {
-    XWindow root = None;
-    XWindow child = None;
-    int root_x = 0;
-    int root_y = 0;
-    int x = 0;
-    int y = 0;
-    unsigned mask = 0;
-    if (!XQueryPointer(display, parent, &root, &child, &root_x, &root_y, &x, &y, &mask) ||
-        child == None) {
-      return kNoWindow;
-    }
+    const std::optional<PointerQuery> query = QueryPointer(display, parent);
+    if (!query || query->child == None) return kNoWindow;
+    const XWindow child = query->child;
     if (const Window handle = HandleOf(child)) return handle;
     parent = child;
   }

@@ -81,17 +81,22 @@ std::vector<ItemSeen> ItemsOf(const std::vector<directui::Ex_MenuItem*>& items) 
   return seen;
 }
 
-std::vector<std::uint8_t> Icon(int number) {
-  const std::span<const std::uint8_t> bytes = MenuIcon(number);
+std::vector<std::uint8_t> Icon(MenuIconId id) {
+  const std::span<const std::uint8_t> bytes = MenuIcon(id);
   return {bytes.begin(), bytes.end()};
 }
 
 // The menu as a person sees it, with the first item given.
-std::vector<ItemSeen> ExpectedMenu(std::u16string_view first, int first_icon) {
-  return {
-      {Gbk(first), 0, Icon(first_icon)}, {"", 1, {}}, {Gbk(u"联系QQ"), 0, Icon(2)},   {"", 1, {}},
-      {Gbk(u"联系旺旺"), 0, Icon(3)},    {"", 1, {}}, {Gbk(u"打开官网"), 0, Icon(4)}, {"", 1, {}},
-      {Gbk(u"查询设置…"), 0, {}}};
+std::vector<ItemSeen> ExpectedMenu(std::u16string_view first, MenuIconId first_icon) {
+  return {{Gbk(first), 0, Icon(first_icon)},
+          {"", 1, {}},
+          {Gbk(u"联系QQ"), 0, Icon(MenuIconId::contact_qq)},
+          {"", 1, {}},
+          {Gbk(u"联系旺旺"), 0, Icon(MenuIconId::contact_wangwang)},
+          {"", 1, {}},
+          {Gbk(u"打开官网"), 0, Icon(MenuIconId::open_site)},
+          {"", 1, {}},
+          {Gbk(u"查询设置…"), 0, {}}};
 }
 
 MATCHER_P(SameItems, expected, "") {
@@ -119,7 +124,7 @@ TEST_F(ProgramMenuTest, TheSettingsButtonOpensTheMenuAtTheCursorWithFiveItemsAnd
     owner = directui::MenuTreeOwner(desktop, menu);
     display.type_key(os::VK_ESCAPE);
   }));
-  EXPECT_THAT(seen, SameItems(ExpectedMenu(u"窗口置顶", 1)));
+  EXPECT_THAT(seen, SameItems(ExpectedMenu(u"窗口置顶", MenuIconId::top_most)));
   EXPECT_EQ(where.left, cursor.x);
   EXPECT_EQ(where.top, cursor.y);
   EXPECT_EQ(owner, window);
@@ -131,9 +136,7 @@ TEST_F(ProgramMenuTest, ClicksOnEveryOtherElementOpenNothing) {
     std::function<void()> action;
   };
   const auto notify = [](directui::Ex_Element* element) {
-    return [element] {
-      OnElementClick(0, reinterpret_cast<directui::RoutineArg>(element), 0, 0, element->kind);
-    };
+    return [element] { OnElementClick({.element = element, .kind = element->kind}); };
   };
   // Real clicks where nothing else happens, and the host's click routine for the elements
   // whose own handlers have work of their own (the buttons) or act on the window (minimise,
@@ -176,14 +179,14 @@ TEST_F(ProgramMenuTest, AlwaysOnTopTurnsTheFirstItemIntoItsUndo) {
     seen = ItemsOf(MenuItems(menu));
     choose_first(menu);
   }));
-  EXPECT_THAT(seen, SameItems(ExpectedMenu(u"取消置顶", 5)));
+  EXPECT_THAT(seen, SameItems(ExpectedMenu(u"取消置顶", MenuIconId::not_top_most)));
   EXPECT_FALSE(TopMost());
 
   ASSERT_TRUE(MenuOpensDuring(ClickOn(*settings), [&](os::Window menu) {
     seen = ItemsOf(MenuItems(menu));
     display.type_key(os::VK_ESCAPE);
   }));
-  EXPECT_THAT(seen, SameItems(ExpectedMenu(u"窗口置顶", 1)));
+  EXPECT_THAT(seen, SameItems(ExpectedMenu(u"窗口置顶", MenuIconId::top_most)));
   EXPECT_FALSE(TopMost());
 }
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/gfx/pixel_probe.h"
+#include "support/picture_probe.h"
 
 namespace platform::gfx {
 namespace {
@@ -375,7 +375,7 @@ TEST(GraphicsImageTest, EmptyInputsDrawNothing) {
   Graphics g(b);
   g.draw_image(Bitmap{}, {0, 0, 3, 3});
   g.draw_image(Checker(), {0, 0, 0, 3});
-  EXPECT_EQ(platform::gfx::testing_support::FindInk(b, 0).count, 0);
+  EXPECT_EQ(test_support::FindInk(b, 0).count, 0);
   Bitmap none;
   Graphics on_nothing(none);
   EXPECT_FALSE(on_nothing.valid());
@@ -406,7 +406,7 @@ TEST(GraphicsBadInputTest, UnusableCoordinatesDrawNothingAndLeaveTheGraphicsWork
     g.set_clip(p, CombineMode::intersect);
   }
   EXPECT_FALSE(g.clip().has_value());
-  EXPECT_EQ(platform::gfx::testing_support::FindInk(b, 0).count, 0);
+  EXPECT_EQ(test_support::FindInk(b, 0).count, 0);
   // Vanishingly small shapes are drawable; afterwards drawing goes on as usual.
   Path tiny;
   tiny.add_ellipse({1, 1, 1e-30f, 1e-30f});

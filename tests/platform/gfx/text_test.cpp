@@ -9,13 +9,13 @@
 #include "platform/gfx/font_config.h"
 #include "platform/gfx/font_map.h"
 #include "platform/gfx/graphics.h"
-#include "platform/gfx/pixel_probe.h"
+#include "support/picture_probe.h"
 
 namespace platform::gfx {
 namespace {
 
-using testing_support::FindInk;
-using testing_support::Ink;
+using ::test_support::FindInk;
+using ::test_support::Ink;
 
 constexpr Argb kWhite = 0xFFFFFFFF;
 const std::string kFonts = SHOULU_FONTS_DIR;

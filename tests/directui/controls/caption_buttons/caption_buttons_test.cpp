@@ -6,11 +6,11 @@
 
 #include "directui/controls/caption_controls.h"
 #include "directui/controls/label.h"
-#include "directui/controls/label/control_fixture.h"
 #include "directui/controls/picture.h"
 #include "directui/core/base/framework_globals.h"
 #include "directui/core/element/element_kinds.h"
 #include "directui/core/host/window_icons.h"
+#include "support/control_fixture.h"
 
 namespace directui::controls_testing {
 namespace {

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "control_fixture.h"
 #include "directui/core/base/ansi_text.h"
 #include "directui/core/drawing/colour.h"
 #include "directui/core/drawing/fonts.h"
 #include "resources/pictures.h"
+#include "support/control_fixture.h"
 
 namespace directui::controls_testing {
 namespace {

@@ -2,8 +2,8 @@
 #include <atomic>
 #include <thread>
 
-#include "control_fixture.h"
 #include "directui/controls/label.h"
+#include "support/control_fixture.h"
 
 namespace directui::controls_testing {
 namespace {

@@ -9,18 +9,13 @@
 
 #include "directui/controls/list_view.h"
 #include "directui/core/base/ansi_text.h"
-#include "directui/core/base/framework_init.h"
 #include "directui/core/drawing/colour.h"
 #include "directui/core/element/element_messages.h"
-#include "directui/core/host/host.h"
 #include "platform/gfx/color.h"
-#include "platform/gfx/font_config.h"
-#include "platform/os/clock.h"
-#include "platform/os/desktop.h"
-#include "platform/os/headless/headless_display.h"
 #include "platform/os/messages.h"
 #include "platform/os/virtual_keys.h"
 #include "platform/os/window_styles.h"
+#include "support/control_fixture.h"
 #include "support/headless_screen.h"
 
 namespace directui::list_view_testing {
@@ -57,22 +52,16 @@ inline void PrintTo(const RowCall& c, std::ostream* os) {
   *os << "(row " << c.row << ", value " << c.value1 << ")";
 }
 
-// A virtual screen on a manual clock with the program's fonts, a 383 x 343 window at (50, 50)
-// with a host on a black background, and a list in it. Input goes through the display as a
-// person's would.
-class ListViewTest : public ::testing::Test {
+// The shared control screen with a 383 x 343 window at (50, 50) with a host on a black
+// background, and a list in it. Input goes through the display as a person's would.
+class ListViewTest : public controls_testing::ControlTest {
  protected:
   static constexpr const char* kClass = "ListViewTestWindow";
 
   // A frame interval paces the screen as a real one: at most one picture per interval.
   explicit ListViewTest(std::int64_t host_colour = 0x000000,
                         os::Clock::Duration frame_interval = {})
-      : display(ScreenOptions(frame_interval)) {
-    // Once, as the program does: a new font map makes the text library match fonts afresh.
-    static const bool fonts_loaded =
-        gfx::LoadFontConfigFile(std::string(SHOULU_FONTS_DIR) + "/fonts.conf");
-    EXPECT_TRUE(fonts_loaded);
-    InitFramework(desktop);
+      : ControlTest(ScreenOptions(frame_interval)) {
     desktop.register_class({.name = kClass, .style = os::CS_DBLCLKS});
     window = desktop.create_window({.class_name = kClass,
                                     .title = u"list",
@@ -112,8 +101,6 @@ class ListViewTest : public ::testing::Test {
     }
     Pump();
   }
-
-  void Pump() { test_support::DispatchQueuedMessages(desktop); }
 
   // Window coordinates of a point in the middle of a row's cell in view.
   os::Point CellPoint(int row, int column = 2) {
@@ -195,11 +182,6 @@ class ListViewTest : public ::testing::Test {
     return options;
   }
 
-  os::headless::HeadlessDisplay display;
-  os::ManualClock clock;
-  os::Desktop desktop{display, clock};
-  Ex_Host host;
-  os::Window window{};
   Ex_ListView list;
   std::vector<RectF> pushed;  // every area the host was asked to show, window coordinates
 };

@@ -4,9 +4,9 @@
 
 #include <gmock/gmock.h>
 
-#include "directui/controls/label/control_fixture.h"
 #include "directui/core/base/ansi_text.h"
 #include "directui/core/drawing/colour.h"
+#include "support/control_fixture.h"
 
 namespace directui::controls_testing {
 namespace {

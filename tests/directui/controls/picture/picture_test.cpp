@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "directui/controls/label/control_fixture.h"
 #include "directui/core/host/window_icons.h"
+#include "support/control_fixture.h"
 
 namespace directui::controls_testing {
 namespace {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -13,14 +11,10 @@
 
 #include "directui/controls/scroll_bar.h"
 #include "directui/core/element/element_paint.h"
-#include "directui/core/host/host.h"
 #include "platform/gfx/color.h"
-#include "platform/os/clock.h"
-#include "platform/os/desktop.h"
-#include "platform/os/headless/headless_display.h"
 #include "platform/os/messages.h"
 #include "platform/os/window_styles.h"
-#include "support/headless_screen.h"
+#include "support/control_fixture.h"
 
 namespace directui::scroll_bar_testing {
 
@@ -59,9 +53,9 @@ class CountedBar : public Ex_ScrollBar {
   int paints = 0;
 };
 
-// A real host on a white window of the headless display, a manual clock, the pointer and the
-// left button driven as a person would, and the change routine's calls noted.
-class ScrollBarTest : public ::testing::Test {
+// The shared control screen with a white window at kOrigin and a host on it, the pointer and
+// the left button driven as a person would, and the change routine's calls noted.
+class ScrollBarTest : public controls_testing::ControlTest {
  protected:
   static constexpr const char* kClass = "ScrollBarTestWindow";
 
@@ -99,10 +93,7 @@ class ScrollBarTest : public ::testing::Test {
   }
 
   // The pointer and the button, in window coordinates.
-  void PointerTo(float x, float y) {
-    display.move_pointer({kOrigin.x + static_cast<int>(x), kOrigin.y + static_cast<int>(y)});
-    Pump();
-  }
+  void PointerTo(float x, float y) { PointAt(static_cast<int>(x), static_cast<int>(y)); }
   void Press() {
     display.press();
     Pump();
@@ -112,7 +103,6 @@ class ScrollBarTest : public ::testing::Test {
     Pump();
   }
 
-  void Pump() { test_support::DispatchQueuedMessages(desktop); }
   // Moves the clock on in slices of at most 10 ms, so that every tick of a timer is handled.
   void Advance(int ms) {
     Pump();
@@ -139,31 +129,9 @@ class ScrollBarTest : public ::testing::Test {
 
   // Writes what the window shows, enlarged, into the folder SHOULU_DRAWING_PNG_DIR names.
   void SaveForViewing(const std::string& name) const {
-    const char* dir = std::getenv("SHOULU_DRAWING_PNG_DIR");
-    if (dir == nullptr) return;
-    const os::headless::Image image = display.window_pixels(window);
-    cairo_surface_t* source = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(image.pixels.data())),
-        CAIRO_FORMAT_ARGB32, image.width, image.height, image.width * 4);
-    constexpr int kScale = 4;
-    cairo_surface_t* big = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width * kScale,
-                                                      image.height * kScale);
-    cairo_t* cr = cairo_create(big);
-    cairo_scale(cr, kScale, kScale);
-    cairo_set_source_surface(cr, source, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_write_to_png(big, (std::string(dir) + "/" + name + ".png").c_str());
-    cairo_surface_destroy(big);
-    cairo_surface_destroy(source);
+    test_support::SaveForViewing(test_support::BitmapOf(display.window_pixels(window)), name);
   }
 
-  os::headless::HeadlessDisplay display;
-  os::ManualClock clock;
-  os::Desktop desktop{display, clock};
-  Ex_Host host;
-  os::Window window{};
   std::vector<Change> changes;
   std::vector<RoutineArg> told;  // the positions in `changes`, in order
   int timer_ticks = 0;

@@ -4,16 +4,15 @@
 
 #include <string>
 
-#include "drawing_probe.h"
-#include "platform/gfx/pixel_probe.h"
+#include "support/picture_probe.h"
 
 namespace directui {
 namespace {
 
 namespace gfx = platform::gfx;
-using testing_support::Column;
-using testing_support::Row;
-using testing_support::SaveForViewing;
+using ::test_support::Column;
+using ::test_support::Row;
+using ::test_support::SaveForViewing;
 
 constexpr Argb kSunkenDark = 0xA0000000;
 constexpr Argb kRaisedDark = 0xA8000000;
@@ -37,8 +36,8 @@ TEST(DrawBorderTest, SunkenIsDarkTopAndLeftLightBottomAndRight) {
   EXPECT_EQ(Column(b, 1, kSunkenDark), ".?#####?.");
   EXPECT_EQ(Row(b, 7, kLight), ".?########?.");
   EXPECT_EQ(Column(b, 10, kLight), ".?#####?.");
-  EXPECT_EQ(gfx::testing_support::FindInk(b, {2, 2, 10, 7}, 0).count, 0);  // inside
-  EXPECT_EQ(gfx::testing_support::FindInk(b, 0).box, (gfx::Rect{1, 1, 11, 8}));
+  EXPECT_EQ(test_support::FindInk(b, {2, 2, 10, 7}, 0).count, 0);  // inside
+  EXPECT_EQ(test_support::FindInk(b, 0).box, (gfx::Rect{1, 1, 11, 8}));
 }
 
 TEST(DrawBorderTest, RaisedIsLightTopAndLeftDarkBottomAndRight) {
@@ -49,8 +48,8 @@ TEST(DrawBorderTest, RaisedIsLightTopAndLeftDarkBottomAndRight) {
   // The light edges stop one short of the far corners, which the dark edges own alone.
   EXPECT_EQ(Row(b, 7, kRaisedDark), ".##########.");
   EXPECT_EQ(Column(b, 10, kRaisedDark), ".#######.");
-  EXPECT_EQ(gfx::testing_support::FindInk(b, {2, 2, 10, 7}, 0).count, 0);
-  EXPECT_EQ(gfx::testing_support::FindInk(b, 0).box, (gfx::Rect{1, 1, 11, 8}));
+  EXPECT_EQ(test_support::FindInk(b, {2, 2, 10, 7}, 0).count, 0);
+  EXPECT_EQ(test_support::FindInk(b, 0).box, (gfx::Rect{1, 1, 11, 8}));
 }
 
 TEST(DrawBorderTest, SolidAndDashedUseTheirDefaultColourOrTheGivenOne) {
@@ -64,11 +63,11 @@ TEST(DrawBorderTest, SolidAndDashedUseTheirDefaultColourOrTheGivenOne) {
         Case{kBorderDashed, std::nullopt, 0x78000000},
         Case{kBorderDashed, 0x80FF0000, 0x80FF0000}}) {
     const gfx::Bitmap b = Bordered(c.style, c.colour);
-    EXPECT_TRUE(testing_support::NearlyEqual(b.get_pixel(1, 1), c.expected))
+    EXPECT_TRUE(::test_support::NearlyEqual(b.get_pixel(1, 1), c.expected))
         << c.style << std::hex << " " << b.get_pixel(1, 1);
-    const gfx::testing_support::Ink ink = gfx::testing_support::FindInk(b, 0);
+    const test_support::Ink ink = test_support::FindInk(b, 0);
     EXPECT_EQ(ink.box, (gfx::Rect{1, 1, 11, 8})) << c.style;
-    EXPECT_EQ(gfx::testing_support::FindInk(b, {2, 2, 10, 7}, 0).count, 0) << c.style;
+    EXPECT_EQ(test_support::FindInk(b, {2, 2, 10, 7}, 0).count, 0) << c.style;
   }
 }
 
@@ -112,11 +111,11 @@ TEST(DrawBorderTest, AnyOtherStyleIsTheColourOfASolidFrame) {
   SaveForViewing(b, "border_colour_value");
   EXPECT_EQ(Row(b, 1, 0xFF0000FF), ".##########.");
   EXPECT_EQ(Column(b, 10, 0xFF0000FF), ".#######.");
-  EXPECT_EQ(gfx::testing_support::FindInk(b, {2, 2, 10, 7}, 0).count, 0);
+  EXPECT_EQ(test_support::FindInk(b, {2, 2, 10, 7}, 0).count, 0);
 }
 
 TEST(DrawBorderTest, StyleZeroDrawsNothing) {
-  EXPECT_EQ(gfx::testing_support::FindInk(Bordered(kBorderNone, 0xFF0000FF), 0).count, 0);
+  EXPECT_EQ(test_support::FindInk(Bordered(kBorderNone, 0xFF0000FF), 0).count, 0);
 }
 
 TEST(DrawBorderTest, WidthThickensTheDarkEdgesAndHalvesForTheLightOnes) {

@@ -6,14 +6,13 @@
 
 #include "directui/core/drawing/clone_image_area.h"
 #include "directui/core/drawing/nine_grid.h"
-#include "drawing_probe.h"
-#include "platform/gfx/pixel_probe.h"
+#include "support/picture_probe.h"
 
 namespace directui {
 namespace {
 
 namespace gfx = platform::gfx;
-using testing_support::SaveForViewing;
+using ::test_support::SaveForViewing;
 
 // A 9 x 9 picture cut by the centre (2, 3, 4, 2): margins left 2, top 3, right 3, bottom 4.
 // Every piece but the top-left corner has one colour; that corner has a colour per pixel, so
@@ -58,7 +57,7 @@ gfx::Bitmap DrawnNineGrid(std::optional<int> alpha) {
 TEST(DrawNineGridTest, KeepsCornersAndStretchesEdgesAndMiddle) {
   const gfx::Bitmap b = DrawnNineGrid(std::nullopt);
   SaveForViewing(b, "nine_grid");
-  EXPECT_EQ(gfx::testing_support::FindInk(b, 0).box, (gfx::Rect{5, 6, 25, 22}));
+  EXPECT_EQ(test_support::FindInk(b, 0).box, (gfx::Rect{5, 6, 25, 22}));
   for (int y = 0; y < 3; ++y) {
     for (int x = 0; x < 2; ++x) EXPECT_EQ(b.get_pixel(5 + x, 6 + y), CornerPixel(x, y));
   }
@@ -105,11 +104,11 @@ TEST(DrawNineGridTest, MarginsOfZeroDropTheirPieces) {
   gfx::Graphics g(b);
   // The centre is the whole picture: only the middle piece, stretched over the destination.
   DrawNineGrid(g, &picture, {2, 2, 20, 20}, {0, 0, 9, 9});
-  EXPECT_EQ(gfx::testing_support::FindInk(b, 0).box, (gfx::Rect{2, 2, 22, 22}));
+  EXPECT_EQ(test_support::FindInk(b, 0).box, (gfx::Rect{2, 2, 22, 22}));
   EXPECT_EQ(b.get_pixel(21, 21), PieceColour(2, 2));
   const gfx::Bitmap before = b.clone();
   DrawNineGrid(g, nullptr, {0, 0, 30, 26}, kCentre);  // no image: nothing
-  EXPECT_TRUE(testing_support::SamePixels(b, before));
+  EXPECT_TRUE(::test_support::SamePixels(b, before));
 }
 
 TEST(CloneImageAreaTest, CopiesTheAreaPixelForPixel) {

@@ -7,16 +7,15 @@
 #include "directui/core/drawing/draw_border.h"
 #include "directui/core/drawing/fills_and_lines.h"
 #include "directui/core/drawing/round_rect.h"
-#include "drawing_probe.h"
-#include "platform/gfx/pixel_probe.h"
+#include "support/picture_probe.h"
 
 namespace directui {
 namespace {
 
 namespace gfx = platform::gfx;
-using testing_support::Column;
-using testing_support::Row;
-using testing_support::SaveForViewing;
+using ::test_support::Column;
+using ::test_support::Row;
+using ::test_support::SaveForViewing;
 
 constexpr Argb kRed = 0xFFFF0000;
 constexpr Argb kBlue = 0xFF0000FF;
@@ -46,7 +45,7 @@ TEST(RoundRectPathTest, OnePixelPenStaysInsideTheRectangle) {
     gfx::Graphics g(b);
     DrawRoundRect(g, {5, 4, 20, 12}, corner, kRed, gfx::DashStyle::solid);
     SaveForViewing(b, "round_rect_pen_" + std::to_string(static_cast<int>(corner)));
-    const gfx::testing_support::Ink ink = gfx::testing_support::FindInk(b, 0);
+    const test_support::Ink ink = test_support::FindInk(b, 0);
     EXPECT_EQ(ink.box, (gfx::Rect{5, 4, 25, 16})) << "corner " << corner;
     // The edges are drawn along their middles, the inside is left alone.
     EXPECT_NE(b.get_pixel(15, 4), 0u);
@@ -94,7 +93,7 @@ TEST(RoundRectPathTest, ClipsToThePath) {
   SetClipPath(g, RoundRectPath({1, 1, 8, 6}, 0, gfx::FillMode::alternate),
               gfx::CombineMode::replace);
   g.fill_rectangle(CreateSolidBrush(kRed), {0, 0, 10, 8});
-  EXPECT_EQ(gfx::testing_support::FindInk(b, 0).box, (gfx::Rect{1, 1, 8, 6}));
+  EXPECT_EQ(test_support::FindInk(b, 0).box, (gfx::Rect{1, 1, 8, 6}));
   // Combining with the clip already set: only the overlap stays.
   SetClipPath(g, RoundRectPath({4, 0, 6, 8}, 0, gfx::FillMode::alternate),
               gfx::CombineMode::intersect);
@@ -122,7 +121,7 @@ TEST(FillGradientRectTest, RunsTopToBottomAndLeavesTheLastRowAndColumnOut) {
   gfx::Graphics g(b);
   FillGradientRect(g, {1, 1, 4, 10}, 0xFFFFFFFF, 0xFF000000);
   SaveForViewing(b, "gradient_vertical");
-  EXPECT_EQ(gfx::testing_support::FindInk(b, 0).box, (gfx::Rect{1, 1, 4, 10}));
+  EXPECT_EQ(test_support::FindInk(b, 0).box, (gfx::Rect{1, 1, 4, 10}));
   EXPECT_EQ(b.get_pixel(1, 1), 0xFFFFFFFFu);
   for (int y = 2; y < 10; ++y) {
     EXPECT_LT(gfx::RedOf(b.get_pixel(2, y)), gfx::RedOf(b.get_pixel(2, y - 1))) << y;

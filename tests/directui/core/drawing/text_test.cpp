@@ -5,19 +5,18 @@
 
 #include "directui/core/drawing/text_effects.h"
 #include "directui/core/drawing/text_measure.h"
-#include "drawing_probe.h"
 #include "platform/gfx/font_config.h"
-#include "platform/gfx/pixel_probe.h"
 #include "platform/text/code_page.h"
+#include "support/picture_probe.h"
 
 namespace directui {
 namespace {
 
 namespace gfx = platform::gfx;
-using gfx::testing_support::FindInk;
-using gfx::testing_support::Ink;
-using testing_support::SamePixels;
-using testing_support::SaveForViewing;
+using test_support::FindInk;
+using test_support::Ink;
+using ::test_support::SamePixels;
+using ::test_support::SaveForViewing;
 
 const std::string kFonts = SHOULU_FONTS_DIR;
 

@@ -127,7 +127,7 @@ class HostTest : public ::testing::Test {
  protected:
   static constexpr const char* kClass = "HostTestWindow";
 
-  HostTest() {
+  explicit HostTest(os::headless::HeadlessOptions screen = {}) : display(std::move(screen)) {
     desktop.register_class(
         {.name = kClass, .procedure = [this](os::Window w, std::uint32_t m, WPARAM wp, LPARAM lp) {
            reached.push_back({m, wp, lp});

@@ -14,6 +14,7 @@
 #include "platform/os/headless/headless_display.h"
 #include "platform/os/messages.h"
 #include "platform/os/window_styles.h"
+#include "support/picture_probe.h"
 
 namespace directui::effects_testing {
 
@@ -62,15 +63,8 @@ inline std::ostream& operator<<(std::ostream& out, const InkBox& b) {
 
 // The box around every pixel the frame shows at all; all zero for a transparent frame.
 inline InkBox PaintedBounds(const os::headless::LayeredFrame& frame) {
-  InkBox box{frame.pixels.width, frame.pixels.height, 0, 0};
-  for (int y = 0; y < frame.pixels.height; ++y) {
-    for (int x = 0; x < frame.pixels.width; ++x) {
-      if (frame.pixels.at(x, y) >> 24 == 0) continue;
-      box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
-             std::max(box.bottom, y + 1)};
-    }
-  }
-  return box.right == 0 ? InkBox{} : box;
+  const test_support::Ink ink = test_support::FindPaintedInk(frame.pixels);
+  return {ink.box.left, ink.box.top, ink.box.right, ink.box.bottom};
 }
 
 // Milliseconds between consecutive frames, from frame `first` on.

@@ -6,33 +6,17 @@
 
 #include "platform/os/x11/connection.h"
 #include "platform/os/x11/private_x_server.h"
+#include "support/scoped_environment.h"
 
 namespace {
 
 using platform::os::x11::DisplayOpenResult;
 using platform::os::x11::OpenDisplay;
 
-// Sets or removes DISPLAY for one test and puts the old value back.
-class DisplayVariable {
+// DISPLAY set or removed for one test.
+class DisplayVariable : public test_support::ScopedEnvironment {
  public:
-  explicit DisplayVariable(const char* value) {
-    if (const char* old = getenv("DISPLAY")) old_ = old;
-    if (value != nullptr) {
-      setenv("DISPLAY", value, 1);
-    } else {
-      unsetenv("DISPLAY");
-    }
-  }
-  ~DisplayVariable() {
-    if (old_) {
-      setenv("DISPLAY", old_->c_str(), 1);
-    } else {
-      unsetenv("DISPLAY");
-    }
-  }
-
- private:
-  std::optional<std::string> old_;
+  explicit DisplayVariable(const char* value) : ScopedEnvironment("DISPLAY", value) {}
 };
 
 TEST(OpenDisplayTest, WithoutDisplayTheErrorSaysSoOnOneLine) {

@@ -13,13 +13,15 @@
 #include "directui/core/host/host.h"
 #include "directui/core/host/host_fixture.h"
 #include "platform/gfx/font_config.h"
-#include "platform/gfx/pixel_probe.h"
+#include "platform/os/virtual_keys.h"
+#include "support/headless_screen.h"
+#include "support/picture_probe.h"
 
 namespace directui::controls_testing {
 
 using namespace host_testing;  // NOLINT: the fixture's vocabulary
-using platform::gfx::testing_support::FindInk;
-using platform::gfx::testing_support::Ink;
+using test_support::FindInk;
+using test_support::Ink;
 
 // The window background every control test draws on unless it asks for another: dark grey.
 inline constexpr std::int64_t kDarkBackground = 0x202020;  // red lowest
@@ -43,7 +45,9 @@ class ControlTest : public HostTest {
     ASSERT_TRUE(platform::gfx::LoadFontConfigFile(std::string(SHOULU_FONTS_DIR) + "/fonts.conf"));
   }
 
-  ControlTest() { InitFramework(desktop); }
+  explicit ControlTest(os::headless::HeadlessOptions screen = {}) : HostTest(std::move(screen)) {
+    InitFramework(desktop);
+  }
 
   // Binds `host` to a new window with the given background colour and square corners, so the
   // whole area inside the 7-pixel frame band shows the elements.
@@ -59,25 +63,64 @@ class ControlTest : public HostTest {
     return w;
   }
 
+  // Handles what is queued, key presses turned into characters first, as a message loop does.
+  void Pump() { test_support::DispatchQueuedMessages(desktop); }
+  void Advance(int ms) {
+    Pump();
+    clock.advance(std::chrono::milliseconds(ms));
+    Pump();
+  }
+
   // Moves the clock on a millisecond at a time, so that every tick of a periodic timer fires.
   void Run(int ms) {
     for (int i = 0; i < ms; ++i) Advance(1);
   }
 
+  // The user's hand on the display, at points in `window`'s coordinates; public, so that tables
+  // of cases can act through it.
+ public:
+  os::Point OnScreen(int x, int y) const {
+    const os::Rect where = desktop.window_rect(window);
+    return {where.left + x, where.top + y};
+  }
+  void PointAt(int x, int y) {
+    display.move_pointer(OnScreen(x, y));
+    Pump();
+  }
+  void PressAt(int x, int y) {
+    PointAt(x, y);
+    display.press();
+    Pump();
+  }
+  void ReleaseAt(int x, int y) {
+    PointAt(x, y);
+    display.release();
+    Pump();
+  }
+  void ClickAt(int x, int y) {
+    PressAt(x, y);
+    ReleaseAt(x, y);
+  }
+  // A key typed on the window with the display's focus; `text` is what it types.
+  void Key(unsigned key, std::string text = {}) {
+    display.type_key(key, std::move(text));
+    Pump();
+  }
+  void AltKey(unsigned key, std::string text) {
+    display.press_key(os::VK_MENU);
+    display.type_key(key, std::move(text));
+    display.release_key(os::VK_MENU);
+    Pump();
+  }
+
+ protected:
   HostWindow Window() const { return {const_cast<os::Desktop*>(&desktop), window}; }
 
   // Straight ARGB of what the window shows.
   gfx::Argb At(int x, int y) const { return Shown(window, x, y); }
 
   // What the window shows, as a bitmap.
-  gfx::Bitmap Screen() const {
-    const os::headless::Image image = display.window_pixels(window);
-    gfx::Bitmap b = gfx::Bitmap::create(image.width, image.height);
-    for (int y = 0; y < image.height; ++y) {
-      for (int x = 0; x < image.width; ++x) b.set_pixel(x, y, gfx::Unpremultiply(image.at(x, y)));
-    }
-    return b;
-  }
+  gfx::Bitmap Screen() const { return test_support::BitmapOf(display.window_pixels(window)); }
 
   // Pixels in the area that differ from the background the window shows at its corner point.
   Ink InkIn(const gfx::Rect& area) const {
