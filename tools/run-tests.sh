@@ -43,6 +43,11 @@ run_ctest() {  # dir, extra ctest args...
 }
 
 stage=${1:-all}
+if [[ $stage == all || $stage == format ]]; then
+  begin "format check"
+  bash tools/check-format.sh
+  took "format check"
+fi
 if [[ $stage == all || $stage == normal ]]; then
   begin "normal build"
   configure build
