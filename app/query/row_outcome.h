@@ -23,6 +23,5 @@ inline int WithEngineOutcome(int data, int engine, RowOutcome outcome) {
   const unsigned kept = static_cast<unsigned>(data) & ~(0xFu << shift);
   return static_cast<int>(kept | (static_cast<unsigned>(outcome) << shift));
 }
-inline constexpr int kMostEngines = 8;  // the data value's room
 
 }  // namespace app

@@ -51,6 +51,10 @@ EngineChoice ChooseEngines(const std::vector<EngineDescription>& known,
     if (!chosen) choice.engines.push_back(*found);
   }
   if (choice.engines.empty()) choice.error = "no engine is named";
+  if (choice.engines.size() > kMostChosenEngines) {
+    return {.engines = {},
+            .error = "more than " + std::to_string(kMostChosenEngines) + " engines are named"};
+  }
   return choice;
 }
 

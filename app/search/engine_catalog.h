@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,8 +20,13 @@ std::unique_ptr<SearchEngine> MakeSearchEngine(const EngineDescription& engine,
 // Names as the settings and the command line give them: separated by "," or spaces.
 std::vector<std::string> EngineNames(std::string_view text);
 
+// The most engines one run asks: a list row keeps each one's outcome in four bits of its
+// 32-bit data value.
+inline constexpr std::size_t kMostChosenEngines = 8;
+
 // The chosen engines, in the order named (a name given twice counts once); `error` names a name
-// no engine file gives, with those that are known, and then nothing is chosen.
+// no engine file gives, with those that are known, or says there are too many, and then nothing
+// is chosen.
 struct EngineChoice {
   std::vector<EngineDescription> engines{};
   std::string error{};

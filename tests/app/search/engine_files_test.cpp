@@ -245,6 +245,17 @@ TEST(EngineChoice, NamesAreChosenInTheirOrderAndAnUnknownOneIsNamed) {
   EXPECT_THAT(unknown.engines, IsEmpty());
   EXPECT_THAT(unknown.error, HasSubstr("\"google\""));
   EXPECT_THAT(unknown.error, HasSubstr("baidu, sogou"));
+  // A row's data value holds the outcomes of eight engines at most.
+  std::vector<EngineDescription> many;
+  std::vector<std::string> names;
+  for (int i = 0; i < 9; ++i) {
+    many.push_back({.name = "e" + std::to_string(i)});
+    names.push_back("e" + std::to_string(i));
+  }
+  EXPECT_EQ(ChooseEngines(many, {names.begin(), names.begin() + 8}).engines.size(), 8u);
+  const EngineChoice too_many = ChooseEngines(many, names);
+  EXPECT_THAT(too_many.engines, IsEmpty());
+  EXPECT_THAT(too_many.error, HasSubstr("more than 8"));
 }
 
 }  // namespace
