@@ -13,7 +13,7 @@
 
 namespace app {
 
-std::vector<ExportRow> RowsOfList(directui::Ex_ListView& list) {
+std::vector<ExportRow> RowsOfList(directui::ListView& list) {
   return directui::RunOnWindowThread(list, [&list] {
     std::vector<ExportRow> rows;
     const int count = list.GetRowCount();

@@ -51,8 +51,8 @@ class FakeKeywordList : public QueryListAccess {
   std::vector<std::u16string> titles;  // every title set, in order
   std::u16string notice;
   std::vector<std::string> engines;  // the names of the last run's engines
-  std::vector<std::string> calls;  // "SetCount 2 1234 1", "EnsureVisible 2", "Start 1", ...
-  int steps = 0;                   // steps run, posted ones included
+  std::vector<std::string> calls;    // "SetCount 2 1234 1", "EnsureVisible 2", "Start 1", ...
+  int steps = 0;                     // steps run, posted ones included
   // A person acting on the window right after a step, before the window's next message.
   std::function<void()> after_step;
 
