@@ -24,3 +24,14 @@ if(TARGET shoulu_app)
     shoulu_app PRIVATE SHOULU_HELP_FROM_PROGRAM="${shoulu_help_from_program}"
                        SHOULU_SOURCE_HELP_PAGE="${PROJECT_SOURCE_DIR}/docs/index.html")
 endif()
+
+# The engine files, found the same way: beside the program as installed, else in the source.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/share/shoulu/engines
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/shoulu FILES_MATCHING PATTERN "*.ini")
+if(TARGET shoulu_app)
+  file(RELATIVE_PATH shoulu_engines_from_program ${CMAKE_INSTALL_FULL_BINDIR}
+       ${CMAKE_INSTALL_FULL_DATADIR}/shoulu/engines)
+  target_compile_definitions(
+    shoulu_app PRIVATE SHOULU_ENGINES_FROM_PROGRAM="${shoulu_engines_from_program}"
+                       SHOULU_SOURCE_ENGINES="${PROJECT_SOURCE_DIR}/share/shoulu/engines")
+endif()

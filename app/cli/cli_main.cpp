@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,8 @@
 #include "app/cli/cli_run_journal.h"
 #include "app/cli/cli_signals.h"
 #include "app/journal/journal.h"
+#include "app/search/engine_catalog.h"
+#include "app/search/run_engines.h"
 #include "app/settings/settings_file.h"
 
 namespace app::cli {
@@ -43,8 +46,29 @@ int ExitStatusOf(RunEnd end, bool signalled, const std::vector<ExportRow>& rows)
   if (end == RunEnd::halted) return kExitHalted;
   for (const ExportRow& row : rows) {
     if (IsFailedOutcome(row.outcome)) return kExitSomeFailed;
+    for (const EngineCell& cell : row.more) {
+      if (IsFailedOutcome(cell.outcome)) return kExitSomeFailed;
+    }
   }
   return kExitAllPages;
+}
+
+// The engines the settings name, among the engine files'. An unknown name given with
+// --engines is a usage error; one from the settings file is said and Baidu asked instead.
+std::optional<std::vector<EngineDescription>> ChosenEngines(const CliOptions& options,
+                                                            const QuerySettings& settings) {
+  const bool flag = std::any_of(options.settings.begin(), options.settings.end(),
+                                [](const auto& setting) { return setting.first == "engines"; });
+  if (flag) {
+    const EngineChoice choice = ChooseEngines(KnownEngines(), settings.engines);
+    if (choice.error.empty()) return choice.engines;
+    std::fprintf(stderr, "shoulu: --engines %s: %s\nTry 'shoulu --help' for the flags.\n",
+                 FormatQuerySetting(settings, "engines").c_str(), choice.error.c_str());
+    return std::nullopt;
+  }
+  return RunEngines(settings, [](const std::string& line) {
+    std::fprintf(stderr, "shoulu: %s\n", line.c_str());
+  });
 }
 
 // The input's name as a run in the journal shows it: the file's name, or "-" for standard input.
@@ -77,6 +101,12 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
   // The settings file's [query] under the flags, which were checked when they were read.
   QuerySettings settings = ReadQuerySettings();
   for (const auto& [key, text] : options.settings) ApplyQuerySetting(settings, key, text);
+  const std::optional<std::vector<EngineDescription>> engines = ChosenEngines(options, settings);
+  if (!engines) return kExitUsage;
+  std::vector<ExportEngine> columns;
+  for (const EngineDescription& engine : *engines) {
+    columns.push_back({.name = engine.name, .title = engine.title});
+  }
 
   std::unique_ptr<CliJournal> program_journal;
   if (journal == nullptr) {
@@ -102,6 +132,7 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
     ExportRow& row = results[static_cast<std::size_t>(index)];
     row.id = std::to_string(index + 1);
     row.keyword = input->keywords[static_cast<std::size_t>(index)];
+    row.more.resize(engines->size() - 1);
     if (kept) {
       if (const auto found = kept->rows.find(index); found != kept->rows.end()) {
         row.count = found->second.count;
@@ -112,7 +143,8 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
 
   const ProgressView view =
       ResolveProgressView(options.progress, options.quiet, ::isatty(STDERR_FILENO) == 1);
-  ProgressReport progress(view, static_cast<int>(plan.to_ask.size()));
+  // With several engines every engine's result of a row is one step of the progress.
+  ProgressReport progress(view, static_cast<int>(plan.to_ask.size() * engines->size()));
   std::stop_source stop;
   RunEnd end = RunEnd::finished;
   bool signalled = false;
@@ -131,21 +163,37 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
           std::move(asked),
           {.stop = stop.get_token(),
            .on_row =
-               [&](int nth, std::string_view count, RowOutcome outcome) {
+               [&](int engine, int nth, std::string_view count, RowOutcome outcome) {
                  const int index = plan.to_ask[static_cast<std::size_t>(nth)];
                  ExportRow& row = results[static_cast<std::size_t>(index)];
+                 if (engine > 0) {
+                   row.more[static_cast<std::size_t>(engine - 1)] = {.count = std::string(count),
+                                                                     .outcome = outcome};
+                   // The progress counts this engine's outcome.
+                   progress.Handle(RowDone{.row = {.id = row.id,
+                                                   .keyword = row.keyword,
+                                                   .count = std::string(count),
+                                                   .outcome = outcome}});
+                   return;
+                 }
                  row.count = std::string(count);
                  row.outcome = outcome;
                  journal->RecordRow(index, {.count = row.count, .outcome = outcome});
                  progress.Handle(RowDone{.row = row});
                },
            .settings = settings,
+           .engines = *engines,
            .on_cool_down =
-               [&](std::chrono::milliseconds length) {
+               [&](int, std::chrono::milliseconds length) {
                  progress.Handle(CooldownStarted{.length = length});
                },
-           .on_cool_down_end = [&] { progress.Handle(CooldownEnded{}); },
-           .on_halt = [&](const std::string& reason) { progress.Handle(Halted{.reason = reason}); },
+           .on_cool_down_end = [&](int) { progress.Handle(CooldownEnded{}); },
+           .on_halt =
+               [&](int engine, const std::string& reason) {
+                 const std::string& title = (*engines)[static_cast<std::size_t>(engine)].title;
+                 progress.Handle(
+                     Halted{.reason = engines->size() > 1 ? title + ": " + reason : reason});
+               },
            .time_scale = TimeScale()});
     }
     signalled = watcher.signalled();
@@ -155,11 +203,15 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
   std::vector<ExportRow> written;
   for (const int index : plan.covered) {
     ExportRow& row = results[static_cast<std::size_t>(index)];
-    if (row.outcome != RowOutcome::not_queried) written.push_back(std::move(row));
+    const bool asked = row.outcome != RowOutcome::not_queried ||
+                       std::any_of(row.more.begin(), row.more.end(), [](const EngineCell& cell) {
+                         return cell.outcome != RowOutcome::not_queried;
+                       });
+    if (asked) written.push_back(std::move(row));
   }
   int status = ExitStatusOf(end, signalled, written);
   progress.EndBar();
-  if (!output->Write(written)) status = kExitWriteError;
+  if (!output->Write(written, columns)) status = kExitWriteError;
   progress.Handle(Finished{.exit_status = status});
   return status;
 }

@@ -32,7 +32,7 @@ std::optional<int> ParseCount(std::string_view text) {
 
 // The flags as written, before they are checked.
 struct Written {
-  std::string input, output, format, delay, cooldown, max_blocks, query_template;
+  std::string input, output, format, delay, cooldown, max_blocks, query_template, engines;
   std::string shard = "0/1", progress = "auto";
   bool resume = false, retry_failed = false, quiet = false;
 };
@@ -72,6 +72,11 @@ void Declare(CLI::App& app, Written& w) {
                  "(default: shoulu.ini, else {keyword})")
       ->type_name("TEXT")
       ->default_str("[query] template");
+  app.add_option("--engines", w.engines,
+                 "The search engines asked, by name, one count column each: baidu, sogou, 360, "
+                 "bing or an engine file's name (default: shoulu.ini, else baidu)")
+      ->type_name("NAME,...")
+      ->default_str("[query] engines");
   app.add_flag("--resume", w.resume,
                "Continue the latest run of the same input (same SHA-256): rows with a result "
                "are not asked again");
@@ -125,7 +130,8 @@ std::optional<CliOptions> Check(const Written& w, std::string& error) {
       {"delay", &w.delay},
       {"cooldown", &w.cooldown},
       {"max_blocks", &w.max_blocks},
-      {"template", &w.query_template}};
+      {"template", &w.query_template},
+      {"engines", &w.engines}};
   for (const auto& [key, text] : setting_flags) {
     if (text->empty()) continue;
     QuerySettings probe;

@@ -35,19 +35,20 @@ std::optional<CliOutput> CliOutput::Open(const CliOptions& options) {
   return CliOutput(options, std::move(file));
 }
 
-bool CliOutput::Write(std::span<const ExportRow> rows) {
+bool CliOutput::Write(std::span<const ExportRow> rows, std::span<const ExportEngine> engines) {
   const int fd = file_ ? file_->fd() : STDOUT_FILENO;
   std::string message;
   bool written = false;
   switch (format_) {
     case OutputFormat::csv:
-      written = WriteCsvRows(rows, fd, message, {.header = header_});
+      written = WriteCsvRows(rows, fd, message,
+                             {.header = header_, .engines = {engines.begin(), engines.end()}});
       break;
     case OutputFormat::jsonl:
-      written = WriteJsonlRows(rows, fd, message);
+      written = WriteJsonlRows(rows, fd, message, engines);
       break;
     case OutputFormat::xlsx:
-      written = file_ && WriteXlsxRows(rows, file_->temporary_path(), message);
+      written = file_ && WriteXlsxRows(rows, file_->temporary_path(), message, engines);
       break;
   }
   if (written && file_ && !file_->Commit()) {

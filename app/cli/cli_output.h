@@ -20,7 +20,7 @@ class CliOutput {
 
   // Writes the rows (CSV: the header only for shard 0, so shards' outputs join by
   // concatenation) and puts a file in place; false after one line on standard error.
-  bool Write(std::span<const ExportRow> rows);
+  bool Write(std::span<const ExportRow> rows, std::span<const ExportEngine> engines = {});
 
  private:
   CliOutput(const CliOptions& options, std::optional<ReplacingFile> file);

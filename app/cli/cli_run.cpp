@@ -1,15 +1,86 @@
 #include "app/cli/cli_run.h"
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "app/cli/cli_run_list.h"
 #include "app/query/query_worker.h"
+#include "app/search/engine_catalog.h"
 #include "platform/os/clock.h"
 #include "platform/os/desktop.h"
 #include "platform/os/headless/headless_display.h"
+#include "platform/os/thread.h"
 #include "platform/unicode/utf16.h"
 
 namespace app::cli {
+namespace {
+
+// One engine's run over the keywords, its results told under the shared lock.
+class EngineRun {
+ public:
+  EngineRun(platform::os::Desktop& desktop, const QueryEnvironment& environment,
+            const std::vector<std::string>& keywords, const CliRunOptions& options, int engine,
+            std::mutex& told, std::atomic<bool>& halted)
+      : list_(keywords,
+              [&options, &told, engine](int row, std::string_view count, RowOutcome outcome) {
+                if (!options.on_row) return;
+                const std::lock_guard lock(told);
+                options.on_row(engine, row, count, outcome);
+              }),
+        run_(MakeRun(desktop, environment, options, engine, told, halted)) {}
+
+  void Work() { QueryWorker(run_); }
+
+ private:
+  QueryRun MakeRun(platform::os::Desktop& desktop, const QueryEnvironment& environment,
+                   const CliRunOptions& options, int engine, std::mutex& told,
+                   std::atomic<bool>& halted) {
+    auto ledger = std::make_shared<QueryRunLedger>();
+    ledger->current_run = 1;
+    QueryRunOptions run_options{
+        .settings = options.settings,
+        .on_cool_down =
+            [&options, &told, engine](std::chrono::milliseconds length) {
+              if (!options.on_cool_down) return;
+              const std::lock_guard lock(told);
+              options.on_cool_down(engine, length);
+            },
+        .on_cool_down_end =
+            [&options, &told, engine] {
+              if (!options.on_cool_down_end) return;
+              const std::lock_guard lock(told);
+              options.on_cool_down_end(engine);
+            },
+        .on_halt =
+            [&options, &told, &halted, engine](std::u16string_view notice) {
+              halted = true;
+              if (!options.on_halt) return;
+              const std::lock_guard lock(told);
+              options.on_halt(engine, platform::unicode::Utf16ToUtf8(notice));
+            },
+    };
+    QueryEnvironment engine_environment = environment;
+    if (!options.engines.empty()) {
+      const EngineDescription& description = options.engines[static_cast<std::size_t>(engine)];
+      engine_environment = EngineEnvironment(environment, description);
+      run_options.make_engine = [description](const std::string& home) {
+        return MakeSearchEngine(description, home);
+      };
+    }
+    return QueryRun{.desktop = desktop,
+                    .window = QueryRunWindow(list_, std::move(ledger), 1),
+                    .environment = std::move(engine_environment),
+                    .stop = options.stop,
+                    .options = std::move(run_options)};
+  }
+
+  CliKeywordList list_;
+  QueryRun run_;
+};
+
+}  // namespace
 
 RunEnd RunKeywords(std::vector<std::string> keywords, const CliRunOptions& options) {
   namespace os = platform::os;
@@ -25,27 +96,24 @@ RunEnd RunKeywords(std::vector<std::string> keywords, const CliRunOptions& optio
     clock = std::make_unique<os::AcceleratedClock>(options.time_scale);
   }
   os::Desktop desktop(display, *clock);
-  CliKeywordList list(std::move(keywords), options.on_row);
-  auto ledger = std::make_shared<QueryRunLedger>();
-  ledger->current_run = 1;
-  bool halted = false;
-  const QueryRun run{
-      .desktop = desktop,
-      .window = QueryRunWindow(list, ledger, 1),
-      .environment = ReadQueryEnvironment(),
-      .stop = options.stop,
-      .options = {.settings = options.settings,
-                  .on_cool_down = options.on_cool_down,
-                  .on_cool_down_end = options.on_cool_down_end,
-                  .on_halt =
-                      [&](std::u16string_view notice) {
-                        halted = true;
-                        if (options.on_halt) {
-                          options.on_halt(platform::unicode::Utf16ToUtf8(notice));
-                        }
-                      }},
-  };
-  QueryWorker(run);
+  const QueryEnvironment environment = ReadQueryEnvironment();
+  std::mutex told;
+  std::atomic<bool> halted{false};
+  const int engines = std::max<int>(1, static_cast<int>(options.engines.size()));
+  std::vector<std::unique_ptr<EngineRun>> runs;
+  for (int engine = 0; engine < engines; ++engine) {
+    runs.push_back(
+        std::make_unique<EngineRun>(desktop, environment, keywords, options, engine, told, halted));
+  }
+  if (engines == 1) {
+    runs.front()->Work();
+  } else {
+    std::vector<std::unique_ptr<os::Thread>> threads;
+    for (const auto& run : runs) {
+      threads.push_back(std::make_unique<os::Thread>([&run] { run->Work(); }));
+    }
+    for (const auto& thread : threads) thread->join();
+  }
   if (options.stop.stop_requested()) return RunEnd::stopped;
   return halted ? RunEnd::halted : RunEnd::finished;
 }

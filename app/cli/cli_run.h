@@ -8,20 +8,25 @@
 #include <vector>
 
 #include "app/query/row_outcome.h"
+#include "app/search/engine_description.h"
 #include "app/settings/query_settings.h"
 
 namespace app::cli {
 
+// The callbacks name the engine by its place in `engines` (0 without a choice). With several
+// engines they come from each engine's run, one at a time.
 struct CliRunOptions {
   std::stop_token stop{};
   // Called for each row as its result comes: its index in `keywords`, the count, the outcome.
-  std::function<void(int index, std::string_view count, RowOutcome outcome)> on_row{};
+  std::function<void(int engine, int index, std::string_view count, RowOutcome outcome)> on_row{};
   // Pacing, cool-downs and the query template: the settings file's, under the flags.
   QuerySettings settings{};
+  // The engines asked, each in a run of its own beside the others; none: Baidu.
+  std::vector<EngineDescription> engines{};
   // A cool-down's start (its length) and end, and a halt on blocks (why, UTF-8).
-  std::function<void(std::chrono::milliseconds length)> on_cool_down{};
-  std::function<void()> on_cool_down_end{};
-  std::function<void(const std::string& reason)> on_halt{};
+  std::function<void(int engine, std::chrono::milliseconds length)> on_cool_down{};
+  std::function<void(int engine)> on_cool_down_end{};
+  std::function<void(int engine, const std::string& reason)> on_halt{};
   // How much faster than real time the run's pauses and time-outs pass (tests shorten a
   // minute's time-out this way); 1 is real time.
   double time_scale = 1;
@@ -29,9 +34,10 @@ struct CliRunOptions {
 
 enum class RunEnd { finished, stopped, halted };
 
-// Asks the search engine for each keyword (code page 936), in order, on the calling thread,
-// with the run the window uses. Returns when every row is done or at once after a stop; no
-// request starts after the stop.
+// Asks the search engines for each keyword (code page 936), in order, with the run the window
+// uses: one engine on the calling thread, several each on a thread of its own with its own
+// session, pacing and cool-downs. Returns when every row is done or at once after a stop; no
+// request starts after the stop. Halted when any engine's run halted.
 RunEnd RunKeywords(std::vector<std::string> keywords, const CliRunOptions& options);
 
 }  // namespace app::cli

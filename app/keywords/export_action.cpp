@@ -1,9 +1,11 @@
 #include "app/keywords/export_action.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
 #include "app/startup/globals.h"
+#include "app/window/engine_columns.h"
 #include "app/window/file_choices.h"
 #include "app/window/keyword_list_columns.h"
 #include "directui/core/element/window_thread_call.h"
@@ -15,12 +17,20 @@ std::vector<ExportRow> RowsOfList(directui::ListView& list) {
   return directui::RunOnWindowThread(list, [&list] {
     std::vector<ExportRow> rows;
     const int count = list.GetRowCount();
+    // One count column per engine after the keyword's.
+    const int engines = std::max(1, list.GetColumnCount() - kCountColumn + 1);
     rows.reserve(static_cast<std::size_t>(count));
     for (int row = 1; row <= count; ++row) {
-      rows.push_back({.id = list.GetCellText(row, kIdColumn),
-                      .keyword = list.GetCellText(row, kKeywordColumn),
-                      .count = list.GetCellText(row, kCountColumn),
-                      .outcome = static_cast<RowOutcome>(list.GetRowData(row))});
+      const int data = list.GetRowData(row);
+      ExportRow exported{.id = list.GetCellText(row, kIdColumn),
+                         .keyword = list.GetCellText(row, kKeywordColumn),
+                         .count = list.GetCellText(row, kCountColumn),
+                         .outcome = EngineOutcome(data, 0)};
+      for (int engine = 1; engine < engines; ++engine) {
+        exported.more.push_back({.count = list.GetCellText(row, kCountColumn + engine),
+                                 .outcome = EngineOutcome(data, engine)});
+      }
+      rows.push_back(std::move(exported));
     }
     return rows;
   });
@@ -30,11 +40,12 @@ void OnExportClick() {
   if (ProgramDesktop == nullptr || KeywordList == nullptr) return;
   // Taken before the dialog: what is saved is the list the user asked to export.
   const std::vector<ExportRow> rows = RowsOfList(*KeywordList);
+  const std::vector<ExportEngine> engines = ListEngines();
   const std::optional<std::string> chosen =
       ChooseExportFile(platform::shell::ModalMessageWait(*ProgramDesktop));
   if (!chosen) return;
   // A failure is reported on standard error by the writer; the program shows no messages.
-  ExportRows(rows, *chosen);
+  ExportRows(rows, *chosen, engines);
 }
 
 }  // namespace app

@@ -47,11 +47,33 @@ std::string JsonString(std::string_view utf8) {
   return quoted;
 }
 
-std::string JsonlLine(const ExportRow& row) {
+std::string JsonlLine(const ExportRow& row, std::span<const ExportEngine> engines) {
   std::string line = "{\"id\":";
   AppendNumberOrText(line, row.id);
   line += ",\"keyword\":";
   AppendJsonString(line, web::GbkToUtf8(row.keyword));
+  if (engines.size() > 1) {
+    const auto cell = [&row](std::size_t e) {
+      if (e == 0) return EngineCell{.count = row.count, .outcome = row.outcome};
+      return e - 1 < row.more.size() ? row.more[e - 1] : EngineCell{};
+    };
+    line += ",\"counts\":{";
+    for (std::size_t e = 0; e < engines.size(); ++e) {
+      if (e > 0) line += ',';
+      AppendJsonString(line, engines[e].name);
+      line += ':';
+      AppendNumberOrText(line, cell(e).count);
+    }
+    line += "},\"statuses\":{";
+    for (std::size_t e = 0; e < engines.size(); ++e) {
+      if (e > 0) line += ',';
+      AppendJsonString(line, engines[e].name);
+      line += ':';
+      AppendJsonString(line, OutcomeWord(cell(e).outcome));
+    }
+    line += "}}\n";
+    return line;
+  }
   line += ",\"count\":";
   AppendNumberOrText(line, row.count);
   line += ",\"status\":";
@@ -60,10 +82,11 @@ std::string JsonlLine(const ExportRow& row) {
   return line;
 }
 
-bool WriteJsonlRows(std::span<const ExportRow> rows, int fd, std::string& message) {
+bool WriteJsonlRows(std::span<const ExportRow> rows, int fd, std::string& message,
+                    std::span<const ExportEngine> engines) {
   std::string buffer;
   for (const ExportRow& row : rows) {
-    buffer += JsonlLine(row);
+    buffer += JsonlLine(row, engines);
     if (buffer.size() >= (std::size_t{1} << 20)) {
       if (!WriteAllBytes(fd, buffer, message)) return false;
       buffer.clear();

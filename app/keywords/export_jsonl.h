@@ -13,12 +13,15 @@ namespace app {
 // The ID and the count are numbers where they are exact (as a workbook holds them), a count
 // that is not one stays a string, and a row without a count has null. Files of several writers
 // join by concatenation: there is no header.
-std::string JsonlLine(const ExportRow& row);
+// With several engines the count and the status give way to objects keyed by engine name:
+//   {"id":1,"keyword":"词一","counts":{"baidu":123,"sogou":null},"statuses":{…}}
+std::string JsonlLine(const ExportRow& row, std::span<const ExportEngine> engines = {});
 
 // A JSON string of UTF-8 text, quotes included.
 std::string JsonString(std::string_view utf8);
 
 // Writes every row's line to `fd`; false with the reason in `message` when a write fails.
-bool WriteJsonlRows(std::span<const ExportRow> rows, int fd, std::string& message);
+bool WriteJsonlRows(std::span<const ExportRow> rows, int fd, std::string& message,
+                    std::span<const ExportEngine> engines = {});
 
 }  // namespace app

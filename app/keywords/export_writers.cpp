@@ -17,7 +17,6 @@
 namespace app {
 namespace {
 
-constexpr std::array<const char*, 4> kHeader = {"ID", "关键词", "收录量", "状态"};
 // What one cell of a sheet holds, in characters.
 constexpr std::size_t kCellCharacterLimit = 32767;
 // Rows of a sheet below its header.
@@ -42,17 +41,37 @@ bool CutToCharacters(std::string& text, std::size_t limit) {
   return false;
 }
 
+// The results of a row in its columns' order: the first engine's, then the others'.
+std::vector<EngineCell> CellsOf(const ExportRow& row, std::size_t engines) {
+  std::vector<EngineCell> cells{{.count = row.count, .outcome = row.outcome}};
+  for (std::size_t i = 1; i < engines; ++i) {
+    cells.push_back(i - 1 < row.more.size() ? row.more[i - 1] : EngineCell{});
+  }
+  return cells;
+}
+
 // Column widths in characters: a double-byte character of code page 936 is two wide, as its
 // two bytes.
-std::array<double, 4> ColumnWidths(std::span<const ExportRow> rows) {
-  std::array<std::size_t, 4> widest = {2, 6, 6, 4};
+std::vector<double> ColumnWidths(std::span<const ExportRow> rows,
+                                 const std::vector<std::string>& header) {
+  const std::size_t engines = (header.size() - 2) / 2;
+  std::vector<std::size_t> widest(header.size());
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    widest[i] = web::Utf8ToGbk(header[i]).size();
+  }
   for (const ExportRow& row : rows) {
     widest[0] = std::max(widest[0], row.id.size());
     widest[1] = std::max(widest[1], row.keyword.size());
-    widest[2] = std::max(widest[2], row.count.size());
+    const std::vector<EngineCell> cells = CellsOf(row, engines);
+    for (std::size_t e = 0; e < engines; ++e) {
+      widest[2 + 2 * e] = std::max(widest[2 + 2 * e], cells[e].count.size());
+    }
   }
-  widest[3] = 14;  // the longest status word, seven characters
-  std::array<double, 4> widths{};
+  for (std::size_t e = 0; e < engines; ++e) {
+    // the longest status word, seven characters
+    widest[3 + 2 * e] = std::max<std::size_t>(widest[3 + 2 * e], 14);
+  }
+  std::vector<double> widths(header.size());
   for (std::size_t i = 0; i < widths.size(); ++i) {
     widths[i] = std::min(static_cast<double>(widest[i] + 2), kWidestColumn);
   }
@@ -85,7 +104,20 @@ bool WriteAllBytes(int fd, std::string_view bytes, std::string& message) {
   return true;
 }
 
-bool WriteXlsxRows(std::span<const ExportRow> rows, const std::string& path, std::string& message) {
+std::vector<std::string> ExportHeader(std::span<const ExportEngine> engines) {
+  if (engines.empty() || (engines.size() == 1 && engines[0].name == "baidu")) {
+    return {"ID", "关键词", "收录量", "状态"};
+  }
+  std::vector<std::string> header = {"ID", "关键词"};
+  for (const ExportEngine& engine : engines) {
+    header.push_back(engine.title + "收录量");
+    header.push_back(engine.title + "状态");
+  }
+  return header;
+}
+
+bool WriteXlsxRows(std::span<const ExportRow> rows, const std::string& path, std::string& message,
+                   std::span<const ExportEngine> engines) {
   if (rows.size() > kSheetRowLimit) {
     message = std::to_string(rows.size()) + " rows are more than a sheet holds (" +
               std::to_string(kSheetRowLimit) + "); export them as .csv";
@@ -111,13 +143,15 @@ bool WriteXlsxRows(std::span<const ExportRow> rows, const std::string& path, std
   }
   format_set_bold(bold);
 
-  const std::array<double, 4> widths = ColumnWidths(rows);
+  const std::vector<std::string> header = ExportHeader(engines);
+  const std::size_t engine_count = (header.size() - 2) / 2;
+  const std::vector<double> widths = ColumnWidths(rows, header);
   lxw_error result = LXW_NO_ERROR;
   for (lxw_col_t column = 0; column < widths.size() && result == LXW_NO_ERROR; ++column) {
     result = worksheet_set_column(sheet, column, column, widths[column], nullptr);
   }
-  for (lxw_col_t column = 0; column < kHeader.size() && result == LXW_NO_ERROR; ++column) {
-    result = worksheet_write_string(sheet, 0, column, kHeader[column], bold);
+  for (lxw_col_t column = 0; column < header.size() && result == LXW_NO_ERROR; ++column) {
+    result = worksheet_write_string(sheet, 0, column, header[column].c_str(), bold);
   }
   worksheet_freeze_panes(sheet, 1, 0);
 
@@ -132,10 +166,14 @@ bool WriteXlsxRows(std::span<const ExportRow> rows, const std::string& path, std
       cut_keywords += CutToCharacters(keyword, kCellCharacterLimit);
       result = worksheet_write_string(sheet, at, 1, keyword.c_str(), nullptr);
     }
-    if (result == LXW_NO_ERROR) result = WriteNumberOrText(sheet, at, 2, row.count);
-    const std::string_view word = OutcomeWord(row.outcome);
-    if (result == LXW_NO_ERROR && !word.empty()) {
-      result = worksheet_write_string(sheet, at, 3, std::string(word).c_str(), nullptr);
+    const std::vector<EngineCell> cells = CellsOf(row, engine_count);
+    for (std::size_t e = 0; e < engine_count && result == LXW_NO_ERROR; ++e) {
+      const auto column = static_cast<lxw_col_t>(2 + 2 * e);
+      result = WriteNumberOrText(sheet, at, column, cells[e].count);
+      const std::string_view word = OutcomeWord(cells[e].outcome);
+      if (result == LXW_NO_ERROR && !word.empty()) {
+        result = worksheet_write_string(sheet, at, column + 1, std::string(word).c_str(), nullptr);
+      }
     }
   }
   if (result != LXW_NO_ERROR) {
@@ -161,11 +199,13 @@ bool WriteXlsxRows(std::span<const ExportRow> rows, const std::string& path, std
 bool WriteCsvRows(std::span<const ExportRow> rows, int fd, std::string& message,
                   const CsvOptions& options) {
   std::string buffer;
+  const std::vector<std::string> header = ExportHeader(options.engines);
+  const std::size_t engine_count = (header.size() - 2) / 2;
   if (options.header) {
     buffer = "\xEF\xBB\xBF";
-    for (std::size_t i = 0; i < kHeader.size(); ++i) {
+    for (std::size_t i = 0; i < header.size(); ++i) {
       if (i > 0) buffer += ',';
-      buffer += kHeader[i];
+      buffer += CsvField(header[i]);
     }
     buffer += "\r\n";
   }
@@ -173,10 +213,12 @@ bool WriteCsvRows(std::span<const ExportRow> rows, int fd, std::string& message,
     buffer += CsvField(web::GbkToUtf8(row.id));
     buffer += ',';
     buffer += CsvField(web::GbkToUtf8(row.keyword));
-    buffer += ',';
-    buffer += CsvField(web::GbkToUtf8(row.count));
-    buffer += ',';
-    buffer += OutcomeWord(row.outcome);
+    for (const EngineCell& cell : CellsOf(row, engine_count)) {
+      buffer += ',';
+      buffer += CsvField(web::GbkToUtf8(cell.count));
+      buffer += ',';
+      buffer += OutcomeWord(cell.outcome);
+    }
     buffer += "\r\n";
     if (buffer.size() >= (std::size_t{1} << 20)) {
       if (!WriteAllBytes(fd, buffer, message)) return false;

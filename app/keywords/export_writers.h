@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/keywords/keyword_export.h"
 
@@ -14,12 +15,17 @@ namespace app {
 
 // A workbook with the one sheet "收录量": the header bold and frozen, the ID and the count as
 // numbers where they are exact, keywords always text.
-bool WriteXlsxRows(std::span<const ExportRow> rows, const std::string& path, std::string& message);
+bool WriteXlsxRows(std::span<const ExportRow> rows, const std::string& path, std::string& message,
+                   std::span<const ExportEngine> engines = {});
 
 struct CsvOptions {
   // The byte-order mark and the header line; without them the rows can follow another file's.
   bool header = true;
+  std::vector<ExportEngine> engines{};  // the count and status columns' engines
 };
+
+// The header row's titles (UTF-8) for these engines.
+std::vector<std::string> ExportHeader(std::span<const ExportEngine> engines);
 
 // UTF-8 with a byte-order mark, CR LF, RFC 4180 quoting, formulas defused.
 bool WriteCsvRows(std::span<const ExportRow> rows, int fd, std::string& message,

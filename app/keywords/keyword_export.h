@@ -5,17 +5,34 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/query/row_outcome.h"
 
 namespace app {
 
+// One engine's result for a row, its count in code page 936.
+struct EngineCell {
+  std::string count{};
+  RowOutcome outcome = RowOutcome::not_queried;
+};
+
 // One row of the keyword list as it stands, its texts in code page 936.
 struct ExportRow {
   std::string id{};
   std::string keyword{};
-  std::string count{};
+  std::string count{};  // the first engine's
   RowOutcome outcome = RowOutcome::not_queried;
+  // With several engines, the second's and later ones' results, in their columns' order.
+  std::vector<EngineCell> more{};
+};
+
+// An engine an export has columns for (UTF-8). Baidu alone, or none, gives the columns 收录量
+// and 状态; any other choice gives each engine "<title>收录量" and "<title>状态", and several a
+// JSON line their counts and statuses keyed by name.
+struct ExportEngine {
+  std::string name{};
+  std::string title{};
 };
 
 enum class ExportFormat { xlsx, csv };
@@ -38,11 +55,12 @@ ExportTarget ExportTargetFor(const std::string& chosen_path);
 std::string DefaultExportName(const std::tm& local_time);
 
 // Writes the rows under the chosen name in the format it asks for, with the header row ID /
-// 关键词 / 收录量 / 状态; texts become UTF-8. The file is written beside the name and renamed
-// into place once complete. Returns the path written, or nullopt when the file could not be
-// written: one line on standard error, nothing left under the name (a file already there
-// stays as it was).
+// 关键词 / 收录量 / 状态 (or each engine's columns); texts become UTF-8. The file is written beside
+// the name and renamed into place once complete. Returns the path written, or nullopt when the file
+// could not be written: one line on standard error, nothing left under the name (a file already
+// there stays as it was).
 std::optional<std::string> ExportRows(std::span<const ExportRow> rows,
-                                      const std::string& chosen_path);
+                                      const std::string& chosen_path,
+                                      std::span<const ExportEngine> engines = {});
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "app/query/keyword_list_access.h"
 
 #include "app/startup/globals.h"
+#include "app/window/engine_columns.h"
 #include "directui/core/base/ansi_text.h"
 #include "directui/core/element/window_thread_call.h"
 
@@ -8,7 +9,7 @@ namespace app {
 namespace {
 
 constexpr int kKeywordColumn = 2;
-constexpr int kCountColumn = 3;
+constexpr int kCountColumn = 3;  // the first engine's; the others' follow it
 
 }  // namespace
 
@@ -31,8 +32,20 @@ std::string KeywordListAccess::GetKeyword(int row) {
 }
 
 void KeywordListAccess::SetCount(int row, std::string_view count, RowOutcome outcome) {
-  KeywordList->SetCellText(row, kCountColumn, count);
-  KeywordList->SetRowData(row, static_cast<int>(outcome));
+  SetEngineCount(row, 0, count, outcome);
+}
+
+void KeywordListAccess::SetEngineCount(int row, int engine, std::string_view count,
+                                       RowOutcome outcome) {
+  KeywordList->SetCellText(row, kCountColumn + engine, count);
+  KeywordList->SetRowData(row, WithEngineOutcome(KeywordList->GetRowData(row), engine, outcome));
+}
+
+void KeywordListAccess::SetEngines(
+    const std::vector<std::pair<std::string, std::string>>& engines) {
+  std::vector<ExportEngine> columns;
+  for (const auto& [name, title] : engines) columns.push_back({.name = name, .title = title});
+  SetEngineColumns(std::move(columns));
 }
 
 void KeywordListAccess::EnsureVisible(int row) {

@@ -21,6 +21,8 @@ class KeywordListAccess final : public QueryListAccess {
   void SetStartEnabled(bool enabled) override;
   void SetTitle(std::u16string_view title) override;
   void SetNotice(std::u16string_view notice) override;
+  void SetEngineCount(int row, int engine, std::string_view count, RowOutcome outcome) override;
+  void SetEngines(const std::vector<std::pair<std::string, std::string>>& engines) override;
 };
 
 }  // namespace app

@@ -38,4 +38,20 @@ QueryEnvironment ReadQueryEnvironment() {
                           .proxy_problem = std::move(proxy.problem)};
 }
 
+QueryEnvironment EngineEnvironment(const QueryEnvironment& base, const EngineDescription& engine) {
+  if (engine.name == kBaiduEngineName) {
+    QueryEnvironment baidu = base;
+    if (!SearchHomeGiven()) baidu.home = engine.home;
+    if (baidu.home != base.home && baidu.proxy_problem.empty()) {
+      baidu.proxy = ProxyFromEnvironment(baidu.home);
+    }
+    return baidu;
+  }
+  const std::string& address = engine.home.empty() ? engine.query : engine.home;
+  return QueryEnvironment{
+      .home = engine.home,
+      .proxy = base.proxy_problem.empty() ? ProxyFromEnvironment(address) : std::string(),
+      .proxy_problem = base.proxy_problem};
+}
+
 }  // namespace app

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "app/search/engine_description.h"
+
 namespace app {
 
 // What a run takes from the environment, read once when it starts.
@@ -17,5 +19,10 @@ struct QueryEnvironment {
 // read or holds no certificate, and an unusable proxy variable, are reported in one line each on
 // standard error.
 QueryEnvironment ReadQueryEnvironment();
+
+// A run's environment for one engine: its home address (for Baidu the one SHOULU_SEARCH_HOME
+// gives, when it does) and the proxy the variables name for its addresses. The proxy variables'
+// problem is `base`'s, already reported.
+QueryEnvironment EngineEnvironment(const QueryEnvironment& base, const EngineDescription& engine);
 
 }  // namespace app

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/query/row_outcome.h"
 
@@ -35,6 +37,16 @@ class QueryListAccess {
   // A notice of the run (a cool-down's countdown, why it halted) where the person looks: the
   // window's title label. Empty: the label as it normally is.
   virtual void SetNotice(std::u16string_view notice) { (void)notice; }
+  // With several engines: the count cell of engine `engine` (from 0) and its part of the row's
+  // data value (EngineOutcome).
+  virtual void SetEngineCount(int row, int engine, std::string_view count, RowOutcome outcome) {
+    if (engine == 0) SetCount(row, count, outcome);
+  }
+  // The count columns of the engines a run asks, from the run's start: their names and titles
+  // (UTF-8).
+  virtual void SetEngines(const std::vector<std::pair<std::string, std::string>>& engines) {
+    (void)engines;
+  }
 };
 
 }  // namespace app

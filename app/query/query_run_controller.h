@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <vector>
 
@@ -35,6 +37,9 @@ class QueryRunController {
   void Start(QueryRunOptions options);
   // A run that asks only `rows` (list rows from 1), in this order; nothing when it is empty.
   void StartRows(std::vector<int> rows);
+  // A run that asks each engine of the settings only the rows `rows_of(engine)` gives (engines
+  // from 0, in the settings' order); nothing when every engine's are empty.
+  void StartEngineRows(const std::function<std::vector<int>(int engine)>& rows_of);
   // Told each row result of the runs started from now on; none: nobody is.
   void SetRowResultSink(std::shared_ptr<RowResultSink> sink) { sink_ = std::move(sink); }
   // Enables the start button and ends the run at once; while idle only the former.
@@ -48,7 +53,13 @@ class QueryRunController {
   struct Worker {
     std::stop_source stop;
     std::unique_ptr<platform::os::Thread> thread;
+    std::uint64_t run = 0;
   };
+  // Starts one engine's worker of run `run` on `list`; false when no thread could be had.
+  bool StartWorker(std::uint64_t run, std::shared_ptr<QueryListAccess> list,
+                   QueryEnvironment environment, QueryRunOptions options);
+  void StartEngines(QueryRunOptions options,
+                    const std::function<std::optional<std::vector<int>>(int engine)>& rows_of);
   void ForgetEndedWorkers();
 
   platform::os::Desktop& desktop_;

@@ -110,11 +110,20 @@ void QueryRunWindow::Finish(std::u16string_view notice) {
   list_.OnWindowThread([&] {
     if (!Current()) return;
     ShowUnshownRow(list_, *ledger_);
+    if (ledger_->engines_running > 1) {
+      // Another engine's run goes on; the last to end ends the run.
+      --ledger_->engines_running;
+      if (!notice.empty()) ledger_->held_notice = notice;
+      return;
+    }
+    const std::u16string shown = notice.empty() ? ledger_->held_notice : std::u16string(notice);
+    ledger_->held_notice.clear();
+    ledger_->engines_running = 0;
     list_.EnsureVisible(list_.GetRowCount());
     list_.SetStartEnabled(true);
-    const std::u16string title = QueryTitle(std::nullopt, notice);
+    const std::u16string title = QueryTitle(std::nullopt, shown);
     list_.SetTitle(title);
-    list_.SetNotice(notice.empty() ? std::u16string_view{} : std::u16string_view(title));
+    list_.SetNotice(shown.empty() ? std::u16string_view{} : std::u16string_view(title));
     ledger_->current_run = 0;
   });
 }

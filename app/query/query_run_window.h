@@ -24,6 +24,10 @@ struct QueryRunLedger {
     std::optional<std::string> written_keyword;
   };
   std::optional<UnshownRow> unshown;
+  // A run of several engines: the engines' runs still going, and the notice an ended one left
+  // (a halt), shown when the last ends.
+  int engines_running = 0;
+  std::u16string held_notice;
 };
 
 // The window's title: the caption, then a notice when there is one ("冷却 04:59"), then while a

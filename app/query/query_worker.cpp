@@ -58,7 +58,12 @@ class RunSteps {
 
  private:
   bool Stopped() const { return run_.stop.stop_requested(); }
-  void PrepareSession() { engine_->PrepareSession(transport_.FetchHome(engine_->HomeAddress())); }
+  // An engine without a home page starts every session from its result pages alone.
+  void PrepareSession() {
+    const std::string home = engine_->HomeAddress();
+    engine_->PrepareSession(home.empty() ? WebResponse{}
+                                         : transport_.FetchHome(home, engine_->RequestHeaders()));
+  }
   PageReading Ask(const std::string& query, int& requests);
   PageReading AskWithRepeats(const std::string& query, int& requests);
   bool CoolDown(RunProgress progress);
@@ -72,8 +77,8 @@ class RunSteps {
 
 PageReading RunSteps::Ask(const std::string& query, int& requests) {
   ++requests;
-  const WebResponse response =
-      transport_.FetchResult(engine_->ResultAddress(query), engine_->FollowCheck());
+  const WebResponse response = transport_.FetchResult(
+      engine_->ResultAddress(query), engine_->FollowCheck(), engine_->RequestHeaders());
   return engine_->Classify(response);
 }
 

@@ -13,4 +13,15 @@ enum class RowOutcome : int {
   blocked = 6,  // the engine sent its verification service instead of a page
 };
 
+// With several engines a row's data value holds each engine's outcome in four bits of its own,
+// the first engine's lowest, so a list of one engine holds the outcome itself.
+inline RowOutcome EngineOutcome(int data, int engine) {
+  return static_cast<RowOutcome>((static_cast<unsigned>(data) >> (4 * engine)) & 0xFu);
+}
+inline int WithEngineOutcome(int data, int engine, RowOutcome outcome) {
+  const unsigned shift = 4u * static_cast<unsigned>(engine);
+  const unsigned kept = static_cast<unsigned>(data) & ~(0xFu << shift);
+  return static_cast<int>(kept | (static_cast<unsigned>(outcome) << shift));
+}
+
 }  // namespace app

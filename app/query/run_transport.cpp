@@ -40,12 +40,14 @@ RunTransport::RunTransport(platform::os::Desktop& desktop, std::string proxy, st
 
 RunTransport::~RunTransport() = default;
 
-WebResponse RunTransport::FetchHome(const std::string& address) {
+WebResponse RunTransport::FetchHome(const std::string& address, const std::string& headers) {
   WebResponse response;
+  std::string extra_headers = headers;
   web::ComHttpRequestOptions options{.method = 0,
                                      .returnedCookies = &response.cookies,
                                      .returnedHeaders = &response.headers,
                                      .status = &response.status};
+  if (!extra_headers.empty()) options.headers = &extra_headers;
   if (!proxy_.empty()) options.proxy = proxy_;
   options.requestObject = home_request_.get();
   options.stop = stop_;
@@ -61,8 +63,10 @@ WebResponse RunTransport::FetchHome(const std::string& address) {
 }
 
 WebResponse RunTransport::FetchResult(const std::string& address,
-                                      std::function<bool(std::string_view)> may_follow) {
+                                      std::function<bool(std::string_view)> may_follow,
+                                      const std::string& headers) {
   web::TimedHttpRequestOptions options{.stop = stop_};
+  if (!headers.empty()) options.headers = headers;
   if (!proxy_.empty()) options.proxy = proxy_;
   web::TimedHttpResponse fetched =
       web::TimedHttpFetch(desktop_, address, options, std::move(may_follow));

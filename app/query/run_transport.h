@@ -28,10 +28,12 @@ class RunTransport {
   RunTransport(const RunTransport&) = delete;
   RunTransport& operator=(const RunTransport&) = delete;
 
-  WebResponse FetchHome(const std::string& address);
+  // `headers`: extra header lines ("Name: value\r\n") an engine asks for.
+  WebResponse FetchHome(const std::string& address, const std::string& headers = {});
   // `may_follow` is asked before each redirect is followed, on the request's own thread.
   WebResponse FetchResult(const std::string& address,
-                          std::function<bool(std::string_view)> may_follow);
+                          std::function<bool(std::string_view)> may_follow,
+                          const std::string& headers = {});
   // Forgets the cookies the result pages have set, so the next session starts without them.
   void DropCookies();
 

@@ -3,7 +3,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/search/block_signs.h"
 #include "app/search/search_address.h"
 #include "app/search/search_engine.h"
 
@@ -16,6 +18,14 @@ struct BaiduBlockSigns {
   std::string path_prefix = "/static/captcha/";
 };
 
+// What Baidu's pages say, UTF-8 as they come: the texts before the count (tried in order) and
+// after it, and the security check's texts. Its engine file may give others.
+struct BaiduMarkers {
+  std::vector<std::string> count_before = {">百度为您找到相关结果约", ">百度为您找到相关结果"};
+  std::string count_after = "个";
+  std::vector<std::string> security = {"百度安全验证"};
+};
+
 // The Baidu web search: the home page's form values and BAIDUID make the session, the result
 // address is the search form's own, and the page's markers (read in code page 936) give the
 // count or the security check.
@@ -25,6 +35,8 @@ class BaiduEngine final : public SearchEngine {
   // 99999) for each session.
   explicit BaiduEngine(std::string home, BaiduBlockSigns signs = {},
                        std::function<int()> random_number = {});
+  BaiduEngine(std::string home, BlockSigns signs, BaiduMarkers markers,
+              std::function<int()> random_number = {});
 
   std::string HomeAddress() const override { return home_; }
   void PrepareSession(const WebResponse& home) override;
@@ -37,7 +49,8 @@ class BaiduEngine final : public SearchEngine {
 
  private:
   std::string home_;
-  BaiduBlockSigns signs_;
+  BlockSigns signs_;
+  BaiduMarkers markers_;
   std::function<int()> random_number_;
   SearchState state_;
 };

@@ -41,7 +41,7 @@ class SearchEngine {
  public:
   virtual ~SearchEngine() = default;
 
-  // The page a session starts from.
+  // The page a session starts from; empty when a session needs none.
   virtual std::string HomeAddress() const = 0;
   // Starts a fresh session from the home page's response, forgetting the previous one. A home
   // page that could not be read leaves a session of defaults; the run goes on with it.
@@ -53,6 +53,8 @@ class SearchEngine {
   // after the engine is gone.
   virtual std::function<bool(std::string_view address)> FollowCheck() const = 0;
   virtual PageReading Classify(const WebResponse& response) const = 0;
+  // Header lines ("Name: value\r\n") the engine's requests carry beyond the program's own.
+  virtual std::string RequestHeaders() const { return {}; }
 };
 
 }  // namespace app

@@ -58,6 +58,11 @@ std::string SearchHomeAddress() {
   return address;
 }
 
+bool SearchHomeGiven() {
+  const char* given = std::getenv("SHOULU_SEARCH_HOME");
+  return given != nullptr && *given != '\0' && IsHomeAddress(given);
+}
+
 std::string MakeIsid(std::string_view id, int random_number) {
   std::string isid(id.substr(0, 6));
   isid += id.substr(id.size() - std::min<std::size_t>(5, id.size()));

@@ -14,6 +14,8 @@ inline constexpr char kDefaultSearchHome[] = "https://www.baidu.com";
 // (a local stand-in, a mirror), else the default. Any other value is ignored with one line on
 // standard error. A trailing "/" is dropped, since the search address adds its own.
 std::string SearchHomeAddress();
+// Whether SHOULU_SEARCH_HOME gives a usable home address (SearchHomeAddress then answers it).
+bool SearchHomeGiven();
 
 // isid: the first 6 and the last 5 characters of the BAIDUID id (what it has of them), then the
 // random number, padded with "0" to 16 characters.

@@ -18,6 +18,8 @@ struct QuerySettings {
   int max_blocks = 3;                        // blocks in a row before the run halts
   DelayRange delay{};                        // between result requests
   std::string query_template = "{keyword}";  // UTF-8; "{keyword}" stands for the keyword
+  // The engines asked, by their files' names, in the order of their columns.
+  std::vector<std::string> engines = {"baidu"};
   bool operator==(const QuerySettings&) const = default;
 };
 

@@ -3,29 +3,19 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
+#include "app/settings/glib_owners.h"
+
 namespace app {
 namespace {
 
 constexpr char kGroup[] = "query";
-
-struct GFreeDeleter {
-  void operator()(void* data) const { g_free(data); }
-};
-using GText = std::unique_ptr<char, GFreeDeleter>;
-struct KeyFileDeleter {
-  void operator()(GKeyFile* file) const { g_key_file_free(file); }
-};
-using KeyFile = std::unique_ptr<GKeyFile, KeyFileDeleter>;
-struct ErrorDeleter {
-  void operator()(GError* error) const { g_error_free(error); }
-};
-using Error = std::unique_ptr<GError, ErrorDeleter>;
 
 std::string_view Trim(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t");
@@ -111,6 +101,31 @@ const Key kKeys[] = {
        return std::nullopt;
      },
      [](const QuerySettings& s) { return s.query_template; }},
+    {"engines",
+     [](QuerySettings& s, std::string_view v) -> std::optional<std::string> {
+       std::vector<std::string> names;
+       for (std::string_view rest = v; !rest.empty();) {
+         const std::size_t end = rest.find_first_of(", \t");
+         const std::string_view name = rest.substr(0, end);
+         if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) {
+           if (name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_-") !=
+               std::string_view::npos) {
+             return "is not a list of engine names such as baidu,sogou";
+           }
+           names.emplace_back(name);
+         }
+         if (end == std::string_view::npos) break;
+         rest.remove_prefix(end + 1);
+       }
+       if (names.empty()) return "names no engine";
+       s.engines = std::move(names);
+       return std::nullopt;
+     },
+     [](const QuerySettings& s) {
+       std::string text;
+       for (const std::string& name : s.engines) text += (text.empty() ? "" : ",") + name;
+       return text;
+     }},
 };
 
 const Key* FindKey(std::string_view name) {

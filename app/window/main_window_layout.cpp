@@ -6,8 +6,11 @@
 
 #include "app/keywords/export_action.h"
 #include "app/keywords/import_action.h"
+#include "app/search/run_engines.h"
+#include "app/settings/settings_file.h"
 #include "app/startup/globals.h"
 #include "app/startup/stored_texts.h"
+#include "app/window/engine_columns.h"
 #include "app/window/list_double_click.h"
 #include "app/window/window_menu.h"
 #include "directui/controls/list_view_geometry.h"
@@ -73,7 +76,13 @@ void CreateList(const directui::HostWindow& window) {
                        .font_face = UiFace()});
   KeywordList->AddColumn("ID", {.width = 45, .alignment = 1});
   KeywordList->AddColumn(WideToAnsi(u"关键词"), {.width = 180, .alignment = 0});
-  KeywordList->AddColumn(WideToAnsi(u"收录量"), {.width = 120, .alignment = 1});
+  // The count columns of the engines the settings choose; a run sets them again as it starts.
+  std::vector<ExportEngine> engines;
+  for (const EngineDescription& engine :
+       RunEngines(ReadQuerySettings(SettingsFilePath(), [](const std::string&) {}), {})) {
+    engines.push_back({.name = engine.name, .title = engine.title});
+  }
+  SetEngineColumns(std::move(engines));
   KeywordList->BindEvent(os::WM_LBUTTONDBLCLK, OnListDoubleClick);
 }
 

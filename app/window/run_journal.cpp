@@ -82,12 +82,12 @@ void FillList(const JournalRun& run) {
   }
 }
 
-std::vector<int> ListRowsWhere(bool (*wanted)(RowOutcome)) {
+std::vector<int> ListRowsWhere(bool (*wanted)(RowOutcome), int engine = 0) {
   std::vector<int> rows;
   if (!KeywordList) return rows;
   const int count = KeywordList->GetRowCount();
   for (int row = 1; row <= count; ++row) {
-    if (wanted(static_cast<RowOutcome>(KeywordList->GetRowData(row)))) rows.push_back(row);
+    if (wanted(EngineOutcome(KeywordList->GetRowData(row), engine))) rows.push_back(row);
   }
   return rows;
 }
@@ -132,12 +132,17 @@ std::vector<int> ListFailedRows() {
   return ListRowsWhere(IsFailedOutcome);
 }
 
+// Each engine is asked its own rows: those its column has no result for, or a failed one.
 void OnContinueQueryItem() {
-  if (QueryRuns) QueryRuns->StartRows(ListRowsNotQueried());
+  if (QueryRuns) {
+    QueryRuns->StartEngineRows([](int engine) { return ListRowsWhere(NotQueried, engine); });
+  }
 }
 
 void OnRetryFailedItem() {
-  if (QueryRuns) QueryRuns->StartRows(ListFailedRows());
+  if (QueryRuns) {
+    QueryRuns->StartEngineRows([](int engine) { return ListRowsWhere(IsFailedOutcome, engine); });
+  }
 }
 
 void CloseRunJournal() {

@@ -57,8 +57,9 @@ def numbered_rows(n):
 class Engine:
     """The test server for one test, with a page for each row's keyword."""
 
-    def __init__(self, work, rows):
+    def __init__(self, work, rows, extra_pages=()):
         self.state = os.path.join(work, "state")
+        self.config = os.path.join(work, "config")
         lines = ["page /", "header Content-Type: text/html; charset=utf-8",
                  "header Set-Cookie: BAIDUID=%s:FG=1; path=/" % BAIDUID, "body " + home_page()]
         for row in rows:
@@ -66,6 +67,7 @@ class Engine:
             lines += row.extra
             if row.page:
                 lines.append("body " + row.page)
+        lines += list(extra_pages)
         lines += ["page *", "status 404", "body not here"]
         script = os.path.join(work, "pages")
         with open(script, "w", encoding="utf-8") as out:
@@ -98,22 +100,27 @@ class Engine:
                    # Any other host goes to a proxy that is not there: never the real engine.
                    https_proxy="http://127.0.0.1:9", http_proxy="http://127.0.0.1:9",
                    no_proxy="127.0.0.1",
-                   # The test's own run journal, never the person's.
-                   XDG_STATE_HOME=self.state)
+                   # The test's own run journal and settings, never the person's.
+                   XDG_STATE_HOME=self.state, XDG_CONFIG_HOME=self.config)
         env.update(extra)
         return env
 
-    def asked_keywords(self):
+    def asked_keywords(self, path="/s", parameter="wd"):
         """The wd of each result request, in the order the server got them."""
+        from urllib.parse import parse_qs, urlsplit
+        asked = []
+        for target in self.targets():
+            if urlsplit(target).path == path:
+                asked.append(parse_qs(urlsplit(target).query).get(parameter, [""])[0])
+        return asked
+
+    def targets(self):
+        """The target of every request, in the order the server got them."""
         if not os.path.exists(self.log):
             return []
         with open(self.log, "rb") as log:
             text = log.read().decode("utf-8", "replace")
-        from urllib.parse import parse_qs, urlsplit
-        asked = []
-        for target in re.findall(r"^GET (/s\?\S+) HTTP", text, re.M):
-            asked.append(parse_qs(urlsplit(target).query).get("wd", [""])[0])
-        return asked
+        return re.findall(r"^GET (\S+) HTTP", text, re.M)
 
 
 def keyword_file(rows):
@@ -134,6 +141,19 @@ def expected_csv(rows, first_id=1, header=True, ids=None):
     return "".join(line + "\r\n" for line in lines)
 
 
+def workbook_cells(path):
+    """The cells of a workbook by (row, column) from 1: their type and text."""
+    read = subprocess.run([sys.executable, OPTIONS.read_xlsx, path], capture_output=True,
+                          check=True).stdout.decode()
+    cells = {}
+    for line in read.splitlines():
+        parts = line.split()
+        if parts[0] == "cell":
+            cells[(int(parts[1]), int(parts[2]))] = (
+                parts[3], bytes.fromhex(parts[5]).decode("utf-8"))
+    return cells
+
+
 def expected_records(rows, ids=None):
     return [{"id": ids[n] if ids else n + 1, "keyword": row.keyword, "count": row.count,
              "status": row.status} for n, row in enumerate(rows)]
@@ -145,10 +165,13 @@ class CliTest(unittest.TestCase):
     def setUp(self):
         self.work_dir = tempfile.TemporaryDirectory(prefix="shoulu-cli-")
         self.work = self.work_dir.name
-        self.engine = Engine(self.work, self.rows or mixed_rows())
+        self.engine = Engine(self.work, self.rows or mixed_rows(), self.extra_pages())
         self.input = os.path.join(self.work, "keywords.txt")
         with open(self.input, "wb") as out:
             out.write(keyword_file(self.rows or mixed_rows()))
+
+    def extra_pages(self):
+        return []
 
     def tearDown(self):
         self.engine.stop()
@@ -188,14 +211,7 @@ class OutputTest(CliTest):
         self.assertEqual(leftovers, [], "no temporary file stays behind")
 
     def check_workbook(self, path, rows):
-        read = subprocess.run([sys.executable, OPTIONS.read_xlsx, path], capture_output=True,
-                              check=True).stdout.decode()
-        cells = {}
-        for line in read.splitlines():
-            parts = line.split()
-            if parts[0] == "cell":
-                cells[(int(parts[1]), int(parts[2]))] = (
-                    parts[3], bytes.fromhex(parts[5]).decode("utf-8"))
+        cells = workbook_cells(path)
         self.assertEqual([cells[(1, c)][1] for c in range(1, 5)], HEADER.split(","))
         for n, row in enumerate(rows, start=2):
             self.assertEqual(cells[(n, 1)], ("n", str(n - 1)))
@@ -366,7 +382,7 @@ class UsageTest(CliTest):
         status, out, err = self.run_program("--help")
         self.assertEqual((status, err), (0, ""))
         for flag in ("--input", "--output", "--format", "--delay", "--cooldown", "--max-blocks",
-                     "--template", "--resume", "--retry-failed", "--shard", "--progress",
+                     "--template", "--engines", "--resume", "--retry-failed", "--shard", "--progress",
                      "--quiet", "--version"):
             self.assertIn(flag, out.decode())
         self.assertIn("--shard K/N=0/1", out.decode())
@@ -522,6 +538,126 @@ class ResumeTest(CliTest):
         self.assertEqual(len(lines), 6, lines)
         self.assertTrue(lines[1].startswith("1,kw1,1001,"), lines)
         self.assertTrue(lines[5].startswith("5,kw5,1005,"), lines)
+
+
+SHIPPED_ENGINES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                               "share", "shoulu", "engines")
+SOGOU_HEADER = ["page /sogou-home", "header Set-Cookie: SNUID=1; path=/", "body <html></html>"]
+
+
+def sogou_page(keyword, sentence):
+    return ["page /web?query=" + keyword, "header Content-Type: text/html; charset=utf-8",
+            "body <html><p class=\"num-tips\">%s</p></html>" % sentence]
+
+
+class SogouTest(CliTest):
+    """Baidu and Sogou, Sogou's file the shipped one moved to the local server."""
+    rows = numbered_rows(3)
+    sogou = {}
+
+    def extra_pages(self):
+        lines = list(SOGOU_HEADER)
+        for keyword, sentence in self.sogou.items():
+            if sentence.startswith("/"):
+                lines += ["page /web?query=" + keyword, "status 302", "header Location: " + sentence]
+            else:
+                lines += sogou_page(keyword, sentence)
+        return lines
+
+    def setUp(self):
+        super().setUp()
+        folder = os.path.join(self.engine.config, "shoulu", "engines")
+        os.makedirs(folder)
+        with open(os.path.join(SHIPPED_ENGINES, "sogou.ini"), encoding="utf-8") as f:
+            text = f.read()
+        base = "https://127.0.0.1:%d" % self.engine.port
+        text = re.sub(r"(?m)^home = .*$", "home = %s/sogou-home" % base, text)
+        text = text.replace("https://www.sogou.com/web", base + "/web")
+        self.user_engines = folder
+        with open(os.path.join(folder, "sogou.ini"), "w", encoding="utf-8") as f:
+            f.write(text)
+
+
+class EnginesTest(SogouTest):
+    sogou = {"kw1": "搜狗已为您找到约2,001条相关结果", "kw2": "搜狗已为您找到17条相关结果",
+             "kw3": "没有找到与您查询相关的网页"}
+
+    def test_two_engines_give_two_columns_in_every_format(self):
+        header = "ID,关键词,百度收录量,百度状态,搜狗收录量,搜狗状态"
+        expected = [(1, "kw1", 1001, "成功", 2001, "成功"), (2, "kw2", 1002, "成功", 17, "成功"),
+                    (3, "kw3", 1003, "成功", None, "无收录量标记")]
+        for name in ("out.csv", "out.jsonl", "out.xlsx"):
+            with self.subTest(output=name):
+                status, _, err = self.run_program("--input", self.input, "--output", name,
+                                                  "--engines", "baidu,sogou")
+                self.assertEqual(status, 0, err)
+                if name.endswith(".csv"):
+                    with open(self.path(name), encoding="utf-8-sig", newline="") as f:
+                        lines = f.read().splitlines()
+                    self.assertEqual(lines[0], header)
+                    self.assertEqual(lines[1:], [",".join("" if v is None else str(v) for v in r)
+                                                 for r in expected])
+                elif name.endswith(".jsonl"):
+                    with open(self.path(name), encoding="utf-8") as f:
+                        records = [json.loads(line) for line in f]
+                    self.assertEqual(records, [
+                        {"id": r[0], "keyword": r[1], "counts": {"baidu": r[2], "sogou": r[4]},
+                         "statuses": {"baidu": r[3], "sogou": r[5]}} for r in expected])
+                else:
+                    cells = workbook_cells(self.path(name))
+                    self.assertEqual([cells[(1, c)][1] for c in range(1, 7)], header.split(","))
+                    self.assertEqual(cells[(2, 5)], ("n", "2001"))
+                    self.assertNotIn((4, 5), cells)
+                    self.assertEqual(cells[(4, 6)], ("s", "无收录量标记"))
+        # Each engine was asked each row once per run, at its own address.
+        self.assertEqual(self.engine.asked_keywords(), ["kw1", "kw2", "kw3"] * 3)
+        self.assertEqual(self.engine.asked_keywords("/web", "query"), ["kw1", "kw2", "kw3"] * 3)
+
+    def test_the_settings_file_chooses_the_engines_and_the_flag_wins(self):
+        os.makedirs(os.path.join(self.engine.config, "shoulu"), exist_ok=True)
+        with open(os.path.join(self.engine.config, "shoulu", "shoulu.ini"), "w") as f:
+            f.write("[query]\nengines = sogou\n")
+        status, out, err = self.run_program("--input", self.input, "--format", "csv")
+        self.assertEqual(status, 0, err)
+        self.assertEqual(out.decode("utf-8-sig").splitlines()[0], "ID,关键词,搜狗收录量,搜狗状态")
+        self.assertEqual(self.engine.asked_keywords(), [], "Baidu is not asked")
+        status, out, err = self.run_program("--input", self.input, "--format", "csv",
+                                            "--engines", "baidu")
+        self.assertEqual(out.decode("utf-8-sig").splitlines()[0], HEADER)
+        self.assertEqual(self.engine.asked_keywords(), ["kw1", "kw2", "kw3"])
+
+    def test_a_bad_engine_file_is_named_and_an_unknown_engine_refused(self):
+        with open(os.path.join(self.user_engines, "broken.ini"), "w", encoding="utf-8") as f:
+            f.write("[engine]\nname = broken\ntitle = 坏\nquery = https://x/?q=1\n")
+        status, _, err = self.run_program("--input", self.input, "--format", "csv",
+                                          "--engines", "baidu,broken")
+        self.assertEqual(status, 64, err)
+        self.assertIn(os.path.join(self.user_engines, "broken.ini") + ":4: query:", err)
+        self.assertIn('--engines baidu,broken: no engine is named "broken"', err)
+        self.assertEqual(self.engine.targets(), [], "nothing went on the wire")
+
+
+class EngineBlockTest(SogouTest):
+    sogou = {"kw1": "搜狗已为您找到约2,001条相关结果", "kw2": "/antispider/?from=%2Fweb",
+             "kw3": "搜狗已为您找到3条相关结果"}
+
+    def test_a_block_of_one_engine_cools_down_and_halts_that_engine_only(self):
+        env = self.engine.environment(SHOULU_TIME_SCALE="100")
+        status, out, err = self.run_program("--input", self.input, "--format", "jsonl",
+                                            "--engines", "baidu,sogou", "--cooldown", "60",
+                                            "--max-blocks", "2", "--progress", "jsonl", env=env)
+        self.assertEqual(status, 3, err)
+        records = [json.loads(line) for line in out.decode().splitlines()]
+        self.assertEqual([r["statuses"]["baidu"] for r in records], ["成功"] * 3)
+        self.assertEqual([r["counts"]["baidu"] for r in records], [1001, 1002, 1003])
+        self.assertEqual([r["statuses"]["sogou"] for r in records], ["成功", "被拦截", "未查询"])
+        # Sogou's run cooled down and began a fresh session; Baidu's went on with its first.
+        self.assertEqual(self.engine.asked_keywords("/web", "query"), ["kw1", "kw2", "kw2"])
+        self.assertEqual(self.engine.asked_keywords(), ["kw1", "kw2", "kw3"])
+        targets = self.engine.targets()
+        self.assertEqual(targets.count("/sogou-home"), 2)
+        self.assertEqual(targets.count("/"), 1)
+        self.assertIn("搜狗: 连续 2 次被拦截", err)
 
 
 def main():

@@ -104,6 +104,22 @@ void FakeKeywordList::SetCount(int row, std::string_view count, RowOutcome outco
   }
 }
 
+void FakeKeywordList::SetEngineCount(int row, int engine, std::string_view count,
+                                     RowOutcome outcome) {
+  if (engine == 0) return SetCount(row, count, outcome);
+  calls.push_back("SetEngineCount " + std::to_string(engine) + " " + std::to_string(row) + " " +
+                  std::string(count) + " " + std::to_string(static_cast<int>(outcome)));
+  if (row >= 1 && row <= GetRowCount()) {
+    rows[row - 1].engine_count[engine] = count;
+    rows[row - 1].engine_outcome[engine] = outcome;
+  }
+}
+
+void FakeKeywordList::SetEngines(const std::vector<std::pair<std::string, std::string>>& named) {
+  engines.clear();
+  for (const auto& [name, title] : named) engines.push_back(name);
+}
+
 void FakeKeywordList::EnsureVisible(int row) {
   calls.push_back("EnsureVisible " + std::to_string(row));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ class FakeKeywordList : public QueryListAccess {
     std::string keyword;  // code page 936
     std::string count;
     RowOutcome outcome = RowOutcome::not_queried;
+    // The second and later engines' results, by engine (from 1).
+    std::map<int, std::string> engine_count{};
+    std::map<int, RowOutcome> engine_outcome{};
   };
 
   explicit FakeKeywordList(platform::os::Desktop& desktop);
@@ -38,14 +42,17 @@ class FakeKeywordList : public QueryListAccess {
   void SetStartEnabled(bool enabled) override;
   void SetTitle(std::u16string_view title) override;
   void SetNotice(std::u16string_view notice) override;
+  void SetEngineCount(int row, int engine, std::string_view count, RowOutcome outcome) override;
+  void SetEngines(const std::vector<std::pair<std::string, std::string>>& engines) override;
 
   std::vector<Row> rows;
   bool start_enabled = true;
   std::u16string title;
   std::vector<std::u16string> titles;  // every title set, in order
   std::u16string notice;
-  std::vector<std::string> calls;  // "SetCount 2 1234 1", "EnsureVisible 2", "Start 1", ...
-  int steps = 0;                   // steps run, posted ones included
+  std::vector<std::string> engines;  // the names of the last run's engines
+  std::vector<std::string> calls;    // "SetCount 2 1234 1", "EnsureVisible 2", "Start 1", ...
+  int steps = 0;                     // steps run, posted ones included
   // A person acting on the window right after a step, before the window's next message.
   std::function<void()> after_step;
 

@@ -1,0 +1,90 @@
+#include "app/search/data_engine.h"
+
+#include <utility>
+
+#include "web/code_page_text.h"
+#include "web/text_between.h"
+#include "web/url_encode.h"
+
+namespace app {
+
+DataEngine::DataEngine(EngineDescription description)
+    : description_(std::move(description)),
+      signs_{.hosts = description_.block_hosts, .path_prefixes = description_.block_paths} {}
+
+std::string DataEngine::ResultAddress(std::string_view query) {
+  const std::string encoded = web::UrlEncode(query, true, true);
+  std::string address = description_.query;
+  for (std::size_t at = address.find("{query}"); at != std::string::npos;
+       at = address.find("{query}", at + encoded.size())) {
+    address.replace(at, 7, encoded);
+  }
+  return address;
+}
+
+std::function<bool(std::string_view)> DataEngine::FollowCheck() const {
+  return [signs = signs_](std::string_view address) { return !IsBlockSign(signs, address); };
+}
+
+std::string DataEngine::RequestHeaders() const {
+  std::string headers;
+  if (!description_.user_agent.empty())
+    headers += "User-Agent: " + description_.user_agent + "\r\n";
+  if (!description_.accept_language.empty()) {
+    headers += "Accept-Language: " + description_.accept_language + "\r\n";
+  }
+  return headers;
+}
+
+PageReading DataEngine::Classify(const WebResponse& response) const {
+  if (WayShowsBlock(signs_, response.redirects, response.final_address)) {
+    return {.verdict = PageVerdict::blocked};
+  }
+  if (response.failure == WebResponse::Failure::timed_out) {
+    return {.verdict = PageVerdict::timed_out};
+  }
+  if (response.failure != WebResponse::Failure::none) return {.verdict = PageVerdict::no_page};
+  std::string_view body(response.body);
+  body = body.substr(0, body.find('\0'));
+  if (body.empty()) return {.verdict = PageVerdict::no_page};
+  std::string converted;
+  if (description_.encoding == PageEncoding::gbk) {
+    converted = web::GbkToUtf8(body);
+    body = converted;
+  }
+  for (const std::string& marker : description_.block_markers) {
+    if (body.find(marker) != std::string_view::npos) return {.verdict = PageVerdict::blocked};
+  }
+  for (const std::string& before : description_.count_before) {
+    const std::string between = web::TextBetween(body, before, description_.count_after);
+    if (between.empty()) continue;
+    const std::string digits = CountDigits(between);
+    if (digits.empty()) continue;
+    return {.verdict = PageVerdict::count, .count = web::Utf8ToGbk(digits)};
+  }
+  return {.verdict = PageVerdict::no_count};
+}
+
+std::string CountDigits(std::string_view text) {
+  std::string digits;
+  while (!text.empty()) {
+    const char c = text.front();
+    if (c >= '0' && c <= '9') {
+      digits += c;
+      text.remove_prefix(1);
+    } else if (c == ',' || c == ' ' || c == '\t' || c == '\'') {
+      text.remove_prefix(1);
+    } else if (text.starts_with("\xC2\xA0")) {  // no-break space
+      text.remove_prefix(2);
+    } else if (text.starts_with("&nbsp;")) {
+      text.remove_prefix(6);
+    } else if (text.starts_with("\xEF\xBC\x8C")) {  // full-width comma
+      text.remove_prefix(3);
+    } else {
+      return {};
+    }
+  }
+  return digits;
+}
+
+}  // namespace app

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/keywords/keyword_export.h"
+
+namespace app {
+
+// The keyword list's column widths in pixels for a number of engines, all within the list:
+// one engine keeps ID 45, 关键词 180, 收录量 120; more share the room, the keyword column
+// giving up the most, so that every count column keeps room for nine digits.
+struct KeywordListWidths {
+  int id = 0;
+  int keyword = 0;
+  std::vector<int> counts{};
+};
+KeywordListWidths KeywordListColumnWidths(int engines);
+
+// The room the columns share: the list's width less its scroll bar and border.
+inline constexpr int kKeywordListColumnRoom = 345;
+
+// Makes the keyword list's count columns those of these engines, one after 关键词 each titled
+// with the engine's title, keeping the cells of the columns that stay; Baidu alone (or none)
+// is the one column "收录量". On the window's thread.
+void SetEngineColumns(std::vector<ExportEngine> engines);
+// The engines of the list's count columns, in their order (none before the first run).
+const std::vector<ExportEngine>& ListEngines();
+
+}  // namespace app

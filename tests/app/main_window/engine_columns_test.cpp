@@ -1,0 +1,91 @@
+// The keyword list with several engines chosen: one count column per engine after 关键词,
+// titled from the engine files, all of them within the list and their titles drawn.
+#include <gmock/gmock.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+
+#include "app/window/engine_columns.h"
+#include "program_fixture.h"
+
+namespace app::testing {
+namespace {
+
+struct Choice {
+  std::string engines;
+  std::vector<std::u16string> titles;
+};
+
+class EngineColumnsTest : public ProgramTest, public ::testing::WithParamInterface<Choice> {
+ protected:
+  void SetUp() override {
+    char folder[] = "/tmp/shoulu-columns-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    config_ = folder;
+    std::filesystem::create_directories(config_ / "shoulu");
+    std::ofstream(config_ / "shoulu" / "shoulu.ini")
+        << "[query]\nengines = " << GetParam().engines << "\n";
+    setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
+    ProgramTest::SetUp();
+  }
+  void TearDown() override {
+    unsetenv("XDG_CONFIG_HOME");
+    std::filesystem::remove_all(config_);
+  }
+
+  std::filesystem::path config_;
+};
+
+TEST_P(EngineColumnsTest, EachEngineHasItsColumnWithinTheList) {
+  const std::vector<std::u16string>& titles = GetParam().titles;
+  const int engines = static_cast<int>(titles.size());
+  ASSERT_EQ(KeywordList->GetColumnCount(), 2 + engines);
+  EXPECT_EQ(KeywordList->GetColumnTitle(1), "ID");
+  EXPECT_EQ(KeywordList->GetColumnTitle(2), Gbk(u"关键词"));
+  int total = 0;
+  for (int c = 1; c <= 2 + engines; ++c) total += KeywordList->GetColumnWidth(c);
+  // Every column lies within the list, less its scroll bar: none is cut off on the right.
+  EXPECT_EQ(total, kKeywordListColumnRoom);
+  EXPECT_LT(total + 12, static_cast<int>(KeywordList->bounds.width));
+  EXPECT_GE(KeywordList->GetColumnWidth(2), 100) << "a keyword stays readable";
+  int left = 12 + KeywordList->GetColumnWidth(1) + KeywordList->GetColumnWidth(2);
+  for (int e = 0; e < engines; ++e) {
+    SCOPED_TRACE(e);
+    const int column = 3 + e;
+    EXPECT_EQ(KeywordList->GetColumnTitle(column), Gbk(titles[static_cast<std::size_t>(e)]));
+    const int width = KeywordList->GetColumnWidth(column);
+    EXPECT_GE(width, 50) << "room for a nine-digit count";
+    EXPECT_EQ(KeywordList->columns[static_cast<std::size_t>(column - 1)].alignment, 1);
+    // Its title is drawn in its own header cell.
+    int dark = 0;
+    for (int y = 32; y < 50; ++y) {
+      for (int x = left + 2; x < left + width - 2; ++x) dark += (Shown(x, y) & 0xFF) < 110 ? 1 : 0;
+    }
+    EXPECT_GT(dark, 8);
+    left += width;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, EngineColumnsTest,
+                         ::testing::Values(Choice{"baidu,sogou", {u"百度", u"搜狗"}},
+                                           Choice{"baidu,sogou,360,bing",
+                                                  {u"百度", u"搜狗", u"360", u"必应"}}));
+
+TEST(KeywordListColumnWidths, OneEngineKeepsTheListsOwnColumns) {
+  const KeywordListWidths one = KeywordListColumnWidths(1);
+  EXPECT_EQ(one.id, 45);
+  EXPECT_EQ(one.keyword, 180);
+  EXPECT_THAT(one.counts, ::testing::ElementsAre(120));
+  for (int engines = 2; engines <= 4; ++engines) {
+    const KeywordListWidths widths = KeywordListColumnWidths(engines);
+    EXPECT_EQ(
+        widths.id + widths.keyword + std::accumulate(widths.counts.begin(), widths.counts.end(), 0),
+        kKeywordListColumnRoom)
+        << engines;
+  }
+}
+
+}  // namespace
+}  // namespace app::testing

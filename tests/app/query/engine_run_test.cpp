@@ -1,0 +1,237 @@
+// Runs against the shipped engine files, their addresses moved to the local TLS server: what
+// goes on the wire, the count sentences each engine writes, and a block sign of each engine
+// sending the run into its cool-down and a fresh session.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+
+#include "app/query/query_worker.h"
+#include "app/search/engine_catalog.h"
+#include "app/search/engine_description.h"
+#include "query_fixture.h"
+#include "web/code_page_text.h"
+
+namespace app::testing_support {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+using test_support::RecordedRequest;
+using test_support::ScriptedResponse;
+
+// How each engine writes its count, fixtures written after its result pages.
+struct EnginePages {
+  std::string name;
+  std::string about;      // "{n}" stands for the number
+  std::string plain;      // without "约"
+  std::string none;       // a page without a count
+  std::string block_to;   // where a block sends the client
+  std::string parameter;  // the query's parameter in the result address
+};
+
+const EnginePages kPages[] = {
+    {"sogou", "<p class=\"num-tips\">搜狗已为您找到约{n}条相关结果</p>",
+     "<p class=\"num-tips\">搜狗已为您找到{n}条相关结果</p>",
+     "<div class=\"no-result\">没有找到与您查询相关的网页</div>", "/antispider/?from=%2Fweb",
+     "query"},
+    {"360", "<span class=\"nums\">找到相关结果约{n}个</span>",
+     "<span class=\"nums\">找到相关结果{n}个</span>", "<p>抱歉，未找到和您查询相关的网页</p>",
+     "https://qcaptcha.so.com/?ret=https%3A%2F%2Fwww.so.com%2Fs", "q"},
+    {"bing", "<span class=\"sb_count\">约 {n} 个结果</span>",
+     "<span class=\"sb_count\">{n} 个结果</span>", "<li class=\"b_no\">没有与此相关的结果</li>",
+     "/turing/captcha/challenge?q=x", "q"},
+};
+
+std::string Fill(std::string text, std::string_view number) {
+  return text.replace(text.find("{n}"), 3, number);
+}
+
+class EngineRunTest : public QueryTest {
+ protected:
+  // The shipped file of `name`, its addresses on the local server under their own paths.
+  EngineDescription LocalEngine(const std::string& name) {
+    std::vector<EngineDescription> shipped = ReadEngineFolders(
+        {SHIPPED_ENGINES}, [](const std::string& line) { ADD_FAILURE() << line; });
+    for (EngineDescription& e : shipped) {
+      if (e.name != name) continue;
+      const std::size_t path = e.query.find('/', e.query.find("://") + 3);
+      e.query = engine.BaseUrl() + e.query.substr(path);
+      e.home = engine.BaseUrl() + "/" + name + "-home";
+      return e;
+    }
+    ADD_FAILURE() << name << " is not shipped";
+    return {};
+  }
+
+  // Runs to the end, moving the clock over every pause but a request's wait.
+  bool RunToEnd() {
+    return PumpUntil([&] {
+      const std::optional<platform::os::Clock::Duration> span = clock.SleepSpan();
+      if (span && *span != seconds(60)) {
+        sleeps.push_back(std::chrono::duration_cast<milliseconds>(*span));
+        clock.advance(*span);
+      }
+      return !controller->Running() && controller->WorkersAlive() == 0;
+    });
+  }
+
+  milliseconds Slept() const {
+    milliseconds total{0};
+    for (const milliseconds sleep : sleeps) total += sleep;
+    return total;
+  }
+
+  std::vector<milliseconds> sleeps;
+};
+
+TEST_F(EngineRunTest, EachEngineIsAskedAtItsOwnAddressAndItsCountsAndBlocksAreRead) {
+  for (const EnginePages& pages : kPages) {
+    SCOPED_TRACE(pages.name);
+    const EngineDescription description = LocalEngine(pages.name);
+    const std::string result_path = description.query.substr(
+        engine.BaseUrl().size(), description.query.find('?') - engine.BaseUrl().size());
+    std::map<std::string, int> asked;
+    int homes = 0;
+    engine.SetFallback([&](const RecordedRequest& request) {
+      if (request.Path() == "/" + pages.name + "-home") {
+        ++homes;
+        ScriptedResponse home = ScriptedResponse::Text("<html>home</html>");
+        home.header_lines = {"Set-Cookie: SESSION=" + std::to_string(homes) + "; path=/"};
+        return home;
+      }
+      if (request.Path() != result_path) return ScriptedResponse::Text("not found", 404);
+      const std::string keyword = request.QueryParameter(pages.parameter).value_or("?");
+      const int nth = asked[keyword]++;
+      if (keyword == "about") return ScriptedResponse::Text(Fill(pages.about, "1,234,567"));
+      if (keyword == "plain") return ScriptedResponse::Text(Fill(pages.plain, "87"));
+      if (keyword == "收录") return ScriptedResponse::Text(pages.none);
+      if (nth == 0) return ScriptedResponse::Redirect(pages.block_to);
+      return ScriptedResponse::Text(Fill(pages.about, "5,000"));
+    });
+    list.Import({"about", "plain", "收录", "blocked"});
+    sleeps.clear();
+    controller->Start(QueryRunOptions{.make_engine = [description](const std::string&) {
+      return MakeSearchEngine(description, description.home);
+    }});
+    ASSERT_TRUE(RunToEnd());
+
+    struct Expected {
+      std::string count;
+      RowOutcome outcome;
+    };
+    const Expected expected[] = {{"1234567", RowOutcome::count_read},
+                                 {"87", RowOutcome::count_read},
+                                 {"", RowOutcome::no_count_marker},
+                                 {"5000", RowOutcome::count_read}};
+    ASSERT_EQ(list.rows.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(list.rows[i].count, expected[i].count) << i;
+      EXPECT_EQ(list.rows[i].outcome, expected[i].outcome) << i;
+    }
+    EXPECT_EQ(asked["收录"], 1) << "the keyword goes out as UTF-8";
+    EXPECT_EQ(asked["blocked"], 2);
+    // The block's cool-down (300 s, ±20 %, counted down second by second) came before a
+    // fresh session; nothing else of the run waited.
+    EXPECT_EQ(homes, 2);
+    EXPECT_GE(Slept(), seconds(240));
+    EXPECT_LE(Slept(), seconds(360));
+  }
+}
+
+// An engine without a home page starts without one, and its file's headers go with its
+// requests.
+TEST_F(EngineRunTest, AnEngineWithoutAHomePageAndWithItsOwnHeaders) {
+  EngineDescription description = LocalEngine("bing");
+  description.home.clear();
+  description.user_agent = "TestAgent/2.0";
+  list.Import({"one"});
+  engine.On("/search", ScriptedResponse::Text("<span class=\"sb_count\">约 12 个结果</span>"));
+  controller->Start(QueryRunOptions{.make_engine = [description](const std::string&) {
+    return MakeSearchEngine(description, description.home);
+  }});
+  ASSERT_TRUE(RunToEnd());
+  const std::vector<RecordedRequest> requests = engine.Requests();
+  ASSERT_EQ(requests.size(), 1u) << "no home page, one result page";
+  EXPECT_EQ(requests[0].Path(), "/search");
+  EXPECT_EQ(requests[0].QueryParameter("q"), "one");
+  EXPECT_EQ(requests[0].Header("User-Agent"), "TestAgent/2.0");
+  EXPECT_EQ(requests[0].Header("Accept-Language"), "zh-CN,zh;q=0.9");
+  ASSERT_EQ(list.rows.size(), 1u);
+  EXPECT_EQ(list.rows[0].count, "12");
+}
+
+}  // namespace
+}  // namespace app::testing_support
+
+namespace app::testing_support {
+namespace {
+
+// The window's run with Baidu and Sogou chosen in the settings, Sogou's file the user's own
+// pointing at the local server: each engine writes its own column, and Sogou's block sends only
+// Sogou's run into its cool-down and a fresh session.
+TEST_F(EngineRunTest, TwoEnginesWriteTheirOwnColumnsAndABlockCoolsDownItsOwnEngineOnly) {
+  EngineDescription sogou = LocalEngine("sogou");
+  // No wait in the cool-down: the manual clock serves one sleeping worker at a time, and the
+  // command line's test times a cool-down beside another engine's run.
+  WriteSettings("[query]\nengines = baidu,sogou\ncooldown = 0\n");
+  const std::filesystem::path engines =
+      std::filesystem::path(SettingsPath()).parent_path() / "engines";
+  std::filesystem::create_directories(engines);
+  std::ofstream(engines / "mine.ini")
+      << "[engine]\nname = sogou\ntitle = 搜狗\nhome = " << sogou.home
+      << "\nquery = " << sogou.query
+      << "\ncount_before = 搜狗已为您找到约|搜狗已为您找到\n"
+         "count_after = 条相关结果\nblock_paths = /antispider/\n";
+  std::atomic<int> sogou_homes{0};
+  std::map<std::string, int> asked;
+  std::mutex asked_mutex;
+  engine.SetFallback([&](const RecordedRequest& request) {
+    if (request.Path() == "/sogou-home") {
+      ++sogou_homes;
+      return ScriptedResponse::Text("<html></html>");
+    }
+    if (request.Path() == "/s") {
+      const std::string keyword = QueryParameter(request.Target(), "wd");
+      return ScriptedResponse::Text(CountPage(keyword == "one" ? "11" : "22"));
+    }
+    if (request.Path() != "/web") return ScriptedResponse::Text("not found", 404);
+    const std::string keyword = request.QueryParameter("query").value_or("");
+    int nth = 0;
+    {
+      const std::lock_guard lock(asked_mutex);
+      nth = asked[keyword]++;
+    }
+    if (keyword == "one") return ScriptedResponse::Text("<p>搜狗已为您找到约2,001条相关结果</p>");
+    if (nth == 0) return ScriptedResponse::Redirect("/antispider/?from=%2Fweb");
+    return ScriptedResponse::Text("<p>搜狗已为您找到17条相关结果</p>");
+  });
+  list.Import({"one", "two"});
+  controller->Start();
+  ASSERT_TRUE(RunToEnd());
+
+  EXPECT_THAT(list.engines, ::testing::ElementsAre("baidu", "sogou"));
+  ASSERT_EQ(list.rows.size(), 2u);
+  EXPECT_EQ(list.rows[0].count, "11");
+  EXPECT_EQ(list.rows[1].count, "22");
+  EXPECT_EQ(list.rows[0].engine_count[1], "2001");
+  EXPECT_EQ(list.rows[1].engine_count[1], "17");
+  EXPECT_EQ(list.rows[1].engine_outcome[1], RowOutcome::count_read);
+  // Baidu asked each row once in its one session; Sogou cooled down and began a second.
+  EXPECT_THAT(AskedKeywords(), ::testing::ElementsAre("one", "two"));
+  EXPECT_EQ(Requests("/").size(), 1u);
+  EXPECT_EQ(sogou_homes.load(), 2);
+  EXPECT_EQ(asked["two"], 2);
+  EXPECT_THAT(sleeps, ::testing::IsEmpty());
+  // The run ended once, when both engines were done.
+  EXPECT_TRUE(list.start_enabled);
+  EXPECT_EQ(std::count(list.calls.begin(), list.calls.end(), "Start 1"), 1);
+}
+
+}  // namespace
+}  // namespace app::testing_support
