@@ -70,7 +70,7 @@ struct TimedHttpResponse {
   std::string final_url;
   std::vector<std::string> redirects;  // every redirect's target in order
   std::string raw_headers;             // the final response's status line and header lines
-  ByteBlock body;                      // as received; `conversion` is not applied
+  std::string body;                    // as received; `conversion` is not applied
   Failure failure = Failure::kNone;
 };
 

@@ -341,7 +341,7 @@ TEST_F(TimedHttpRequestTest, TheTypedFetchTellsTheWayToThePageAndWhyItFailed) {
   EXPECT_EQ(followed.status, 200);
   EXPECT_EQ(followed.final_url, server.Url("/c?x=1"));
   EXPECT_THAT(followed.redirects, ElementsAre(server.Url("/b"), server.Url("/c?x=1")));
-  EXPECT_EQ(AsString(followed.body), "\xE4\xB8\xAD") << "never converted";
+  EXPECT_EQ(followed.body, "\xE4\xB8\xAD") << "never converted";
 
   std::vector<std::string> asked;
   const TimedHttpResponse held =
