@@ -269,17 +269,9 @@ class RequestThreads {
   void Work(Worker& self) {
     std::unique_lock lock(mutex_);
     for (;;) {
-      if (!self.job) {
-        if (exiting_ || idle_.size() >= kMostIdle) break;
-        idle_.push_back(&self);
-        self.handed.wait(lock, [&] { return self.job != nullptr || exiting_; });
-        if (!self.job) {
-          std::erase(idle_, &self);
-          break;
-        }
-        continue;
-      }
-      const std::shared_ptr<RequestJob> job = self.job;
+      self.handed.wait(lock, [&] { return self.job != nullptr || exiting_; });
+      if (!self.job) break;
+      std::shared_ptr<RequestJob> job = self.job;
       lock.unlock();
       if (job->wants_text) {
         job->text_page =
@@ -287,11 +279,20 @@ class RequestThreads {
       } else {
         job->page = PerformRequest<ByteBlock>(job->block, job->stop.get_token(), &job->facts);
       }
-      job->done.signal();
       lock.lock();
       self.job.reset();
       --busy_;
+      // Idle before the caller hears of the answer, so the caller's next request finds this
+      // thread free rather than handing it to another.
+      const bool stays = !exiting_ && idle_.size() < kMostIdle;
+      if (stays) idle_.push_back(&self);
+      lock.unlock();
+      job->done.signal();
+      job.reset();
+      lock.lock();
+      if (!stays) break;
     }
+    std::erase(idle_, &self);
     self.ended = true;
     --alive_;
   }
