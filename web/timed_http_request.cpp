@@ -11,6 +11,7 @@
 #include <span>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "platform/net/internet_session.h"
@@ -112,19 +113,15 @@ std::uint32_t RequestFlags(const RequestBlock& block, bool secure, bool follow_r
   return flags;
 }
 
-// The whole body in one piece, as bytes or as text.
+// The whole body, as bytes (handed over, not copied) or as text (copied once).
 template <class Body>
 Body ReadBody(net::InternetRequest& request) {
-  Body body;
-  while (const std::size_t left = request.Available()) {
-    const std::size_t had = body.size();
-    body.resize(had + left);
-    const std::size_t count =
-        request.Read(std::span(reinterpret_cast<std::uint8_t*>(body.data()) + had, left));
-    body.resize(had + count);
-    if (count == 0) break;
+  ByteBlock bytes = request.TakeBody();
+  if constexpr (std::is_same_v<Body, ByteBlock>) {
+    return bytes;
+  } else {
+    return Body(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   }
-  return body;
 }
 
 std::string RawHeaders(const net::InternetRequest& request) {
