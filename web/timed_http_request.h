@@ -81,8 +81,8 @@ TimedHttpResponse TimedHttpFetch(platform::os::Desktop& desktop, std::string url
                                  std::function<bool(std::string_view)> follow_redirect = {});
 
 // Performs the block's request and writes entries 1, 2 and 6 back; TimedHttpRequest runs it on
-// a request thread of its own for each call. A stop request ends the
-// transfer at once.
+// one of the process's request threads, the one that served the caller last when it is idle. A
+// stop request ends the transfer at once.
 void WinInetRequestThread(RequestBlock& block, std::stop_token stop = {});
 
 // Request threads alive: those running a request (abandoned ones included) and at most four
