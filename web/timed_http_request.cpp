@@ -182,7 +182,7 @@ Body PerformRequest(RequestBlock& block, const std::stop_token& stop,
 struct RequestJob {
   RequestBlock block;
   ExchangeFacts facts;
-  ByteBlock page;  // entry 1 coming back
+  ByteBlock page;         // entry 1 coming back
   std::string text_page;  // instead of `page`, for a caller that wants text
   bool wants_text = false;
   std::stop_source stop;
