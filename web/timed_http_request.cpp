@@ -1,15 +1,17 @@
 #include "web/timed_http_request.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
+#include <cstdint>
+#include <iterator>
 #include <list>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "platform/net/internet_session.h"
@@ -31,7 +33,6 @@ namespace net = platform::net;
 namespace os = platform::os;
 
 constexpr int kDefaultTimeoutMs = 60'000;
-constexpr std::size_t kChunkSize = 2048;
 constexpr std::size_t kRawHeaderCapacity = 2048;
 // All input, posted, timer, paint and hot-key messages; sent ones are handled by the wait.
 constexpr std::uint32_t kWakeMask = os::QS_KEY | os::QS_MOUSEMOVE | os::QS_MOUSEBUTTON |
@@ -112,14 +113,15 @@ std::uint32_t RequestFlags(const RequestBlock& block, bool secure, bool follow_r
   return flags;
 }
 
-ByteBlock ReadBody(net::InternetRequest& request) {
-  ByteBlock body;
-  body.reserve(request.Available());
-  std::uint8_t chunk[kChunkSize];
-  while (const std::size_t count = request.Read(chunk)) {
-    body.insert(body.end(), chunk, chunk + count);
+// The whole body, as bytes (handed over, not copied) or as text (copied once).
+template <class Body>
+Body ReadBody(net::InternetRequest& request) {
+  ByteBlock bytes = request.TakeBody();
+  if constexpr (std::is_same_v<Body, ByteBlock>) {
+    return bytes;
+  } else {
+    return Body(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   }
-  return body;
 }
 
 std::string RawHeaders(const net::InternetRequest& request) {
@@ -170,25 +172,29 @@ struct ExchangeFacts {
   net::TransferFailure failure = net::TransferFailure::kNone;
 };
 
-// Performs the block's request and writes entries 2 and 6 back; the body is the result, so
-// that a page goes to the caller without a copy.
-ByteBlock PerformRequest(RequestBlock& block, const std::stop_token& stop,
-                         ExchangeFacts* facts = nullptr);
+// Performs the block's request and writes entries 2 and 6 back; the body is the result, as
+// bytes (ByteBlock) or as text (std::string), so that a page goes to the caller without a copy.
+template <class Body>
+Body PerformRequest(RequestBlock& block, const std::stop_token& stop,
+                    ExchangeFacts* facts = nullptr);
 
 // What one request of the caller shares with its thread. Whoever lets go last frees it.
 struct RequestJob {
   RequestBlock block;
   ExchangeFacts facts;
-  ByteBlock page;  // entry 1 coming back
+  ByteBlock page;         // entry 1 coming back
+  std::string text_page;  // instead of `page`, for a caller that wants text
+  bool wants_text = false;
   std::stop_source stop;
   os::ThreadHandle done;
 };
 
-// The request threads of the process. A thread that has finished its request waits for the
-// next one instead of ending, so a run of requests does not pay for a new thread (and the TLS
-// library's per-thread state) every time; beyond a few idle ones, threads end. At exit every
-// request still running is told to stop and every thread is joined, before the transfer
-// library goes.
+// The request threads of the process. A thread that has finished its request sleeps until it is
+// handed the next one instead of ending, so a run of requests does not pay for a new thread (and
+// the TLS library's per-thread state) every time; beyond a few idle ones, threads end. A caller
+// gets back the thread that served it last whenever that one is idle, so a run's requests all go
+// to one long-lived thread while none is abandoned. At exit every request still running is told
+// to stop and every thread is joined, before the transfer library goes.
 class RequestThreads {
  public:
   static RequestThreads& Process() {
@@ -197,22 +203,26 @@ class RequestThreads {
   }
 
   bool Start(std::shared_ptr<RequestJob> job) {
+    thread_local std::uint64_t last_served = 0;
     std::unique_lock lock(mutex_);
     JoinEnded();
-    pending_.push_back(std::move(job));
-    has_pending_.store(true, std::memory_order_release);
-    if (pending_.size() <= idle_) {
+    ++busy_;
+    if (Worker* worker = TakeIdle(last_served)) {
+      worker->job = std::move(job);
       // Told after letting go, so the thread it wakes does not at once wait for the lock.
       lock.unlock();
-      work_.notify_one();
+      worker->handed.notify_one();
       return true;
     }
     try {
       Worker& worker = workers_.emplace_back();
+      worker.serial = ++serials_;
+      worker.job = std::move(job);
       worker.thread = std::thread([this, &worker] { Work(worker); });
+      last_served = worker.serial;
     } catch (const std::system_error&) {
       workers_.pop_back();
-      pending_.pop_back();
+      --busy_;
       return false;
     }
     ++alive_;
@@ -225,26 +235,29 @@ class RequestThreads {
   }
   std::size_t Busy() const {
     std::lock_guard lock(mutex_);
-    return running_.size() + pending_.size();
+    return busy_;
   }
 
   ~RequestThreads() {
     {
       std::lock_guard lock(mutex_);
       exiting_ = true;
-      for (const auto& job : running_) job->stop.request_stop();
-      for (const auto& job : pending_) job->stop.request_stop();
+      for (Worker& worker : workers_) {
+        if (worker.job) worker.job->stop.request_stop();
+      }
     }
-    work_.notify_all();
+    for (Worker& worker : workers_) worker.handed.notify_one();
     for (Worker& worker : workers_) worker.thread.join();
   }
 
  private:
   static constexpr std::size_t kMostIdle = 4;
-  static constexpr int kLooksBeforeSleeping = 200;
 
   struct Worker {
     std::thread thread;
+    std::uint64_t serial = 0;
+    std::shared_ptr<RequestJob> job;  // the request it runs; null while idle
+    std::condition_variable handed;   // a job was handed over, or the process exits
     bool ended = false;
   };
 
@@ -253,38 +266,45 @@ class RequestThreads {
   void Work(Worker& self) {
     std::unique_lock lock(mutex_);
     for (;;) {
-      if (pending_.empty()) {
-        if (exiting_ || idle_ >= kMostIdle) break;
-        ++idle_;
-        LookOutBriefly(lock);
-        work_.wait(lock, [this] { return !pending_.empty() || exiting_; });
-        --idle_;
-        continue;
-      }
-      std::shared_ptr<RequestJob> job = std::move(pending_.front());
-      pending_.pop_front();
-      has_pending_.store(!pending_.empty(), std::memory_order_relaxed);
-      running_.push_back(job);
+      self.handed.wait(lock, [&] { return self.job != nullptr || exiting_; });
+      if (!self.job) break;
+      std::shared_ptr<RequestJob> job = self.job;
       lock.unlock();
-      job->page = PerformRequest(job->block, job->stop.get_token(), &job->facts);
-      job->done.signal();
+      if (job->wants_text) {
+        job->text_page =
+            PerformRequest<std::string>(job->block, job->stop.get_token(), &job->facts);
+      } else {
+        job->page = PerformRequest<ByteBlock>(job->block, job->stop.get_token(), &job->facts);
+      }
       lock.lock();
-      running_.erase(std::find(running_.begin(), running_.end(), job));
+      self.job.reset();
+      --busy_;
+      // Idle before the caller hears of the answer, so the caller's next request finds this
+      // thread free rather than handing it to another.
+      const bool stays = !exiting_ && idle_.size() < kMostIdle;
+      if (stays) idle_.push_back(&self);
+      lock.unlock();
+      job->done.signal();
+      job.reset();
+      lock.lock();
+      if (!stays) break;
     }
+    std::erase(idle_, &self);
     self.ended = true;
     --alive_;
   }
 
-  // A caller usually asks again soon after its answer; a thread that looks out for that a little
-  // while before it sleeps saves the caller the wake-up of a sleeping one. It yields while it
-  // looks, so it takes no time from a thread that has work. mutex_ held on entry and return.
-  void LookOutBriefly(std::unique_lock<std::mutex>& lock) {
-    lock.unlock();
-    for (int look = 0; look < kLooksBeforeSleeping; ++look) {
-      if (has_pending_.load(std::memory_order_acquire)) break;
-      std::this_thread::yield();
-    }
-    lock.lock();
+  // The idle thread with the given serial, else the one idle the shortest time (its memory is
+  // the likeliest still in the caches); null when none is idle. mutex_ held.
+  Worker* TakeIdle(std::uint64_t& serial) {
+    if (idle_.empty()) return nullptr;
+    auto it = std::find_if(idle_.begin(), idle_.end(),
+                           [&](const Worker* worker) { return worker->serial == serial; });
+    if (it == idle_.end()) it = std::prev(idle_.end());
+    Worker* const worker = *it;
+    idle_.erase(it);
+    serial = worker->serial;
+    return worker;
   }
 
   // mutex_ held.
@@ -300,12 +320,10 @@ class RequestThreads {
   }
 
   mutable std::mutex mutex_;
-  std::condition_variable work_;
   std::list<Worker> workers_;
-  std::deque<std::shared_ptr<RequestJob>> pending_;
-  std::vector<std::shared_ptr<RequestJob>> running_;
-  std::atomic<bool> has_pending_{false};
-  std::size_t idle_ = 0;
+  std::vector<Worker*> idle_;  // in the order they became idle
+  std::uint64_t serials_ = 0;
+  std::size_t busy_ = 0;  // requests handed over and not finished, abandoned ones included
   std::size_t alive_ = 0;
   bool exiting_ = false;
 };
@@ -369,13 +387,13 @@ std::size_t BusyRequestThreads() {
 }
 
 void WinInetRequestThread(RequestBlock& block, std::stop_token stop) {
-  const ByteBlock body = PerformRequest(block, stop);
-  block[RequestBlock::kUrlOrBody].assign(body.begin(), body.end());
+  block[RequestBlock::kUrlOrBody] = PerformRequest<std::string>(block, stop);
 }
 
 namespace {
 
-ByteBlock PerformRequest(RequestBlock& block, const std::stop_token& stop, ExchangeFacts* facts) {
+template <class Body>
+Body PerformRequest(RequestBlock& block, const std::stop_token& stop, ExchangeFacts* facts) {
   const std::string url = block[RequestBlock::kUrlOrBody];
   const std::string verb = block[RequestBlock::kVerbOrCookies] == "POST" ? "POST" : "GET";
   const bool follow_redirects = block[RequestBlock::kRedirectFlag] == FollowRedirectsMark();
@@ -420,7 +438,7 @@ ByteBlock PerformRequest(RequestBlock& block, const std::stop_token& stop, Excha
   if (!cookies.empty()) headers += "Cookie: " + cookies + "\r\n\r\n";
   request->Send(headers, payload, stop);
 
-  ByteBlock response_body = ReadBody(*request);
+  Body response_body = ReadBody<Body>(*request);
   std::string raw_headers = RawHeaders(*request);
   if (facts != nullptr) {
     facts->status = request->Status();
@@ -527,6 +545,7 @@ TimedHttpResponse TimedHttpFetch(os::Desktop& desktop, std::string url,
   }
   auto job = MakeJob(url, options);
   job->facts.redirect_check = std::move(follow_redirect);
+  job->wants_text = true;
   if (!RequestThreads::Process().Start(job)) {
     response.failure = Failure::kOther;
     return response;
@@ -548,7 +567,7 @@ TimedHttpResponse TimedHttpFetch(os::Desktop& desktop, std::string url,
   response.redirects = std::move(job->facts.redirects);
   response.failure = TypedFailure(job->facts.failure);
   response.raw_headers = AsText(job->block[RequestBlock::kCookiesOrRawHeaders]);
-  response.body = std::move(job->page);
+  response.body = std::move(job->text_page);
   return response;
 }
 

@@ -70,7 +70,7 @@ struct TimedHttpResponse {
   std::string final_url;
   std::vector<std::string> redirects;  // every redirect's target in order
   std::string raw_headers;             // the final response's status line and header lines
-  ByteBlock body;                      // as received; `conversion` is not applied
+  std::string body;                    // as received; `conversion` is not applied
   Failure failure = Failure::kNone;
 };
 
@@ -81,8 +81,8 @@ TimedHttpResponse TimedHttpFetch(platform::os::Desktop& desktop, std::string url
                                  std::function<bool(std::string_view)> follow_redirect = {});
 
 // Performs the block's request and writes entries 1, 2 and 6 back; TimedHttpRequest runs it on
-// a request thread of its own for each call. A stop request ends the
-// transfer at once.
+// one of the process's request threads, the one that served the caller last when it is idle. A
+// stop request ends the transfer at once.
 void WinInetRequestThread(RequestBlock& block, std::stop_token stop = {});
 
 // Request threads alive: those running a request (abandoned ones included) and at most four

@@ -74,8 +74,8 @@ WebResponse RunTransport::FetchResult(const std::string& address,
                        .final_address = std::move(fetched.final_url),
                        .redirects = std::move(fetched.redirects),
                        .headers = std::move(fetched.raw_headers),
+                       .body = std::move(fetched.body),
                        .failure = FailureOf(fetched.failure)};
-  response.body.assign(fetched.body.begin(), fetched.body.end());
   return response;
 }
 

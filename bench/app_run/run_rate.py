@@ -4,7 +4,8 @@
 On a private X server, against the local TLS test server playing the search engine: the program
 imports N keywords (1,000 unless asked otherwise) and queries them all; then one curl process
 fetches the same addresses from the same server over one kept-alive connection. Prints both
-rates in rows per second, their ratio (program / curl) and the program's CPU time per row.
+rates in rows per second, their ratio (program / curl) and the program's CPU time per row, all
+threads and the window's thread alone.
 
   run_rate.py --program build/app/shoulu --server build/tests/support/shoulu_test_http_serve
               [--rows N] [--repeat K]
@@ -33,11 +34,20 @@ def rows(count):
                 i * 7, "成功") for i in range(1, count + 1)]
 
 
-def cpu_seconds(pid):
-    with open("/proc/%d/stat" % pid) as stat:
+def stat_cpu_seconds(path):
+    with open(path) as stat:
         fields = stat.read().rsplit(")", 1)[1].split()
     # utime and stime, fields 14 and 15 of the whole line.
     return (int(fields[11]) + int(fields[12])) / TICKS
+
+
+def cpu_seconds(pid):
+    return stat_cpu_seconds("/proc/%d/stat" % pid)
+
+
+def window_thread_cpu_seconds(pid):
+    """The CPU time of the program's first thread, the one that owns the window."""
+    return stat_cpu_seconds("/proc/%d/task/%d/stat" % (pid, pid))
 
 
 class SearchWatch:
@@ -90,15 +100,18 @@ class SearchWatch:
 
 
 def program_run(session, count):
-    """Rows per second of the program's run, its CPU seconds per row, and the addresses asked."""
+    """Rows per second of the program's run, its CPU seconds per row (all threads, and the
+    window's thread alone), and the addresses asked."""
     session.import_keywords(rows(count), "keywords.txt")
     cpu_before = cpu_seconds(session.program.pid)
+    window_before = window_thread_cpu_seconds(session.program.pid)
     watch = SearchWatch(session, count)
     first = session.start_run()
     requests = session.wait_for_run_end(first, count)
     cpu = cpu_seconds(session.program.pid) - cpu_before
+    window = window_thread_cpu_seconds(session.program.pid) - window_before
     targets = [r["target"] for r in requests if r["target"].startswith("/s?")]
-    return watch.rate(), cpu / count, targets
+    return watch.rate(), cpu / count, window / count, targets
 
 
 def curl_run(session, targets):
@@ -132,7 +145,7 @@ def main():
             session.start_server(rows(options.rows))
             session.write_dialog_stub()
             session.start_program()
-            program_rate, cpu_per_row, targets = program_run(session, options.rows)
+            program_rate, cpu_per_row, window_per_row, targets = program_run(session, options.rows)
             curl_rate = curl_run(session, targets)
         except TestFailure as failure:
             print("run failed: %s" % failure, file=sys.stderr)
@@ -141,9 +154,9 @@ def main():
             session.end()
             shutil.rmtree(work, ignore_errors=True)
         print("rows=%d program_rows_per_s=%.0f curl_rows_per_s=%.0f ratio=%.2f "
-              "program_cpu_ms_per_row=%.3f"
+              "program_cpu_ms_per_row=%.3f window_thread_cpu_ms_per_row=%.3f"
               % (options.rows, program_rate, curl_rate, program_rate / curl_rate,
-                 cpu_per_row * 1000))
+                 cpu_per_row * 1000, window_per_row * 1000))
         sys.stdout.flush()
     return 0
 

@@ -4,10 +4,11 @@
 // TimedHttpRequest for the same addresses and the run in every iteration and reports the ratio
 // of the baseline's time to the run's ("ratio": wall, "cpu_ratio": the whole process; the goal
 // is at least 0.8 with no delay) and to the bare loop's ("client_ratio": what the client layer
-// alone keeps of the baseline). BM_RunAgainstBareLoop gives the worker a stand-in list on this
-// thread that it reaches through sent messages; BM_ProgramRunAgainstBareLoop runs the whole
-// program on a headless screen, the run started by its start button's handler and the real
-// list following every row. Run by hand.
+// alone keeps of the baseline), and the CPU per row of the baseline and of the run.
+// BM_RunAgainstBareLoop gives the worker a stand-in list on this thread that it reaches through
+// sent messages; BM_ProgramRunAgainstBareLoop runs the whole program on a headless screen, the
+// run started by its start button's handler and the real list following every row. Run by
+// hand.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <stdlib.h>
@@ -164,6 +165,10 @@ double CompareWithBareLoop(benchmark::State& state, Fixture& fixture, Run run_on
   state.counters["ratio"] = curl.wall.count() / run.wall.count();
   state.counters["cpu_ratio"] = curl.cpu.count() / run.cpu.count();
   state.counters["client_ratio"] = curl.wall.count() / bare.wall.count();
+  // The whole process's CPU per row, the local server's share included: on a loaded machine
+  // these move less than the wall-clock rates.
+  state.counters["curl_cpu_us_per_row"] = curl.cpu.count() * 1e6 / requests;
+  state.counters["run_cpu_us_per_row"] = run.cpu.count() * 1e6 / requests;
   return requests;
 }
 

@@ -462,6 +462,15 @@ std::size_t InternetRequest::Read(std::span<std::uint8_t> buffer) {
   return count;
 }
 
+std::vector<std::uint8_t> InternetRequest::TakeBody() {
+  std::vector<std::uint8_t> body = std::move(body_);
+  body_.clear();
+  if (read_offset_ > 0)
+    body.erase(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(read_offset_));
+  read_offset_ = 0;
+  return body;
+}
+
 std::optional<std::size_t> InternetRequest::QueryRawHeaders(std::span<char> buffer) const {
   if (!sent_ || raw_headers_.size() + 1 > buffer.size()) return std::nullopt;
   std::memcpy(buffer.data(), raw_headers_.data(), raw_headers_.size());

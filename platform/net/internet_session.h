@@ -97,6 +97,9 @@ class InternetRequest {
   std::size_t Read(std::span<std::uint8_t> buffer);
   // How many body bytes the next reads can still give.
   std::size_t Available() const { return body_.size() - read_offset_; }
+  // The body bytes the next reads would give, handed over whole instead of copied; reads
+  // give nothing after it.
+  std::vector<std::uint8_t> TakeBody();
   // The final response's status line and header lines, each ending in CR LF, then an empty
   // line, zero-terminated into `buffer`. nullopt, with the buffer untouched, when nothing was
   // received or the text and its zero do not fit; else the text's length.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/net/cookie_store.h"
 #include "support/http_test_server.h"
@@ -110,6 +112,25 @@ TEST_F(InternetSessionTest, ReadsALargeBodyInChunksOfAnySize) {
     auto request = OpenRequest(*session, server, "GET", path);
     ASSERT_TRUE(request->Send({}));
     EXPECT_EQ(ReadAll(*request, chunk), test_support::PatternBody(size)) << path;
+    std::uint8_t more[16];
+    EXPECT_EQ(request->Read(more), 0u);
+  }
+}
+
+// Taking the body gives what reads have not given yet, once; reads give nothing after it.
+TEST_F(InternetSessionTest, TakingTheBodyGivesTheUnreadRestOnce) {
+  server.On("/sized", Answer([](ScriptedResponse& r) { r.generated_body_size = 70'001; }));
+  auto session = DirectSession();
+  const std::string whole = test_support::PatternBody(70'001);
+  for (const std::size_t read_first : {std::size_t{0}, std::size_t{5}}) {
+    auto request = OpenRequest(*session, server, "GET", "/sized");
+    ASSERT_TRUE(request->Send({}));
+    std::vector<std::uint8_t> first(read_first);
+    ASSERT_EQ(request->Read(first), read_first);
+    const std::vector<std::uint8_t> rest = request->TakeBody();
+    EXPECT_EQ(std::string(rest.begin(), rest.end()), whole.substr(read_first)) << read_first;
+    EXPECT_EQ(request->Available(), 0u);
+    EXPECT_TRUE(request->TakeBody().empty());
     std::uint8_t more[16];
     EXPECT_EQ(request->Read(more), 0u);
   }

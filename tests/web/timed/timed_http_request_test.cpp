@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <set>
 #include <thread>
+#include <vector>
 
 #include "platform/net/cookie_store.h"
 #include "platform/net/internet_session.h"
@@ -341,7 +343,7 @@ TEST_F(TimedHttpRequestTest, TheTypedFetchTellsTheWayToThePageAndWhyItFailed) {
   EXPECT_EQ(followed.status, 200);
   EXPECT_EQ(followed.final_url, server.Url("/c?x=1"));
   EXPECT_THAT(followed.redirects, ElementsAre(server.Url("/b"), server.Url("/c?x=1")));
-  EXPECT_EQ(AsString(followed.body), "\xE4\xB8\xAD") << "never converted";
+  EXPECT_EQ(followed.body, "\xE4\xB8\xAD") << "never converted";
 
   std::vector<std::string> asked;
   const TimedHttpResponse held =
@@ -379,6 +381,38 @@ TEST_F(TimedHttpRequestTest, TheTypedFetchTellsTheWayToThePageAndWhyItFailed) {
     EXPECT_EQ(failed.status, 0) << c.url;
     EXPECT_TRUE(failed.body.empty()) << c.url;
   }
+}
+
+// A caller's requests one after another all run on one request thread, although others are
+// idle: the thread that served it stays warm and no request waits for a cold one to wake.
+TEST_F(TimedHttpRequestTest, ACallersRequestsKeepToOneRequestThread) {
+  server.On("/silent", Silent());
+  server.On("/a", ScriptedResponse::Redirect("/b"));
+  server.On("/b", ScriptedResponse::Text("page"));
+  // Three abandoned requests leave three more request threads idle.
+  std::stop_source stop;
+  std::vector<std::thread> others;
+  for (int i = 0; i < 3; ++i) {
+    others.emplace_back(
+        [&] { TimedHttpFetch(desktop, server.Url("/silent"), {.stop = stop.get_token()}); });
+  }
+  while (server.RequestCount() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  stop.request_stop();
+  for (std::thread& other : others) other.join();
+  ASSERT_TRUE(AllRequestsFinish());
+
+  // The redirect check runs on the thread that performs the request.
+  std::set<std::thread::id> request_threads;
+  for (int i = 0; i < 30; ++i) {
+    const TimedHttpResponse response =
+        TimedHttpFetch(desktop, server.Url("/a"), {}, [&](std::string_view) {
+          request_threads.insert(std::this_thread::get_id());
+          return true;
+        });
+    ASSERT_EQ(response.body, "page");
+  }
+  EXPECT_EQ(request_threads.size(), 1u);
+  EXPECT_FALSE(request_threads.contains(std::this_thread::get_id()));
 }
 
 // On a manual clock: the caller's messages are handled during the wait, which ends exactly
