@@ -50,9 +50,10 @@ TEST(DisplayScaleTest, TheFirstUsableSourceDecidesAndTheResultIsClamped) {
     SCOPED_TRACE(std::string(c.shoulu.value_or("-")) + " " + std::string(c.xft.value_or("-")) +
                  " " + std::string(c.gdk.value_or("-")) + " " +
                  std::string(c.gdk_dpi.value_or("-")));
-    const ScaleDecision d =
-        DecideScale({.shoulu_scale = c.shoulu, .xft_dpi = c.xft, .gdk_scale = c.gdk,
-                     .gdk_dpi_scale = c.gdk_dpi});
+    const ScaleDecision d = DecideScale({.shoulu_scale = c.shoulu,
+                                         .xft_dpi = c.xft,
+                                         .gdk_scale = c.gdk,
+                                         .gdk_dpi_scale = c.gdk_dpi});
     EXPECT_DOUBLE_EQ(d.scale, c.scale);
     if (c.warned_about.empty()) {
       EXPECT_EQ(d.warning, "");
