@@ -200,3 +200,55 @@ INSTANTIATE_TEST_SUITE_P(Scales, ProgramScaleTest, ::testing::Values(1.0, 1.5, 2
 
 }  // namespace
 }  // namespace app::testing
+
+namespace app::testing {
+namespace {
+
+// The window at scale 2, looked at pixel by pixel.
+class ProgramAtTwoTest : public ProgramOn<SteppingClock> {
+ protected:
+  ProgramAtTwoTest() : ProgramOn(2.0) {}
+
+  gfx::Argb Device(int x, int y) const {
+    return gfx::Unpremultiply(display.window_pixels(window).at(x, y));
+  }
+};
+
+TEST_F(ProgramAtTwoTest, AButtonsBorderIsTwoWholeDevicePixelsAndItsCaptionIsDrawnAtTheScale) {
+  test_support::WritePngInto("SHOULU_PICTURES", display.window_pixels(window), "main-window-2x");
+  const directui::RectF b = StartButton->bounds;
+  const int middle = static_cast<int>(2 * (b.x + b.width / 2));
+  const int top = static_cast<int>(2 * b.y);
+  // The one-unit top border: two device rows of line, both far darker than the sky above and
+  // the face below, with nothing between (enlarging a scale-1 picture blurs the edge into the
+  // rows around it).
+  const auto luma = [](gfx::Argb c) {
+    return (299 * ((c >> 16) & 0xFF) + 587 * ((c >> 8) & 0xFF) + 114 * (c & 0xFF)) / 1000;
+  };
+  const int above = luma(Device(middle, top - 1));
+  const int below = luma(Device(middle, top + 2));
+  for (int row : {top, top + 1}) {
+    const int line = luma(Device(middle, row));
+    EXPECT_LT(line + 50, above) << row;
+    EXPECT_LT(line + 50, below) << row;
+  }
+  // The caption's ink: drawn for device pixels, so its edges fall on odd device columns too,
+  // which no picture enlarged from units has.
+  int ink = 0;
+  int odd_edges = 0;
+  const int left = static_cast<int>(2 * b.x) + 6;
+  const int right = static_cast<int>(2 * (b.x + b.width)) - 6;
+  for (int y = static_cast<int>(2 * b.y) + 6; y < static_cast<int>(2 * (b.y + b.height)) - 6; ++y) {
+    for (int x = left; x + 1 < right; x += 2) {
+      const bool dark0 = gfx::Argb(Device(x, y) & 0xFF) < 0x60;
+      const bool dark1 = gfx::Argb(Device(x + 1, y) & 0xFF) < 0x60;
+      ink += dark0 ? 1 : 0;
+      odd_edges += dark0 != dark1 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(ink, 100) << "the caption is drawn";
+  EXPECT_GT(odd_edges, 10) << "the caption is drawn at the scale, not enlarged";
+}
+
+}  // namespace
+}  // namespace app::testing
