@@ -2,6 +2,7 @@
 // and a person's pointer in device pixels lands on what they see.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -212,9 +213,30 @@ class ProgramAtTwoTest : public ProgramOn<SteppingClock> {
   gfx::Argb Device(int x, int y) const {
     return gfx::Unpremultiply(display.window_pixels(window).at(x, y));
   }
+
+  static int Luma(gfx::Argb c) {
+    return (299 * ((c >> 16) & 0xFF) + 587 * ((c >> 8) & 0xFF) + 114 * (c & 0xFF)) / 1000;
+  }
+
+  // Inside the area less `inset` units, how many units have a sharp edge between their two
+  // device columns.
+  int EdgesWithinUnits(const directui::RectF& area, int inset) const {
+    int edges = 0;
+    const int left = static_cast<int>(area.x) + inset;
+    const int right = static_cast<int>(area.x + area.width) - inset;
+    const int top = static_cast<int>(area.y) + inset;
+    const int bottom = static_cast<int>(area.y + area.height) - inset;
+    for (int y = 2 * top; y < 2 * bottom; ++y) {
+      for (int x = left; x < right; ++x) {
+        edges += std::abs(Luma(Device(2 * x, y)) - Luma(Device(2 * x + 1, y))) > 60 ? 1 : 0;
+      }
+    }
+    return edges;
+  }
 };
 
-TEST_F(ProgramAtTwoTest, AButtonsBorderIsTwoWholeDevicePixelsAndItsCaptionIsDrawnAtTheScale) {
+TEST_F(ProgramAtTwoTest,
+       AButtonsBorderIsTwoWholeDevicePixelsAndTextAndCaptionButtonsAreDrawnAtTheScale) {
   test_support::WritePngInto("SHOULU_PICTURES", display.window_pixels(window), "main-window-2x");
   const directui::RectF b = StartButton->bounds;
   const int middle = static_cast<int>(2 * (b.x + b.width / 2));
@@ -222,32 +244,19 @@ TEST_F(ProgramAtTwoTest, AButtonsBorderIsTwoWholeDevicePixelsAndItsCaptionIsDraw
   // The one-unit top border: two device rows of line, both far darker than the sky above and
   // the face below, with nothing between (enlarging a scale-1 picture blurs the edge into the
   // rows around it).
-  const auto luma = [](gfx::Argb c) {
-    return (299 * ((c >> 16) & 0xFF) + 587 * ((c >> 8) & 0xFF) + 114 * (c & 0xFF)) / 1000;
-  };
-  const int above = luma(Device(middle, top - 1));
-  const int below = luma(Device(middle, top + 2));
+  const int above = Luma(Device(middle, top - 1));
+  const int below = Luma(Device(middle, top + 2));
   for (int row : {top, top + 1}) {
-    const int line = luma(Device(middle, row));
+    const int line = Luma(Device(middle, row));
     EXPECT_LT(line + 50, above) << row;
     EXPECT_LT(line + 50, below) << row;
   }
-  // The caption's ink: drawn for device pixels, so its edges fall on odd device columns too,
-  // which no picture enlarged from units has.
-  int ink = 0;
-  int odd_edges = 0;
-  const int left = static_cast<int>(2 * b.x) + 6;
-  const int right = static_cast<int>(2 * (b.x + b.width)) - 6;
-  for (int y = static_cast<int>(2 * b.y) + 6; y < static_cast<int>(2 * (b.y + b.height)) - 6; ++y) {
-    for (int x = left; x + 1 < right; x += 2) {
-      const bool dark0 = gfx::Argb(Device(x, y) & 0xFF) < 0x60;
-      const bool dark1 = gfx::Argb(Device(x + 1, y) & 0xFF) < 0x60;
-      ink += dark0 ? 1 : 0;
-      odd_edges += dark0 != dark1 ? 1 : 0;
-    }
-  }
-  EXPECT_GT(ink, 100) << "the caption is drawn";
-  EXPECT_GT(odd_edges, 10) << "the caption is drawn at the scale, not enlarged";
+  // The caption's letters and the close button's cross are drawn for device pixels: their
+  // edges fall between the two device pixels of a unit too, which no picture enlarged from
+  // units has.
+  const directui::RectF close = CaptionButton(directui::CF_CLOSE)->bounds;
+  EXPECT_GT(EdgesWithinUnits(b, 3), 10) << "the caption is drawn at the scale, not enlarged";
+  EXPECT_GT(EdgesWithinUnits(close, 2), 3) << "the cross is the picture made for 2";
 }
 
 }  // namespace

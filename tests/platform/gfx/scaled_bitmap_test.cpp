@@ -94,5 +94,27 @@ TEST(ScaledBitmapTest, AScaleOnePictureIsEnlargedWithoutGaps) {
   EXPECT_EQ(target.get_pixel(5, 3), kBlue);
 }
 
+// A picture drawn for 2 on a bitmap at 1.5 is made smaller with a filter that averages: a
+// one-pixel checker turns into its mixture, not into a pattern of picked pixels.
+TEST(ScaledBitmapTest, APictureForMorePixelsIsMadeSmallerByAveraging) {
+  Bitmap source = Bitmap::create(8, 8, 2.0);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) source.set_pixel(x, y, (x + y) % 2 == 0 ? kRed : kBlue);
+  }
+  Bitmap target = Bitmap::create(8, 8, 1.5);
+  {
+    Graphics g(target);
+    g.draw_image(source, {0, 0, 8, 8});
+  }
+  int picked = 0;
+  for (int y = 2; y < 10; ++y) {
+    for (int x = 2; x < 10; ++x) {
+      const Argb c = target.get_pixel(x, y);
+      picked += c == kRed || c == kBlue ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(picked, 0);
+}
+
 }  // namespace
 }  // namespace platform::gfx
