@@ -74,7 +74,9 @@ TEST_F(DisplayChoiceTest, TheScaleFactorPutsTheDisplaysPixelsUnderUnits) {
     EXPECT_EQ(choice.scale, c.scale);
     EXPECT_EQ(choice.backend->scale(), c.scale);
     EXPECT_EQ(!choice.warning.empty(), c.warned) << choice.warning;
-    if (c.warned) EXPECT_NE(choice.warning.find("SHOULU_SCALE"), std::string::npos);
+    if (c.warned) {
+      EXPECT_NE(choice.warning.find("SHOULU_SCALE"), std::string::npos);
+    }
     // The headless screen is 1920 x 1080 device pixels.
     EXPECT_EQ(choice.backend->screen_size().width, static_cast<int>(1920 / c.scale));
   }
