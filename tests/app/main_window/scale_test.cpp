@@ -33,12 +33,12 @@ class ProgramScaleTest : public ProgramOn<SteppingClock>,
             static_cast<int>((r.top + in_window.y + 0.5) * s)};
   }
 
-  os::Point DeviceCentreOf(const directui::Ex_Element& element) const {
+  os::Point DeviceCentreOf(const directui::Element& element) const {
     return Device({static_cast<int>(element.bounds.x + element.bounds.width / 2),
                    static_cast<int>(element.bounds.y + element.bounds.height / 2)});
   }
 
-  directui::Ex_Element* Hovered() {
+  directui::Element* Hovered() {
     Pump();
     return MainHost->hovered_element;
   }
@@ -62,7 +62,7 @@ TEST_P(ProgramScaleTest, TheWindowIsItsLayoutTimesTheScale) {
 TEST_P(ProgramScaleTest, EveryControlIsHitAtItsScaledPoints) {
   struct Case {
     const char* name;
-    directui::Ex_Element* element;
+    directui::Element* element;
   };
   const Case cases[] = {
       {"import", ImportButton.get()},
@@ -137,7 +137,7 @@ TEST_P(ProgramScaleTest, TheListShowsTheSameRowsAndTheWheelMovesThreeRows) {
     KeywordList->SetCellText(row, 2, "keyword " + std::to_string(i));
   }
   Pump();
-  const directui::Ex_ListView& list = *KeywordList;
+  const directui::ListView& list = *KeywordList;
   ASSERT_GT(list.row_height, 0);
   const int first = list.first_visible;
   const int last = list.last_visible;
@@ -162,7 +162,7 @@ TEST_P(ProgramScaleTest, TheListShowsTheSameRowsAndTheWheelMovesThreeRows) {
 }
 
 TEST_P(ProgramScaleTest, TheMenuOpensUnderTheCursor) {
-  const directui::Ex_Element* settings = CaptionButton(directui::CF_SETTINGS);
+  const directui::Element* settings = CaptionButton(directui::CF_SETTINGS);
   ASSERT_NE(settings, nullptr);
   const os::Point device = DeviceCentreOf(*settings);
   os::Rect units{};

@@ -25,7 +25,7 @@ TEST(ScaledBitmapTest, UnitsCoverScaleDevicePixels) {
     EXPECT_EQ(b.pixel_width(), 10 * s);
     EXPECT_EQ(b.pixel_height(), 8 * s);
     Graphics g(b);
-    g.draw_line(Pen{.color = kBlue}, {0, 7}, {9, 7});
+    g.draw_line(Pen{.colour = kBlue}, {0, 7}, {9, 7});
     for (int row = 7 * s; row < 8 * s; ++row) EXPECT_EQ(b.get_pixel(1, row), kBlue) << row;
     EXPECT_EQ(b.get_pixel(1, 7 * s - 1), 0u);
   }
