@@ -61,7 +61,11 @@ int RunProgram() {
   const char* setting = std::getenv("SHOULU_BACKEND");
   platform::os::DisplayChoice display = platform::os::OpenDisplayBackend(
       setting != nullptr ? std::optional<std::string_view>(setting) : std::nullopt);
-  if (!display.warning.empty()) std::fprintf(stderr, "shoulu: %s\n", display.warning.c_str());
+  for (std::string_view rest = display.warning; !rest.empty();) {
+    const std::string_view line = rest.substr(0, rest.find('\n'));
+    std::fprintf(stderr, "shoulu: %.*s\n", static_cast<int>(line.size()), line.data());
+    rest.remove_prefix(std::min(rest.size(), line.size() + 1));
+  }
   if (!display.backend) {
     std::fprintf(stderr, "shoulu: %s\n", display.error.c_str());
     return 1;

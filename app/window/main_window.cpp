@@ -38,7 +38,7 @@ const ProgramIcons& Icons() {
 void PaintPlainFrame(os::Desktop& desktop, os::Window window) {
   desktop.begin_paint(window);
   const os::Rect client = desktop.client_rect(window);
-  gfx::Bitmap canvas = gfx::Bitmap::create(client.width(), client.height());
+  gfx::Bitmap canvas = gfx::Bitmap::create(client.width(), client.height(), desktop.scale());
   if (canvas.empty()) return;
   {
     gfx::Graphics g(canvas);
@@ -50,8 +50,8 @@ void PaintPlainFrame(os::Desktop& desktop, os::Window window) {
     g.fill_rectangle(gfx::SolidBrush{kFrame}, {0, 0, 1, h});
     g.fill_rectangle(gfx::SolidBrush{kFrame}, {w - 1, 0, 1, h});
   }
-  desktop.present(window,
-                  os::PixelView{canvas.pixels(), canvas.width(), canvas.height(), canvas.stride()});
+  desktop.present(window, os::PixelView{canvas.pixels(), canvas.pixel_width(),
+                                        canvas.pixel_height(), canvas.stride()});
 }
 
 os::LRESULT MainWindowProc(os::Desktop& desktop, os::Window window, std::uint32_t message,

@@ -173,7 +173,7 @@ void ListView::PaintBackground() {
   OnWindowThread([&] {
     const int width = static_cast<int>(bounds.width);
     const int height = static_cast<int>(bounds.height);
-    background_surface = gfx::Bitmap::create(width, height);
+    background_surface = gfx::Bitmap::create(width, height, canvas.scale());
     shown_view_.reset();
     ground_even_ = false;
     if (background_surface.empty()) return 0;
@@ -199,7 +199,8 @@ void ListView::PaintHeader(bool force) {
       q.width = static_cast<float>(total_width);
     }
     if (force || header_surface.empty() || header_surface.width() != static_cast<int>(q.width)) {
-      header_surface = gfx::Bitmap::create(static_cast<int>(q.width), static_cast<int>(q.height));
+      header_surface = gfx::Bitmap::create(static_cast<int>(q.width), static_cast<int>(q.height),
+                                           canvas.scale());
       if (style == lg::kStyleReport) {
         const bool wide = q.width - body.width > 1e-7f;
         horizontal_bar.SetVisible(wide ? 1 : 0);
@@ -250,7 +251,7 @@ void ListView::PaintRows(bool recreate, bool paint) {
       shown_view_.reset();
       rows_graphics.reset();
       const int width = style == lg::kStyleIconGrid ? static_cast<int>(body.width) : total_width;
-      rows_surface = gfx::Bitmap::create(width, static_cast<int>(body.height));
+      rows_surface = gfx::Bitmap::create(width, static_cast<int>(body.height), canvas.scale());
       if (!rows_surface.empty()) {
         rows_graphics = std::make_unique<gfx::Graphics>(rows_surface);
         rows_graphics->set_smoothing_mode(gfx::SmoothingMode::anti_alias);

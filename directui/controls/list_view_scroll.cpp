@@ -6,6 +6,7 @@
 
 #include "directui/controls/list_view.h"
 #include "directui/core/element/element_paint.h"
+#include "platform/base/device_scale.h"
 #include "platform/gfx/surface_ops.h"
 
 namespace directui {
@@ -44,12 +45,13 @@ bool ListView::GroundIsEvenDownTheBody() const {
                 static_cast<int>(body.x + body.width), static_cast<int>(body.y + body.height)}
           .intersect({0, 0, background_surface.width(), background_surface.height()});
   if (area.empty()) return false;
+  const gfx::Rect device = platform::ToDevice(area, background_surface.scale());
   const std::uint32_t* pixels = background_surface.pixels();
   const auto stride = static_cast<std::size_t>(background_surface.stride()) / 4;
-  const std::uint32_t* top = pixels + static_cast<std::size_t>(area.top) * stride;
-  for (int y = area.top + 1; y < area.bottom; ++y) {
+  const std::uint32_t* top = pixels + static_cast<std::size_t>(device.top) * stride;
+  for (int y = device.top + 1; y < device.bottom; ++y) {
     const std::uint32_t* row = pixels + static_cast<std::size_t>(y) * stride;
-    if (!std::equal(row + area.left, row + area.right, top + area.left)) return false;
+    if (!std::equal(row + device.left, row + device.right, top + device.left)) return false;
   }
   return true;
 }

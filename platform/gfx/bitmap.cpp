@@ -2,7 +2,10 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstring>
+
+#include "platform/base/device_scale.h"
 
 namespace platform::gfx {
 
@@ -22,23 +25,38 @@ void Bitmap::SurfaceRelease::operator()(cairo_surface_t* s) const {
   cairo_surface_destroy(s);
 }
 
-Bitmap Bitmap::create(int width, int height) {
-  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
-      static_cast<long long>(width) * height > kMaxPixels) {
-    return {};
-  }
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+Bitmap Bitmap::create(int width, int height, double scale) {
+  if (!(scale >= 1.0 && scale <= 16.0) || width <= 0 || height <= 0) return {};
+  const int pw = ToDevice(width, scale);
+  const int ph = ToDevice(height, scale);
+  if (pw > kMaxSide || ph > kMaxSide || static_cast<long long>(pw) * ph > kMaxPixels) return {};
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);
     return {};
   }
-  return Bitmap(s);
+  Bitmap bitmap(s);
+  if (scale != 1.0) {
+    cairo_surface_set_device_scale(s, scale, scale);
+    bitmap.scale_ = scale;
+    bitmap.units_width_ = width;
+    bitmap.units_height_ = height;
+  }
+  return bitmap;
 }
 
 int Bitmap::width() const {
-  return empty() ? 0 : cairo_image_surface_get_width(surface());
+  if (empty()) return 0;
+  return scale_ != 1.0 ? units_width_ : pixel_width();
 }
 int Bitmap::height() const {
+  if (empty()) return 0;
+  return scale_ != 1.0 ? units_height_ : pixel_height();
+}
+int Bitmap::pixel_width() const {
+  return empty() ? 0 : cairo_image_surface_get_width(surface());
+}
+int Bitmap::pixel_height() const {
   return empty() ? 0 : cairo_image_surface_get_height(surface());
 }
 int Bitmap::stride() const {
@@ -62,13 +80,13 @@ void Bitmap::mark_dirty() {
 }
 
 Argb Bitmap::get_pixel(int x, int y) const {
-  if (empty() || x < 0 || y < 0 || x >= width() || y >= height()) return 0;
+  if (empty() || x < 0 || y < 0 || x >= pixel_width() || y >= pixel_height()) return 0;
   cairo_surface_flush(surface());
   return Unpremultiply(Row(surface(), y)[x]);
 }
 
 void Bitmap::set_pixel(int x, int y, Argb colour) {
-  if (empty() || x < 0 || y < 0 || x >= width() || y >= height()) return;
+  if (empty() || x < 0 || y < 0 || x >= pixel_width() || y >= pixel_height()) return;
   cairo_surface_flush(surface());
   Row(surface(), y)[x] = Premultiply(colour);
   cairo_surface_mark_dirty_rectangle(surface(), x, y, 1, 1);
@@ -79,12 +97,15 @@ Bitmap Bitmap::clone_area(const Rect& area) const {
       area.bottom > height()) {
     return {};
   }
-  Bitmap copy = create(area.width(), area.height());
+  Bitmap copy = create(area.width(), area.height(), scale_);
   if (copy.empty()) return {};
+  const Rect pixels = ToDevice(area, scale_);
+  const int rows = std::min(pixels.height(), pixel_height() - pixels.top);
+  const int columns = std::min(pixels.width(), pixel_width() - pixels.left);
   cairo_surface_flush(surface());
-  for (int y = 0; y < area.height(); ++y) {
-    std::memcpy(Row(copy.surface(), y), Row(surface(), area.top + y) + area.left,
-                static_cast<std::size_t>(area.width()) * 4);
+  for (int y = 0; y < rows; ++y) {
+    std::memcpy(Row(copy.surface(), y), Row(surface(), pixels.top + y) + pixels.left,
+                static_cast<std::size_t>(columns) * 4);
   }
   copy.mark_dirty();
   return copy;

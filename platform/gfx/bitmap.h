@@ -13,26 +13,35 @@ namespace platform::gfx {
 // A 32-bit ARGB picture. Pixels are premultiplied native-endian words (alpha in the top byte),
 // rows stride() bytes apart: the layout the window system presents, so a host can hand
 // pixels() to the screen without copying. An empty bitmap is what failed creations give.
+//
+// A bitmap made at a scale holds scale() device pixels per unit: width() and height(), drawing
+// on it, drawing it elsewhere, clone_area() and the surface operations take units, while
+// pixels(), stride(), pixel_width(), pixel_height(), get_pixel() and set_pixel() are device
+// pixels. At scale 1 the two are the same.
 class Bitmap {
  public:
   Bitmap() = default;
   // A transparent bitmap; empty when either side is not positive or too large.
-  static Bitmap create(int width, int height);
+  static Bitmap create(int width, int height, double scale = 1.0);
 
   bool empty() const { return surface_ == nullptr; }
   int width() const;
   int height() const;
+  int pixel_width() const;
+  int pixel_height() const;
+  double scale() const { return scale_; }
   int stride() const;
   std::uint32_t* pixels();
   const std::uint32_t* pixels() const;
   // Tells the drawing library that pixels() were written to directly.
   void mark_dirty();
 
-  // Straight ARGB of one pixel; 0 outside the bitmap.
+  // Straight ARGB of one device pixel; 0 outside the bitmap.
   Argb get_pixel(int x, int y) const;
   void set_pixel(int x, int y, Argb colour);
 
-  // A new bitmap holding a copy of the area; empty unless the area lies inside the bitmap.
+  // A new bitmap at the same scale holding a copy of the area (units); empty unless the area
+  // lies inside the bitmap.
   Bitmap clone_area(const Rect& area) const;
   Bitmap clone() const { return clone_area({0, 0, width(), height()}); }
 
@@ -44,6 +53,9 @@ class Bitmap {
   };
   explicit Bitmap(cairo_surface_t* s) : surface_(s) {}
   std::unique_ptr<cairo_surface_t, SurfaceRelease> surface_;
+  double scale_ = 1.0;
+  int units_width_ = 0;
+  int units_height_ = 0;
 };
 
 }  // namespace platform::gfx

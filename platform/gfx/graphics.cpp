@@ -80,6 +80,7 @@ Graphics::Graphics(Bitmap& target) {
   context_.reset(cr);
   width_ = target.width();
   height_ = target.height();
+  scale_ = target.scale();
 }
 
 Graphics::~Graphics() {
@@ -268,8 +269,13 @@ void Graphics::draw_image(const Bitmap& image, const RectF& destination, const R
   cairo_matrix_init(&m, sx, 0, 0, sy, (sub ? 0.0 : source.x) - destination.x * sx,
                     (sub ? 0.0 : source.y) - destination.y * sy);
   cairo_pattern_set_matrix(pattern, &m);
-  const bool one_to_one = sx == 1 && sy == 1 && Whole(destination.x) && Whole(destination.y);
-  cairo_pattern_set_filter(pattern, one_to_one ? CAIRO_FILTER_NEAREST : FilterFor(interpolation_));
+  const bool one_to_one =
+      sx == 1 && sy == 1 && Whole(destination.x) && Whole(destination.y) && image.scale() == scale_;
+  // A picture drawn for more pixels than this bitmap has a unit is made smaller with care.
+  const bool denser = image.scale() > scale_ && interpolation_ == InterpolationMode::default_mode;
+  cairo_pattern_set_filter(pattern, one_to_one ? CAIRO_FILTER_NEAREST
+                                    : denser   ? CAIRO_FILTER_GOOD
+                                               : FilterFor(interpolation_));
   cairo_pattern_set_extend(pattern, sub && !one_to_one ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
   cairo_set_source(cr, pattern);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);

@@ -108,6 +108,7 @@ class Graphics {
   std::unique_ptr<cairo_t, ContextRelease> context_;
   int width_ = 0;
   int height_ = 0;
+  double scale_ = 1.0;  // the target's pixels a unit
   std::optional<Region> clip_;
   SmoothingMode smoothing_ = SmoothingMode::default_mode;
   TextRenderingHint text_hint_ = TextRenderingHint::system_default;

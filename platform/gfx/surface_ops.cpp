@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/base/device_scale.h"
+
 namespace platform::gfx {
 
 namespace {
@@ -15,14 +17,20 @@ struct Placement {
   int y = 0;
 };
 
-Placement Place(const Bitmap& destination, int x, int y, const Bitmap& source, const Rect& area) {
+// Where the area (units) lands, in device pixels of both bitmaps.
+Placement Place(const Bitmap& destination, int unit_x, int unit_y, const Bitmap& source,
+                const Rect& unit_area) {
+  const Rect area = ToDevice(unit_area, source.scale());
+  const int x = ToDevice(unit_x, destination.scale());
+  const int y = ToDevice(unit_y, destination.scale());
   // Offsets in 64 bits: far-off corners must not overflow before they are clipped away.
   const long long ox = static_cast<long long>(x) - area.left;
   const long long oy = static_cast<long long>(y) - area.top;
   auto clamp = [](long long v) { return static_cast<int>(std::clamp(v, -(1LL << 30), 1LL << 30)); };
-  const Rect visible = area.intersect({0, 0, source.width(), source.height()})
-                           .intersect({clamp(-ox), clamp(-oy), clamp(destination.width() - ox),
-                                       clamp(destination.height() - oy)});
+  const Rect visible =
+      area.intersect({0, 0, source.pixel_width(), source.pixel_height()})
+          .intersect({clamp(-ox), clamp(-oy), clamp(destination.pixel_width() - ox),
+                      clamp(destination.pixel_height() - oy)});
   if (visible.empty()) return {};
   return {visible, static_cast<int>(visible.left + ox), static_cast<int>(visible.top + oy)};
 }
@@ -134,17 +142,24 @@ void AlphaBlendArea(Bitmap& destination, int x, int y, const Bitmap& source, con
   destination.mark_dirty();
 }
 
-void StretchBlendArea(Bitmap& destination, const RectF& target, const Bitmap& source,
-                      const Rect& area, std::uint8_t constant_alpha) {
+void StretchBlendArea(Bitmap& destination, const RectF& unit_target, const Bitmap& source,
+                      const Rect& unit_area, std::uint8_t constant_alpha) {
   if (destination.empty() || source.empty() || &destination == &source) return;
-  if (area.empty() || area.intersect({0, 0, source.width(), source.height()}) != area) return;
-  if (!Finite(target) || target.empty()) return;
+  if (unit_area.empty() ||
+      unit_area.intersect({0, 0, source.width(), source.height()}) != unit_area) {
+    return;
+  }
+  if (!Finite(unit_target) || unit_target.empty()) return;
+  const Rect area = ToDevice(unit_area, source.scale());
+  const auto ds = static_cast<float>(destination.scale());
+  const RectF target{unit_target.x * ds, unit_target.y * ds, unit_target.width * ds,
+                     unit_target.height * ds};
   int x0 = 0;
   int y0 = 0;
   const std::vector<int> columns =
-      NearestSourceIndices(target.x, target.width, area.width(), destination.width(), x0);
+      NearestSourceIndices(target.x, target.width, area.width(), destination.pixel_width(), x0);
   const std::vector<int> rows =
-      NearestSourceIndices(target.y, target.height, area.height(), destination.height(), y0);
+      NearestSourceIndices(target.y, target.height, area.height(), destination.pixel_height(), y0);
   for (std::size_t r = 0; r < rows.size(); ++r) {
     auto* d = reinterpret_cast<std::uint32_t*>(Row(destination, y0 + static_cast<int>(r))) + x0;
     const auto* s =

@@ -84,6 +84,7 @@ Desktop::Desktop(DisplayBackend& backend, const Clock& clock)
       serial_(next_desktop_serial.fetch_add(1)) {
   display([&](DisplayBackend& b) { b.set_sink(sink_.get()); });
   frame_interval_ = display([](DisplayBackend& b) { return b.frame_interval(); });
+  scale_ = display([](DisplayBackend& b) { return b.scale(); });
   if (auto p = display([](DisplayBackend& b) { return b.pointer_position(); })) cursor_ = *p;
 }
 

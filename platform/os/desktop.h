@@ -51,6 +51,9 @@ class Desktop {
   const Clock& clock() const { return clock_; }
   // How often the display can show a new picture (zero: at once, unpaced).
   Clock::Duration frame_interval() const { return frame_interval_; }
+  // Device pixels per unit: window geometry and input are in units, presented pixels in device
+  // pixels, so whoever draws for a window draws at this scale.
+  double scale() const { return scale_; }
   // Clock milliseconds, wrapping at 2^32 like every message time.
   std::uint32_t tick_count() const { return tick_ms(clock_.now()); }
 
@@ -323,6 +326,7 @@ class Desktop {
   DisplayBackend& backend_;
   const Clock& clock_;
   Clock::Duration frame_interval_{};
+  double scale_ = 1.0;
   std::unique_ptr<Sink> sink_;
   const std::uint64_t serial_;
 

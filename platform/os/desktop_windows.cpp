@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/device_scale.h"
 #include "platform/os/desktop.h"
 #include "platform/os/thread_queue.h"
 #include "platform/os/utf.h"
@@ -647,7 +648,8 @@ bool Desktop::present(Window window, PixelView pixels, std::optional<Rect> dirty
     Lock lock(mu_);
     WindowRecord* rec = find(window);
     if (!rec || rec->layered() || pixels.empty()) return false;
-    Rect whole{0, 0, pixels.width, pixels.height};
+    // The pixels are device pixels; the window's area is in units.
+    Rect whole{0, 0, SizeToUnits(pixels.width, scale_), SizeToUnits(pixels.height, scale_)};
     area = dirty ? dirty->intersect(whole) : whole;
   }
   if (area.empty()) return true;
@@ -663,7 +665,9 @@ bool Desktop::update_layered_window(Window window, PixelView pixels, std::option
     WindowRecord* rec = find(window);
     if (!rec || !rec->layered()) return false;
     Point origin = position.value_or(rec->bounds.origin());
-    Size size = pixels.empty() ? rec->bounds.size() : Size{pixels.width, pixels.height};
+    Size size = pixels.empty()
+                    ? rec->bounds.size()
+                    : Size{SizeToUnits(pixels.width, scale_), SizeToUnits(pixels.height, scale_)};
     bounds = Rect::from_origin_size(origin, size);
   }
   display([&](DisplayBackend& b) { b.update_layered(window, pixels, bounds.origin(), alpha); });

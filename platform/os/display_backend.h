@@ -211,6 +211,11 @@ class DisplayBackend {
   // How often the display can show a new picture; zero when every presentation shows at once
   // (then painting is not paced). Asked once, when a desktop is made on the backend.
   virtual Clock::Duration frame_interval() const { return {}; }
+
+  // Device pixels per unit of the coordinates above; pixel views are always in device pixels.
+  virtual double scale() const { return 1.0; }
+  // The display's resource database as text ("name:\tvalue" lines); empty when it has none.
+  virtual std::string resource_database() { return {}; }
 };
 
 }  // namespace platform::os

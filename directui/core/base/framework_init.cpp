@@ -13,7 +13,9 @@ void InitFramework(platform::os::Desktop& desktop) {
   OsMajorVersion = 0;
   DefaultFont = PickDefaultFont(desktop);
   DefaultCursor = platform::os::CursorShape::arrow;
-  SpriteImage = LoadImageFromBytes(resources::CaptionButtons(), {.add_signature = true});
+  const ScaledPictureBytes strip =
+      NearestPicture(resources::CaptionButtons(), resources::CaptionButtons2x(), desktop.scale());
+  SpriteImage = LoadImageFromBytes(strip.bytes, {.add_signature = true, .scale = strip.scale});
   RegisterWindowClass(desktop);
 }
 

@@ -2,6 +2,7 @@
 
 #include "directui/core/base/pixel_truncation.h"
 #include "directui/core/drawing/colour.h"
+#include "platform/base/device_scale.h"
 
 namespace directui {
 
@@ -14,7 +15,7 @@ std::optional<platform::gfx::Argb> Sample(const platform::gfx::Bitmap& b, double
   if (!px || !py || *px < 0 || *py < 0 || *px >= b.width() || *py >= b.height()) {
     return std::nullopt;
   }
-  return b.get_pixel(*px, *py);
+  return b.get_pixel(platform::ToDevice(*px, b.scale()), platform::ToDevice(*py, b.scale()));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <array>
 #include <vector>
 
+#include "platform/base/device_scale.h"
+
 namespace directui {
 namespace {
 
@@ -23,15 +25,18 @@ std::optional<Image> Decode(std::span<const std::uint8_t> bytes, bool add_signat
   return Image::decode(signed_bytes);
 }
 
-// A fresh bitmap of the picture's size with the picture drawn into it.
-std::optional<Image> ArgbCopy(const Image& decoded) {
-  Bitmap copy = Bitmap::create(decoded.width(), decoded.height());
+// A fresh bitmap of the picture's size (in units at the scale) with the picture drawn into it.
+std::optional<Image> ArgbCopy(const Image& decoded, double scale) {
+  const int width = scale == 1.0 ? decoded.width() : platform::SizeToUnits(decoded.width(), scale);
+  const int height =
+      scale == 1.0 ? decoded.height() : platform::SizeToUnits(decoded.height(), scale);
+  Bitmap copy = Bitmap::create(width, height, scale);
   if (copy.empty()) return std::nullopt;
   {
     Graphics graphics(copy);
     if (!graphics.valid()) return std::nullopt;
-    graphics.draw_image(decoded.bitmap(), RectF{0, 0, static_cast<float>(decoded.width()),
-                                                static_cast<float>(decoded.height())});
+    graphics.draw_image(decoded.bitmap(),
+                        RectF{0, 0, static_cast<float>(width), static_cast<float>(height)});
   }
   return Image::still(std::move(copy));
 }
@@ -43,8 +48,17 @@ ImagePtr LoadImageFromBytes(std::span<const std::uint8_t> bytes, ImageLoadOption
   std::optional<Image> decoded = Decode(bytes, options.add_signature);
   if (!decoded) return nullptr;
   if (options.keep_stream) return std::make_unique<Image>(std::move(*decoded));
-  std::optional<Image> copy = ArgbCopy(*decoded);
+  const double scale = options.scale >= 1.0 && options.scale <= 4.0 ? options.scale : 1.0;
+  std::optional<Image> copy = ArgbCopy(*decoded, scale);
   return copy ? std::make_unique<Image>(std::move(*copy)) : nullptr;
+}
+
+ScaledPictureBytes NearestPicture(std::span<const std::uint8_t> at_one,
+                                  std::span<const std::uint8_t> at_two, double scale) {
+  // From 1.5 on the picture at 2 is nearer (or as near, and then its details are kept when it
+  // is made smaller rather than lost when the other is made larger).
+  if (scale >= 1.5 && !at_two.empty()) return {at_two, 2.0};
+  return {at_one, 1.0};
 }
 
 void FreeStreamImage(ImagePtr& image) {

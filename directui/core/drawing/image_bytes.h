@@ -18,7 +18,18 @@ struct ImageLoadOptions {
   // Hand back the decoded image as it is, every frame of an animation kept and selectable (what
   // a playing picture needs). Otherwise the result is a 32-bit ARGB copy of the picture.
   bool keep_stream = false;
+  // Pixels a unit the picture was drawn at (a picture for high-density screens has 2): the
+  // copy measures its pixels divided by it, so it takes the place of the picture at 1.
+  double scale = 1.0;
 };
+
+// Of a picture drawn at 1 and at 2 pixels a unit, the one nearest a screen of `scale`.
+struct ScaledPictureBytes {
+  std::span<const std::uint8_t> bytes;
+  double scale = 1.0;
+};
+ScaledPictureBytes NearestPicture(std::span<const std::uint8_t> at_one,
+                                  std::span<const std::uint8_t> at_two, double scale);
 
 // Decodes a PNG, JPEG or GIF picture. Null for empty bytes (nothing is allocated then) and for
 // bytes that do not decode.

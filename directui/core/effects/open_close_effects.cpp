@@ -39,7 +39,7 @@ class EffectSurface {
  public:
   EffectSurface(const HostWindow& window, int width, int height)
       : window_(window), host_(GetHostRecord(window)) {
-    CreateSurface(bitmap_, &graphics_, width, height);
+    CreateSurface(bitmap_, &graphics_, width, height, window.desktop->scale());
   }
 
   gfx::Bitmap& bitmap() { return bitmap_; }

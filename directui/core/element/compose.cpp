@@ -24,7 +24,7 @@ constexpr float kOverlapMargin = 1e-7f;
 
 os::PixelView ViewOf(const gfx::Bitmap& bitmap) {
   if (bitmap.empty()) return {};
-  return {bitmap.pixels(), bitmap.width(), bitmap.height(), bitmap.stride()};
+  return {bitmap.pixels(), bitmap.pixel_width(), bitmap.pixel_height(), bitmap.stride()};
 }
 
 TransitionFrame FrameFor(HostRecord* host, const Element& element, gfx::Graphics& graphics) {

@@ -137,7 +137,10 @@ Element* Element::InitElement(const ElementInit& init) {
 
 void Element::MakeCanvas() {
   canvas_graphics.reset();
-  canvas = gfx::Bitmap::create(PixelOrZero(bounds.width), PixelOrZero(bounds.height));
+  // At the window's scale: the element draws in units, its pixels match the screen's.
+  const HostWindow window = GetWindow();
+  const double scale = window.desktop != nullptr ? window.desktop->scale() : 1.0;
+  canvas = gfx::Bitmap::create(PixelOrZero(bounds.width), PixelOrZero(bounds.height), scale);
   canvas_graphics = std::make_unique<gfx::Graphics>(canvas);
   canvas_graphics->set_smoothing_mode(gfx::SmoothingMode::anti_alias);
   canvas_graphics->set_text_rendering_hint(gfx::TextRenderingHint::anti_alias_grid_fit);

@@ -13,13 +13,15 @@ ScratchSurface& SharedScratchSurface() {
   return surface;
 }
 
-void EnsureScratchSurface(int width, int height) {
+void EnsureScratchSurface(int width, int height, double scale) {
   ScratchSurface& scratch = SharedScratchSurface();
-  const int old_width = scratch.bitmap.empty() ? 0 : scratch.bitmap.width();
-  const int old_height = scratch.bitmap.empty() ? 0 : scratch.bitmap.height();
-  if (!scratch.bitmap.empty() && old_width >= width && old_height >= height) return;
+  const bool same_scale = !scratch.bitmap.empty() && scratch.bitmap.scale() == scale;
+  const int old_width = same_scale ? scratch.bitmap.width() : 0;
+  const int old_height = same_scale ? scratch.bitmap.height() : 0;
+  if (same_scale && old_width >= width && old_height >= height) return;
   scratch.graphics.reset();
-  scratch.bitmap = gfx::Bitmap::create(std::max(old_width, width), std::max(old_height, height));
+  scratch.bitmap =
+      gfx::Bitmap::create(std::max(old_width, width), std::max(old_height, height), scale);
   scratch.graphics = std::make_unique<gfx::Graphics>(scratch.bitmap);
   scratch.graphics->set_smoothing_mode(gfx::SmoothingMode::anti_alias);
   scratch.graphics->set_text_rendering_hint(gfx::TextRenderingHint::anti_alias_grid_fit);

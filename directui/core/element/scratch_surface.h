@@ -16,7 +16,8 @@ struct ScratchSurface {
 
 ScratchSurface& SharedScratchSurface();
 
-// Grows the shared surface to at least width × height (it never shrinks).
-void EnsureScratchSurface(int width, int height);
+// Grows the shared surface to at least width × height units (it never shrinks) at the scale
+// (a new scale starts it afresh).
+void EnsureScratchSurface(int width, int height, double scale);
 
 }  // namespace directui

@@ -53,7 +53,7 @@ int Host::Attach(os::Desktop& on, os::Window target, const HostOptions& options)
   const os::Rect bounds = on.window_rect(target);
   size = {bounds.right - bounds.left, bounds.bottom - bounds.top};
   CreateSurfaces();
-  EnsureScratchSurface(size.width, size.height);
+  EnsureScratchSurface(size.width, size.height, desktop().scale());
   if (layered()) on.set_ex_style(target, on.ex_style(target) | os::WS_EX_LAYERED);
   RedrawQueue(redraw_queue).Init(window, self_handle, offscreen_graphics.get());
   previous_window_proc = on.set_window_proc(
@@ -107,8 +107,8 @@ void Host::StripFrame(const HostOptions& options) {
 }
 
 void Host::CreateSurfaces() {
-  CreateSurface(offscreen, &offscreen_graphics, size.width, size.height);
-  CreateSurface(background, nullptr, size.width, size.height);
+  CreateSurface(offscreen, &offscreen_graphics, size.width, size.height, desktop().scale());
+  CreateSurface(background, nullptr, size.width, size.height, desktop().scale());
   RedrawQueue(redraw_queue).Init(window, self_handle, offscreen_graphics.get());
 }
 

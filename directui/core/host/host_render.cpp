@@ -217,7 +217,7 @@ void Host::HandleSize(WPARAM size_type, LPARAM) {
   size = {w, h};
   CallRoutine(size_routine, os::window_to_param(handle()), w, h);
   CreateSurfaces();
-  EnsureScratchSurface(w, h);
+  EnsureScratchSurface(w, h, desktop().scale());
   SetBackground(std::nullopt, background_colour, kBackgroundPresent, true);
 }
 

@@ -9,9 +9,9 @@ namespace directui {
 namespace gfx = platform::gfx;
 
 void CreateSurface(gfx::Bitmap& bitmap, std::unique_ptr<gfx::Graphics>* graphics, int width,
-                   int height) {
+                   int height, double scale) {
   if (graphics != nullptr) graphics->reset();
-  bitmap = gfx::Bitmap::create(std::max(width, 1), std::max(height, 1));
+  bitmap = gfx::Bitmap::create(std::max(width, 1), std::max(height, 1), scale);
   if (graphics == nullptr) return;
   *graphics = std::make_unique<gfx::Graphics>(bitmap);
   (*graphics)->set_smoothing_mode(gfx::SmoothingMode::anti_alias);
@@ -20,7 +20,7 @@ void CreateSurface(gfx::Bitmap& bitmap, std::unique_ptr<gfx::Graphics>* graphics
 
 platform::os::PixelView SurfaceView(const gfx::Bitmap& bitmap) {
   if (bitmap.empty()) return {};
-  return {bitmap.pixels(), bitmap.width(), bitmap.height(), bitmap.stride()};
+  return {bitmap.pixels(), bitmap.pixel_width(), bitmap.pixel_height(), bitmap.stride()};
 }
 
 }  // namespace directui

@@ -209,7 +209,7 @@ class ToolTip {
     const int width = static_cast<int>(std::ceil(extent.width)) + 2 * kPadX + 2;
     const int height = static_cast<int>(std::ceil(extent.height)) + 2 * kPadY + 2;
 
-    picture_ = gfx::Bitmap::create(width, height);
+    picture_ = gfx::Bitmap::create(width, height, desktop_.scale());
     {
       gfx::Graphics graphics(picture_);
       graphics.clear(kFill);

@@ -1,8 +1,11 @@
 #include "platform/os/choice/display_choice.h"
 
+#include <cstdlib>
 #include <span>
 
+#include "platform/os/display_scale.h"
 #include "platform/os/headless/headless_display.h"
+#include "platform/os/scaled_display.h"
 #include "platform/os/x11/x11_backend.h"
 
 namespace platform::os {
@@ -49,6 +52,29 @@ std::string KnownNames() {
   return names;
 }
 
+std::optional<std::string_view> Variable(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string_view(value);
+}
+
+void DecideScaleOf(DisplayChoice& choice) {
+  const std::string database = choice.backend->resource_database();
+  const std::optional<std::string> dpi = FindResource(database, "Xft.dpi");
+  const ScaleDecision decision = DecideScale({.shoulu_scale = Variable("SHOULU_SCALE"),
+                                              .xft_dpi = dpi,
+                                              .gdk_scale = Variable("GDK_SCALE"),
+                                              .gdk_dpi_scale = Variable("GDK_DPI_SCALE")});
+  if (!decision.warning.empty()) {
+    if (!choice.warning.empty()) choice.warning += '\n';
+    choice.warning += decision.warning;
+  }
+  choice.scale = decision.scale;
+  if (decision.scale != 1.0) {
+    choice.backend = std::make_unique<ScaledDisplay>(std::move(choice.backend), decision.scale);
+  }
+}
+
 }  // namespace
 
 DisplayChoice OpenDisplayBackend(std::optional<std::string_view> setting) {
@@ -68,7 +94,9 @@ DisplayChoice OpenDisplayBackend(std::optional<std::string_view> setting) {
   if (!choice.backend) {
     choice.error = opened.error.empty() ? "the " + choice.name + " display could not be opened"
                                         : std::move(opened.error);
+    return choice;
   }
+  DecideScaleOf(choice);
   return choice;
 }
 

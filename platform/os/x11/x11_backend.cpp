@@ -517,6 +517,11 @@ int X11Backend::event_fd() {
   return wake_.poll_fd();
 }
 
+std::string X11Backend::resource_database() {
+  const char* text = XResourceManagerString(connection_->display());
+  return text != nullptr ? std::string(text) : std::string();
+}
+
 void X11Backend::flush() {
   Display* display = connection_->display();
   XFlush(display);

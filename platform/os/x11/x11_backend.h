@@ -62,6 +62,8 @@ class X11Backend final : public DisplayBackend {
   void flush() override;
   // A screen refreshes about sixty times a second: more pictures than that are never seen.
   Clock::Duration frame_interval() const override { return std::chrono::milliseconds(16); }
+  // The server's RESOURCE_MANAGER text (what xrdb loaded: Xft.dpi and the like).
+  std::string resource_database() override;
 
   // The X window that shows `window`; None when there is none. For tests and diagnostics.
   XWindow native_id(Window window) const;

@@ -217,6 +217,12 @@ def run(session):
 
 
 def main():
+    return run_script(run, "end-to-end")
+
+
+def run_script(run_session, name):
+    """Runs `run_session` on a fresh Session with the command line's options, ends everything
+    it started, keeps the evidence of a failure; answers the exit status."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--server", required=True)
@@ -231,16 +237,16 @@ def main():
 
     # A runner's time-out ends this script through the clean-up below, not around it.
     signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(128 + number))
-    work = tempfile.mkdtemp(prefix="shoulu-end-to-end-")
+    work = tempfile.mkdtemp(prefix="shoulu-%s-" % name)
     session = Session(options, work)
     status = 0
     try:
-        run(session)
-        print("end-to-end: passed")
+        run_session(session)
+        print("%s: passed" % name)
     except Exception as error:
         status = 1
         if isinstance(error, TestFailure):
-            print("end-to-end: FAILED: %s" % error, file=sys.stderr)
+            print("%s: FAILED: %s" % (name, error), file=sys.stderr)
         else:
             traceback.print_exc()
         keep_evidence(session, options.artifacts)

@@ -91,6 +91,8 @@ class Session:
         self.window = None
         self.window_area = (0, 0, 0, 0)
         self.titles_seen = set()
+        # More of the program's environment (a test's SHOULU_SCALE).
+        self.environment = {}
 
     # Setting up ---------------------------------------------------------------------------
 
@@ -156,6 +158,7 @@ echo "answered $kind" >>"$dir/dialogs.log"
                    # Any other host goes to a proxy that is not there: never the real engine.
                    https_proxy="http://127.0.0.1:9", http_proxy="http://127.0.0.1:9",
                    no_proxy="127.0.0.1")
+        env.update(self.environment)
         self.program_output = os.path.join(self.work, "program.log")
         with open(self.program_output, "wb") as output:
             self.program = self.processes.start([self.options.program], env=env,

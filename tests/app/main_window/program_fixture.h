@@ -22,6 +22,7 @@
 #include "platform/gfx/font_config.h"
 #include "platform/os/desktop.h"
 #include "platform/os/headless/headless_display.h"
+#include "platform/os/scaled_display.h"
 #include "resources/pictures.h"
 #include "support/headless_screen.h"
 
@@ -47,10 +48,15 @@ inline void LoadProgramFonts() {
   ASSERT_TRUE(loaded);
 }
 
-// The program on a virtual screen whose time runs on `ClockType`.
+// The program on a virtual screen whose time runs on `ClockType`; at a scale other than 1 the
+// desktop works in units over the screen's device pixels, as the program's own start-up sets up.
 template <class ClockType>
 class ProgramOn : public ::testing::Test {
  protected:
+  explicit ProgramOn(double scale = 1.0)
+      : scaled(display, scale),
+        desktop(scale == 1.0 ? static_cast<os::DisplayBackend&>(display) : scaled, clock) {}
+
   void SetUp() override {
     LoadProgramFonts();
     window = StartProgram(desktop);
@@ -130,7 +136,8 @@ class ProgramOn : public ::testing::Test {
 
   ClockType clock;
   os::headless::HeadlessDisplay display{directui::effects_testing::StampedBy(clock)};
-  os::Desktop desktop{display, clock};
+  os::ScaledDisplay scaled;
+  os::Desktop desktop;
   os::Window window;
 };
 

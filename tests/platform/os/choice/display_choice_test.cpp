@@ -17,6 +17,10 @@ namespace {
 class DisplayChoiceTest : public ::testing::Test {
  private:
   test_support::ScopedEnvironment display_{"DISPLAY", ":"};
+  // The scale comes from these; the tests below set them themselves.
+  test_support::ScopedEnvironment scale_{"SHOULU_SCALE", nullptr};
+  test_support::ScopedEnvironment gdk_scale_{"GDK_SCALE", nullptr};
+  test_support::ScopedEnvironment gdk_dpi_scale_{"GDK_DPI_SCALE", nullptr};
 };
 
 TEST_F(DisplayChoiceTest, NamesPickTheirBackendAndAnythingElseKeepsTheDefault) {
@@ -49,6 +53,33 @@ TEST_F(DisplayChoiceTest, TheHeadlessChoiceIsAVirtualScreen) {
   ASSERT_NE(choice.backend, nullptr);
   EXPECT_NE(dynamic_cast<headless::HeadlessDisplay*>(choice.backend.get()), nullptr);
   EXPECT_GT(choice.backend->screen_size().width, 0);
+}
+
+TEST_F(DisplayChoiceTest, TheScaleFactorPutsTheDisplaysPixelsUnderUnits) {
+  struct Case {
+    const char* shoulu_scale;
+    const char* gdk_scale;
+    double scale;
+    bool warned;
+  };
+  for (const Case& c : {Case{nullptr, nullptr, 1.0, false}, Case{"2", nullptr, 2.0, false},
+                        Case{"1.5", "3", 1.5, false}, Case{nullptr, "2", 2.0, false},
+                        Case{"6", nullptr, 4.0, false}, Case{"twice", nullptr, 1.0, true}}) {
+    SCOPED_TRACE(std::string(c.shoulu_scale ? c.shoulu_scale : "-") + " " +
+                 (c.gdk_scale ? c.gdk_scale : "-"));
+    test_support::ScopedEnvironment shoulu{"SHOULU_SCALE", c.shoulu_scale};
+    test_support::ScopedEnvironment gdk{"GDK_SCALE", c.gdk_scale};
+    const DisplayChoice choice = OpenDisplayBackend("headless");
+    ASSERT_NE(choice.backend, nullptr);
+    EXPECT_EQ(choice.scale, c.scale);
+    EXPECT_EQ(choice.backend->scale(), c.scale);
+    EXPECT_EQ(!choice.warning.empty(), c.warned) << choice.warning;
+    if (c.warned) {
+      EXPECT_NE(choice.warning.find("SHOULU_SCALE"), std::string::npos);
+    }
+    // The headless screen is 1920 x 1080 device pixels.
+    EXPECT_EQ(choice.backend->screen_size().width, static_cast<int>(1920 / c.scale));
+  }
 }
 
 TEST_F(DisplayChoiceTest, AnX11DisplayThatCannotBeOpenedIsReportedNotCrashed) {
