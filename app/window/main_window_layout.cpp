@@ -8,6 +8,8 @@
 #include "app/keywords/import_action.h"
 #include "app/startup/globals.h"
 #include "app/startup/stored_texts.h"
+#include "app/window/keyboard_shortcuts.h"
+#include "app/window/list_copy.h"
 #include "app/window/list_double_click.h"
 #include "app/window/window_menu.h"
 #include "directui/controls/list_view_geometry.h"
@@ -64,6 +66,12 @@ void AttachHost() {
        .caption_flags = kMainCaptionFlags});
 }
 
+// A root element's bound routine gets (element, message, wparam, lparam); these want the point.
+directui::Routine AtPoint(void (*action)(std::intptr_t point)) {
+  return [action](directui::RoutineArg, directui::RoutineArg, directui::RoutineArg,
+                  directui::RoutineArg point) { action(point); };
+}
+
 void CreateList(const directui::HostWindow& window) {
   KeywordList->Create(window, kListBox.x, kListBox.y, kListBox.width, kListBox.height,
                       {.style = directui::list_geometry::kStyleReport,
@@ -74,7 +82,14 @@ void CreateList(const directui::HostWindow& window) {
   KeywordList->AddColumn("ID", {.width = 45, .alignment = 1});
   KeywordList->AddColumn(WideToAnsi(u"关键词"), {.width = 180, .alignment = 0});
   KeywordList->AddColumn(WideToAnsi(u"收录量"), {.width = 120, .alignment = 1});
-  KeywordList->BindEvent(os::WM_LBUTTONDBLCLK, OnListDoubleClick);
+  KeywordList->BindEvent(os::WM_LBUTTONDBLCLK, AtPoint(OnListDoubleClickAt));
+}
+
+// The overlay lies over the list, so a press there drags the window; a double click or a right
+// click still reaches the rows beneath it (the list's own right click is its owner's).
+void BindListOverlay() {
+  ListOverlayLabel->BindEvent(os::WM_LBUTTONDBLCLK, AtPoint(OnListDoubleClickAt));
+  ListOverlayLabel->BindEvent(os::WM_RBUTTONUP, AtPoint(OpenListMenuAt));
 }
 
 void CreateButton(directui::Ex_Button& button, const directui::HostWindow& window, Box box,
@@ -115,8 +130,10 @@ void OnMainWindowCreated() {
   MainHost->SetClickHandler(directui::ElementNoticeRoutine(OnElementClick));
   const directui::HostWindow window = MainHost->window;
   CreateElements(window);
+  BindKeyboardShortcuts();
   RebuildWindowMenu(WideToAnsi(u"窗口置顶"), MenuIcon(MenuIconId::top_most), OnTopMostItem);
   ListOverlayLabel->Create(window, kListBox.x, kListBox.y, kListBox.width, kListBox.height);
+  BindListOverlay();
   BackPanel->SetVisible(directui::kHidden);
 }
 
