@@ -31,9 +31,9 @@ void BindKeyboardShortcuts() {
   MainHost->SetShortcut(Control('C'), directui::Routine([] { CopySelectedRows(); }));
   KeywordList->SetRowActivateHandler(directui::Routine([] { OpenSelectedRowPages(); }));
   // The list and the buttons, as they lie from the top left; the icon is no stop.
-  const std::array<directui::Ex_Element*, 5> stops = {KeywordList.get(), ImportButton.get(),
-                                                      StartButton.get(), StopButton.get(),
-                                                      ExportButton.get()};
+  const std::array<directui::Element*, 5> stops = {KeywordList.get(), ImportButton.get(),
+                                                   StartButton.get(), StopButton.get(),
+                                                   ExportButton.get()};
   MainHost->SetTabOrder(stops);
 }
 

@@ -58,7 +58,7 @@ void OpenListMenuAt(std::intptr_t point) {
     KeywordList->GetSelectedRow(row);
     KeywordList->RepaintRowsFrom(KeywordList->first_visible);
   }
-  directui::Ex_PopupMenu menu;
+  directui::PopupMenu menu;
   menu.AddItem(directui::WideToAnsi(u"复制"), {},
                {.command_flag = 0, .action = [] { CopySelectedRows(); }});
   menu.Popup(*ProgramDesktop, MainWindow);

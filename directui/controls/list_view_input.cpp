@@ -24,7 +24,7 @@ bool Inside(const RectF& r, float x, float y) {
 
 }  // namespace
 
-int Ex_ListView::HitTest(int x, int y, int* row, int* column, bool want_column) {
+int ListView::HitTest(int x, int y, int* row, int* column, bool want_column) {
   return OnWindowThread([&] {
     int found_row = 0;
     int found_column = 1;
@@ -51,7 +51,7 @@ int Ex_ListView::HitTest(int x, int y, int* row, int* column, bool want_column) 
   });
 }
 
-void Ex_ListView::SetRowStateAndPush(int row, int state) {
+void ListView::SetRowStateAndPush(int row, int state) {
   if (!Valid(row, std::nullopt)) return;
   Row(row).state = state;
   PaintRow(row, true);
@@ -59,7 +59,7 @@ void Ex_ListView::SetRowStateAndPush(int row, int state) {
 
 // --- hover ----------------------------------------------------------------------------------
 
-void Ex_ListView::OnMouseMove(LPARAM lparam) {
+void ListView::OnMouseMove(LPARAM lparam) {
   int row = 0;
   int column = 1;
   HitTest(os::x_of_lparam(lparam), os::y_of_lparam(lparam), &row, &column, true);
@@ -90,7 +90,7 @@ void Ex_ListView::OnMouseMove(LPARAM lparam) {
   hot_column = column;
 }
 
-void Ex_ListView::OnMouseLeave() {
+void ListView::OnMouseLeave() {
   if (hot_row != 0 && Valid(hot_row, std::nullopt) && Row(hot_row).state != kRowSelected) {
     SetRowStateAndPush(hot_row, kRowNormal);
   }
@@ -100,7 +100,7 @@ void Ex_ListView::OnMouseLeave() {
 
 // --- presses --------------------------------------------------------------------------------
 
-void Ex_ListView::OnPress(std::uint32_t message, LPARAM lparam) {
+void ListView::OnPress(std::uint32_t message, LPARAM lparam) {
   const int x = os::x_of_lparam(lparam);
   const int y = os::y_of_lparam(lparam);
   int row = 0;
@@ -126,7 +126,7 @@ void Ex_ListView::OnPress(std::uint32_t message, LPARAM lparam) {
   current_row = row;
 }
 
-bool Ex_ListView::ToggleCheckBox(int row, int x, int y) {
+bool ListView::ToggleCheckBox(int row, int x, int y) {
   ListRow& r = Row(row);
   const RectF square{static_cast<float>(r.check_x + horizontal_offset),
                      static_cast<float>(r.check_y), kCheckBoxSide, kCheckBoxSide};
@@ -137,13 +137,13 @@ bool Ex_ListView::ToggleCheckBox(int row, int x, int y) {
   return true;
 }
 
-void Ex_ListView::PressSingle(int row) {
+void ListView::PressSingle(int row) {
   if (row != hot_row) return;
   if (current_row != row) SetRowStateAndPush(current_row, kRowNormal);
   SetRowStateAndPush(row, kRowSelected);
 }
 
-void Ex_ListView::PressWithControl(int row) {
+void ListView::PressWithControl(int row) {
   if (Row(row).state == kRowSelected) {
     Row(row).state = kRowNormal;
     std::erase(selection, row);
@@ -154,7 +154,7 @@ void Ex_ListView::PressWithControl(int row) {
   PaintRow(row, true);
 }
 
-void Ex_ListView::PressWithShift(int row) {
+void ListView::PressWithShift(int row) {
   ClearSelectionStates(0, false);
   const int step = current_row > row ? -1 : 1;
   for (int r = current_row;; r += step) {
@@ -168,7 +168,7 @@ void Ex_ListView::PressWithShift(int row) {
   ComposeView();
 }
 
-void Ex_ListView::PressPlain(int row, bool left) {
+void ListView::PressPlain(int row, bool left) {
   const bool found = FindInSelection(row) != 0;
   // A right press inside the selection keeps it, for a menu about all of it.
   if (!left && found) return;
@@ -181,7 +181,7 @@ void Ex_ListView::PressPlain(int row, bool left) {
   if (!found) SetRowStateAndPush(row, kRowSelected);
 }
 
-void Ex_ListView::ClearSelectionStates(int except_row, bool repaint) {
+void ListView::ClearSelectionStates(int except_row, bool repaint) {
   for (const int selected : selection) {
     if (selected == except_row || !Valid(selected, std::nullopt)) continue;
     Row(selected).state = kRowNormal;
@@ -194,7 +194,7 @@ void Ex_ListView::ClearSelectionStates(int except_row, bool repaint) {
   selection.clear();
 }
 
-void Ex_ListView::OnRelease(std::uint32_t message, LPARAM lparam) {
+void ListView::OnRelease(std::uint32_t message, LPARAM lparam) {
   int row = 0;
   HitTest(os::x_of_lparam(lparam), os::y_of_lparam(lparam), &row, nullptr, false);
   if (row != current_row) return;
@@ -204,7 +204,7 @@ void Ex_ListView::OnRelease(std::uint32_t message, LPARAM lparam) {
 
 // --- wheel ----------------------------------------------------------------------------------
 
-void Ex_ListView::OnWheel(WPARAM wparam) {
+void ListView::OnWheel(WPARAM wparam) {
   if (vertical_bar.visible == 0) return;
   const int step = (style == lg::kStyleReport ? 3 : 1) * row_height;
   const auto delta = static_cast<std::int16_t>((wparam >> 16) & 0xFFFF);
@@ -216,7 +216,7 @@ void Ex_ListView::OnWheel(WPARAM wparam) {
 
 // --- keys -----------------------------------------------------------------------------------
 
-bool Ex_ListView::OnNavigationKey(WPARAM key) {
+bool ListView::OnNavigationKey(WPARAM key) {
   const int count = static_cast<int>(rows.size());
   const int from = KeyOrigin();
   int to = 0;
@@ -257,7 +257,7 @@ bool Ex_ListView::OnNavigationKey(WPARAM key) {
   return true;
 }
 
-int Ex_ListView::KeyOrigin() const {
+int ListView::KeyOrigin() const {
   // A selection changed since by other hands leaves the key's row behind.
   if (Valid(key_row_, std::nullopt) &&
       rows[static_cast<std::size_t>(key_row_ - 1)].state == kRowSelected) {
@@ -266,7 +266,7 @@ int Ex_ListView::KeyOrigin() const {
   return Valid(current_row, std::nullopt) ? current_row : 0;
 }
 
-void Ex_ListView::MoveSelectionTo(int row, bool extend) {
+void ListView::MoveSelectionTo(int row, bool extend) {
   if (extend) {
     // The current row is the fixed end of the range, as for a press with Shift.
     if (!Valid(current_row, std::nullopt)) current_row = row;
@@ -282,12 +282,12 @@ void Ex_ListView::MoveSelectionTo(int row, bool extend) {
   key_row_ = row;
 }
 
-int Ex_ListView::RowsPerPage() const {
+int ListView::RowsPerPage() const {
   if (row_height <= 0) return 1;
   return std::max(static_cast<int>(view.height) / row_height, 1);
 }
 
-void Ex_ListView::ScrollRowIntoView(int row) {
+void ListView::ScrollRowIntoView(int row) {
   if (style != lg::kStyleReport || row_height <= 0) {
     EnsureVisible(row);
     return;
@@ -308,11 +308,11 @@ void Ex_ListView::ScrollRowIntoView(int row) {
   if (target != position) OnScrollTo(target);
 }
 
-Routine Ex_ListView::SetRowActivateHandler(Routine routine) {
+Routine ListView::SetRowActivateHandler(Routine routine) {
   return OnWindowThread([&] { return activate_routine_ = std::move(routine); });
 }
 
-int Ex_ListView::SelectAll() {
+int ListView::SelectAll() {
   return OnWindowThread([&] {
     if (single_selection != 0) return 0;
     selection.clear();
@@ -328,7 +328,7 @@ int Ex_ListView::SelectAll() {
   });
 }
 
-std::vector<int> Ex_ListView::GetSelectedRowsInOrder() {
+std::vector<int> ListView::GetSelectedRowsInOrder() {
   return OnWindowThread([&] {
     std::vector<int> selected;
     for (int row = 1; row <= static_cast<int>(rows.size()); ++row) {
@@ -340,12 +340,12 @@ std::vector<int> Ex_ListView::GetSelectedRowsInOrder() {
 
 // --- focus ring -----------------------------------------------------------------------------
 
-void Ex_ListView::OnFocusChange(bool gained) {
+void ListView::OnFocusChange(bool gained) {
   // Read before the current row's repaint, which takes the host's note of a keyboard focus.
   ShowFocusRing(gained && host != nullptr && host->keyboard_focus_element == this);
 }
 
-void Ex_ListView::ShowFocusRing(bool shown) {
+void ListView::ShowFocusRing(bool shown) {
   if (shown == focus_ring_shown_) return;
   focus_ring_shown_ = shown;
   // The ring takes the frame's place, so the list keeps its size and nothing else moves.

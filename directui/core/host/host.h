@@ -29,29 +29,29 @@ inline constexpr int kFadeStep = 51;                // alpha added per step
 //
 // One host serves one window at a time, on the thread that owns it. The desktop must outlive
 // the host: a host still bound when it goes gives the window its own procedure back.
-class Ex_Host : public HostRecord {
+class Host : public HostRecord {
  public:
-  Ex_Host() = default;
-  ~Ex_Host() override;
+  Host() = default;
+  ~Host() override;
 
   // --- message routing ----------------------------------------------------------------------
   LRESULT WindowProc(std::uint32_t message, WPARAM wparam, LPARAM lparam);
   void QueueRedraw(const RectF& area, int mode);
-  void SetElementToolTip(Ex_Element* element, const std::string* text) override;
+  void SetElementToolTip(Element* element, const std::string* text) override;
   void FadeInTimerProc();
   LRESULT HandleMnemonic(std::uint32_t message, WPARAM character, LPARAM lparam);
   void HandleKeyDown(std::uint32_t message, WPARAM key, LPARAM lparam);
   void Detach();
   void HandleSize(WPARAM size_type, LPARAM lparam);
-  int SetHotkey(Ex_Element* element, std::uint32_t character);
+  int SetHotkey(Element* element, std::uint32_t character);
   // Window-wide shortcuts, asked before the focused element hears a key. A chord bound again
   // is rebound; an element that is not alive here, or an empty action, removes the chord.
   // Answers 1 when the chord is bound.
-  int SetShortcut(KeyChord chord, Ex_Element* element);
+  int SetShortcut(KeyChord chord, Element* element);
   int SetShortcut(KeyChord chord, Routine action);
   // The elements Tab and Shift+Tab go round, in this order, in place of every root element
   // that takes the focus (a picture, say, need not be a stop). Elements not alive are left out.
-  void SetTabOrder(std::span<Ex_Element* const> elements);
+  void SetTabOrder(std::span<Element* const> elements);
   void HandleMouse(std::uint32_t message, WPARAM wparam, LPARAM lparam);
   int HandleSizingBorder(std::uint32_t message, LPARAM lparam);
 
@@ -69,7 +69,7 @@ class Ex_Host : public HostRecord {
                     int mode = kBackgroundPresent, bool prerender_off = false);
   void LayoutCaption();
   void SetShadowColour(std::int64_t colour);
-  void SetFocusElement(Ex_Element* element, bool keyboard = false);
+  void SetFocusElement(Element* element, bool keyboard = false);
   // The whole window when no area is given.
   void Present(std::optional<RectF> area = std::nullopt);
   LRESULT Show(std::optional<int> effect = std::nullopt,
@@ -96,7 +96,7 @@ class Ex_Host : public HostRecord {
 
   // The topmost visible, enabled element under the point (window coordinates), the deepest
   // child first; null over bare background.
-  Ex_Element* HitTest(int x, int y) const;
+  Element* HitTest(int x, int y) const;
 
  private:
   platform::os::Desktop& desktop() const { return *window.desktop; }
@@ -137,13 +137,13 @@ class Ex_Host : public HostRecord {
   void PlayCloseEffect();
 
   // Mouse and keyboard input.
-  void EnterElement(Ex_Element* element, Ex_Element* previous, WPARAM wparam, LPARAM lparam);
+  void EnterElement(Element* element, Element* previous, WPARAM wparam, LPARAM lparam);
   void ToggleMaximise();
   // HandleMouse without the tooltip relay.
   void RouteMouse(std::uint32_t message, WPARAM wparam, LPARAM lparam);
   void HandleCapturedMouse(std::uint32_t message, WPARAM wparam, LPARAM lparam);
-  void HandleLeftPress(Ex_Element* element, WPARAM wparam, LPARAM lparam);
-  void PressElement(Ex_Element* element, WPARAM wparam, LPARAM lparam);
+  void HandleLeftPress(Element* element, WPARAM wparam, LPARAM lparam);
+  void PressElement(Element* element, WPARAM wparam, LPARAM lparam);
   void RelayToToolTip(std::uint32_t message, WPARAM wparam, LPARAM lparam);
   // Whether the edges size the window now: sizable, nothing pressed, not maximised.
   bool EdgesSize() const;
@@ -155,7 +155,7 @@ class Ex_Host : public HostRecord {
   void MoveFocusInTabOrder(bool backwards);
   void ClickFocusedElement();
   // Clicks the element as Enter on it would: the element's click, then the click routine.
-  void ClickByKeyboard(Ex_Element* element, WPARAM wparam, LPARAM lparam);
+  void ClickByKeyboard(Element* element, WPARAM wparam, LPARAM lparam);
   // Runs the shortcut bound to the key and the modifiers held; false when none is bound.
   bool RunShortcut(WPARAM key);
   int StoreShortcut(ShortcutEntry entry);
@@ -165,7 +165,7 @@ class Ex_Host : public HostRecord {
   const platform::gfx::Image* lent_image_ = nullptr;
 };
 
-// The host bound to the window, when it is an Ex_Host.
-Ex_Host* GetHost(const HostWindow& window);
+// The host bound to the window, when it is an Host.
+Host* GetHost(const HostWindow& window);
 
 }  // namespace directui

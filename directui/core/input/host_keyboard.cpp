@@ -16,16 +16,16 @@ namespace os = platform::os;
 
 namespace {
 
-bool TakesTabFocus(const Ex_Element& element) {
+bool TakesTabFocus(const Element& element) {
   return element.visible != 0 && element.focusable != 0 && element.kind != kKindCaptionButtons &&
          element.disabled == 0;
 }
 
-bool Clickable(const Ex_Element* element) {
+bool Clickable(const Element* element) {
   return element != nullptr && element->visible != 0 && element->disabled == 0;
 }
 
-Ex_Element* RootOf(Ex_Element* element) {
+Element* RootOf(Element* element) {
   while (element->parent != nullptr) element = element->parent;
   return element;
 }
@@ -39,9 +39,9 @@ bool SameLetter(std::uint32_t a, std::uint32_t b) {
 
 }  // namespace
 
-void Ex_Host::HandleKeyDown(std::uint32_t, WPARAM key, LPARAM lparam) {
+void Host::HandleKeyDown(std::uint32_t, WPARAM key, LPARAM lparam) {
   if (RunShortcut(key)) return;
-  Ex_Element* focused = focused_element;
+  Element* focused = focused_element;
   if (DispatchElementMessage(focused, os::WM_KEYDOWN, key, lparam) != -1 && focused != nullptr) {
     return;
   }
@@ -52,17 +52,17 @@ void Ex_Host::HandleKeyDown(std::uint32_t, WPARAM key, LPARAM lparam) {
   }
 }
 
-void Ex_Host::MoveFocusWithTab(bool backwards) {
+void Host::MoveFocusWithTab(bool backwards) {
   if (!tab_order.empty()) {
     MoveFocusInTabOrder(backwards);
     return;
   }
-  Ex_Element* start = focused_element != nullptr ? focused_element : first_root;
+  Element* start = focused_element != nullptr ? focused_element : first_root;
   if (start == nullptr) return;
   // A focused child cycles from its root: the search only ever visits root elements, so it
   // must end where it began among them.
-  Ex_Element* origin = RootOf(start);
-  const auto next = [this, backwards](Ex_Element* element) {
+  Element* origin = RootOf(start);
+  const auto next = [this, backwards](Element* element) {
     if (backwards) {
       return element->previous_sibling != nullptr ? element->previous_sibling : last_root;
     }
@@ -70,8 +70,8 @@ void Ex_Host::MoveFocusWithTab(bool backwards) {
   };
   // With nothing focused the first root element (the last, going back) is a candidate too.
   if (focused_element == nullptr && backwards) origin = last_root;
-  Ex_Element* candidate = focused_element != nullptr ? next(origin) : origin;
-  Ex_Element* target = nullptr;
+  Element* candidate = focused_element != nullptr ? next(origin) : origin;
+  Element* target = nullptr;
   while (true) {
     if (TakesTabFocus(*candidate)) {
       target = candidate;
@@ -83,14 +83,14 @@ void Ex_Host::MoveFocusWithTab(bool backwards) {
   if (target != nullptr && target != focused_element) SetFocusElement(target, true);
 }
 
-void Ex_Host::MoveFocusInTabOrder(bool backwards) {
+void Host::MoveFocusInTabOrder(bool backwards) {
   const auto count = static_cast<std::ptrdiff_t>(tab_order.size());
   const auto at = std::find(tab_order.begin(), tab_order.end(), focused_element);
   // From outside the order the first stop (the last, going back) is a candidate too.
   std::ptrdiff_t index = at != tab_order.end() ? at - tab_order.begin() : (backwards ? 0 : -1);
   for (std::ptrdiff_t step = 0; step < count; ++step) {
     index = (index + (backwards ? count - 1 : 1)) % count;
-    Ex_Element* candidate = tab_order[static_cast<std::size_t>(index)];
+    Element* candidate = tab_order[static_cast<std::size_t>(index)];
     if (candidate == focused_element) return;
     if (TakesTabFocus(*candidate)) {
       SetFocusElement(candidate, true);
@@ -99,25 +99,25 @@ void Ex_Host::MoveFocusInTabOrder(bool backwards) {
   }
 }
 
-void Ex_Host::SetTabOrder(std::span<Ex_Element* const> elements) {
+void Host::SetTabOrder(std::span<Element* const> elements) {
   tab_order.clear();
-  for (Ex_Element* element : elements) {
+  for (Element* element : elements) {
     if (Alive(element) != nullptr) tab_order.push_back(element);
   }
 }
 
-void Ex_Host::ClickFocusedElement() {
-  Ex_Element* focused = focused_element;
+void Host::ClickFocusedElement() {
+  Element* focused = focused_element;
   if (!Clickable(focused)) return;
   ClickByKeyboard(focused, 0, 0);
 }
 
-void Ex_Host::ClickByKeyboard(Ex_Element* element, WPARAM wparam, LPARAM lparam) {
+void Host::ClickByKeyboard(Element* element, WPARAM wparam, LPARAM lparam) {
   DispatchElementMessage(element, EXM_CLICK, 0, 0);
   if (!Gone(element)) NotifyElementRoutine(click_routine, handle(), element, wparam, lparam);
 }
 
-bool Ex_Host::RunShortcut(WPARAM key) {
+bool Host::RunShortcut(WPARAM key) {
   // The modifiers of this very key: their release may already be queued behind it.
   const os::Modifiers modifiers = desktop().input_modifiers();
   // Ctrl+Alt is AltGr on many layouts: it types characters, it is no shortcut.
@@ -128,7 +128,7 @@ bool Ex_Host::RunShortcut(WPARAM key) {
                                   [&held](const ShortcutEntry& e) { return e.chord == held; });
   if (entry == shortcuts.end()) return false;
   // Copies: the click or the action may rebind the shortcuts or destroy the element.
-  Ex_Element* element = entry->element;
+  Element* element = entry->element;
   const Routine action = entry->action;
   if (element == nullptr) {
     CallRoutine(action, os::window_to_param(handle()), static_cast<RoutineArg>(key));
@@ -139,23 +139,23 @@ bool Ex_Host::RunShortcut(WPARAM key) {
   return true;
 }
 
-int Ex_Host::SetShortcut(KeyChord chord, Ex_Element* element) {
+int Host::SetShortcut(KeyChord chord, Element* element) {
   if (Alive(element) == nullptr) element = nullptr;
   return StoreShortcut({.chord = chord, .element = element});
 }
 
-int Ex_Host::SetShortcut(KeyChord chord, Routine action) {
+int Host::SetShortcut(KeyChord chord, Routine action) {
   return StoreShortcut({.chord = chord, .action = std::move(action)});
 }
 
-int Ex_Host::StoreShortcut(ShortcutEntry entry) {
+int Host::StoreShortcut(ShortcutEntry entry) {
   std::erase_if(shortcuts, [&entry](const ShortcutEntry& e) { return e.chord == entry.chord; });
   if (entry.chord.key == 0 || (entry.element == nullptr && !entry.action)) return 0;
   shortcuts.push_back(std::move(entry));
   return 1;
 }
 
-LRESULT Ex_Host::HandleMnemonic(std::uint32_t, WPARAM character, LPARAM lparam) {
+LRESULT Host::HandleMnemonic(std::uint32_t, WPARAM character, LPARAM lparam) {
   DispatchElementMessage(focused_element, os::WM_SYSCHAR, character, lparam);
   for (const HotkeyEntry& entry : hotkeys) {
     if (!SameLetter(entry.character, static_cast<std::uint32_t>(character))) continue;

@@ -51,7 +51,7 @@ class ProgramKeysTest : public ProgramTest {
   }
 
   // The pixels of an element's rectangle in the window.
-  std::vector<gfx::Argb> PixelsOf(const directui::Ex_Element& element) const {
+  std::vector<gfx::Argb> PixelsOf(const directui::Element& element) const {
     std::vector<gfx::Argb> pixels;
     const auto left = static_cast<int>(element.bounds.x);
     const auto top = static_cast<int>(element.bounds.y);
@@ -71,7 +71,7 @@ class ProgramKeysTest : public ProgramTest {
     }
   }
 
-  std::vector<directui::Ex_Element*> TabOrder() const {
+  std::vector<directui::Element*> TabOrder() const {
     return {KeywordList.get(), ImportButton.get(), StartButton.get(), StopButton.get(),
             ExportButton.get()};
   }
@@ -80,14 +80,14 @@ class ProgramKeysTest : public ProgramTest {
 };
 
 TEST_F(ProgramKeysTest, TabAndShiftTabVisitTheListAndTheFourButtonsInOrder) {
-  std::vector<directui::Ex_Element*> forward;
+  std::vector<directui::Element*> forward;
   for (int i = 0; i < 6; ++i) {
     Chord(os::VK_TAB);
     forward.push_back(MainHost->focused_element);
   }
-  const std::vector<directui::Ex_Element*> order = TabOrder();
+  const std::vector<directui::Element*> order = TabOrder();
   EXPECT_THAT(forward, ElementsAre(order[0], order[1], order[2], order[3], order[4], order[0]));
-  std::vector<directui::Ex_Element*> back;
+  std::vector<directui::Element*> back;
   for (int i = 0; i < 5; ++i) {
     Chord(os::VK_TAB, false, true);
     back.push_back(MainHost->focused_element);
@@ -97,8 +97,8 @@ TEST_F(ProgramKeysTest, TabAndShiftTabVisitTheListAndTheFourButtonsInOrder) {
 
 TEST_F(ProgramKeysTest, TheRingShowsOnlyWhereTheKeyboardFocusIs) {
   std::vector<std::vector<gfx::Argb>> at_rest;
-  for (const directui::Ex_Element* element : TabOrder()) at_rest.push_back(PixelsOf(*element));
-  const std::vector<directui::Ex_Element*> order = TabOrder();
+  for (const directui::Element* element : TabOrder()) at_rest.push_back(PixelsOf(*element));
+  const std::vector<directui::Element*> order = TabOrder();
   for (std::size_t focused = 0; focused < order.size(); ++focused) {
     Chord(os::VK_TAB);
     LetFadesEnd();
@@ -117,7 +117,7 @@ TEST_F(ProgramKeysTest, EachShortcutClicksItsButtonUnlessTheButtonIsDisabled) {
     const char* name;
     unsigned key;
     bool control;
-    directui::Ex_Button* button;
+    directui::Button* button;
   };
   const std::vector<Case> cases = {{"Ctrl+O", 'O', true, ImportButton.get()},
                                    {"F5", os::VK_F1 + 4, false, StartButton.get()},
@@ -207,7 +207,7 @@ TEST_F(ProgramKeysTest, TheListsMenuCopiesTheRowUnderThePointer) {
   bool chosen = false;
   script.Then(30, [&] {
     const os::Window menu = OpenMenu();
-    const std::vector<directui::Ex_MenuItem*> items = MenuItems(menu);
+    const std::vector<directui::MenuItem*> items = MenuItems(menu);
     if (items.empty()) return;
     EXPECT_EQ(items[0]->Item().text, u"复制");
     display.click(ItemCentre(menu, *items[0]));

@@ -141,7 +141,7 @@ TEST_F(ListKeyboardTest, SelectAllTakesEveryRowAndTheOrderIsTheLists) {
   Press({os::VK_END, true});
   EXPECT_EQ(list.RowState(kRows), kRowSelected);
 
-  Ex_ListView single;
+  ListView single;
   ASSERT_NE(single.Create(host.window, 0, 0, 100, 100, {.single_selection = 1}), nullptr);
   single.AddColumn("A");
   single.InsertRow("a");
@@ -181,7 +181,7 @@ TEST_F(ListKeyboardTest, AKeyboardFocusShowsARingThatGoesWithTheFocus) {
   EXPECT_GT(turns, static_cast<int>(ringed.size()) / 8);
   SaveShown("keyboard_ring.png");
 
-  Ex_ListView other;
+  ListView other;
   ASSERT_NE(other.Create(host.window, 0, 0, 10, 10), nullptr);
   host.SetFocusElement(&other, true);
   Pump();

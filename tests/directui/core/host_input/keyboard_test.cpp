@@ -27,7 +27,7 @@ TEST_F(KeyboardTest, TabCyclesOverTheRootElementsThatCanTakeTheFocus) {
   ASSERT_NE(last.Create(host.window, MakeRectF(50, 0, 10, 10), 8), nullptr);
   hidden.visible = 0;
   disabled.disabled = 1;
-  std::vector<Ex_Element*> order;
+  std::vector<Element*> order;
   for (int i = 0; i < 4; ++i) {
     Tab();
     order.push_back(host.focused_element);
@@ -210,7 +210,7 @@ TEST_F(KeyboardTest, ShiftTabGoesBackOverTheSameElements) {
     return host.focused_element;
   };
   // From nothing Shift+Tab starts at the end; both directions visit the same elements.
-  std::vector<Ex_Element*> back;
+  std::vector<Element*> back;
   for (int i = 0; i < 4; ++i) back.push_back(tab(true));
   EXPECT_THAT(back, ElementsAre(&last, &middle, &first, &last));
   EXPECT_EQ(tab(false), &first);
