@@ -1,18 +1,62 @@
 #include "app/window/list_double_click.h"
 
-#include <string>
+#include <cstdio>
+#include <vector>
 
+#include "app/search/search_home.h"
 #include "app/startup/globals.h"
 #include "app/window/keyword_list_columns.h"
 #include "app/window/web_address.h"
+#include "platform/os/messages.h"
+#include "web/url_encode.h"
 
 namespace app {
 
-void OnListDoubleClick() {
+namespace os = platform::os;
+
+std::string ResultPageAddress(std::string_view keyword) {
+  return SearchHomeAddress() + "/s?wd=" + web::UrlEncode(keyword, true, true);
+}
+
+std::string RowPageAddress(int row, int column) {
+  if (!KeywordList || KeywordList->IsValidIndex(row) == 0) return {};
+  std::string count = KeywordList->GetCellText(row, kCountColumn);
+  if (IsWebAddress(count)) return count;
+  if (column != kKeywordColumn && column != kCountColumn) return {};
+  const std::string keyword = KeywordList->GetCellText(row, kKeywordColumn);
+  if (keyword.empty()) return {};
+  return ResultPageAddress(keyword);
+}
+
+void OnListDoubleClickAt(std::intptr_t point) {
   if (!KeywordList) return;
-  const int row = KeywordList->GetSelectedRow();
-  const std::string text = KeywordList->GetCellText(row, kCountColumn);
-  if (IsWebAddress(text)) OpenWithDesktop(text);
+  const os::LPARAM where = point;
+  int row = 0;
+  int column = 0;
+  if (KeywordList->HitTest(os::x_of_lparam(where), os::y_of_lparam(where), &row, &column, true) ==
+      0) {
+    return;
+  }
+  const std::string address = RowPageAddress(row, column);
+  if (!address.empty()) OpenWithDesktop(address);
+}
+
+void OpenSelectedRowPages() {
+  if (!KeywordList) return;
+  const std::vector<int> rows = KeywordList->GetSelectedRowsInOrder();
+  int opened = 0;
+  for (const int row : rows) {
+    const std::string address = RowPageAddress(row, kKeywordColumn);
+    if (address.empty()) continue;
+    if (opened == kMostPagesAtOnce) {
+      std::fprintf(stderr,
+                   "shoulu: Enter opens at most %d result pages; the other rows stay shut\n",
+                   kMostPagesAtOnce);
+      return;
+    }
+    OpenWithDesktop(address);
+    ++opened;
+  }
 }
 
 }  // namespace app

@@ -11,6 +11,8 @@
 #include "app/startup/globals.h"
 #include "app/startup/stored_texts.h"
 #include "app/window/engine_columns.h"
+#include "app/window/keyboard_shortcuts.h"
+#include "app/window/list_copy.h"
 #include "app/window/list_double_click.h"
 #include "app/window/window_menu.h"
 #include "directui/controls/list_view_geometry.h"
@@ -67,6 +69,12 @@ void AttachHost() {
        .caption_flags = kMainCaptionFlags});
 }
 
+// A root element's bound routine gets (element, message, wparam, lparam); these want the point.
+directui::Routine AtPoint(void (*action)(std::intptr_t point)) {
+  return [action](directui::RoutineArg, directui::RoutineArg, directui::RoutineArg,
+                  directui::RoutineArg point) { action(point); };
+}
+
 void CreateList(const directui::HostWindow& window) {
   KeywordList->Create(window, kListBox.x, kListBox.y, kListBox.width, kListBox.height,
                       {.style = directui::list_geometry::kStyleReport,
@@ -83,7 +91,14 @@ void CreateList(const directui::HostWindow& window) {
     engines.push_back({.name = engine.name, .title = engine.title});
   }
   SetEngineColumns(std::move(engines));
-  KeywordList->BindEvent(os::WM_LBUTTONDBLCLK, OnListDoubleClick);
+  KeywordList->BindEvent(os::WM_LBUTTONDBLCLK, AtPoint(OnListDoubleClickAt));
+}
+
+// The overlay lies over the list, so a press there drags the window; a double click or a right
+// click still reaches the rows beneath it (the list's own right click is its owner's).
+void BindListOverlay() {
+  ListOverlayLabel->BindEvent(os::WM_LBUTTONDBLCLK, AtPoint(OnListDoubleClickAt));
+  ListOverlayLabel->BindEvent(os::WM_RBUTTONUP, AtPoint(OpenListMenuAt));
 }
 
 void CreateButton(directui::Button& button, const directui::HostWindow& window, Box box,
@@ -124,8 +139,10 @@ void OnMainWindowCreated() {
   MainHost->SetClickHandler(directui::ElementNoticeRoutine(OnElementClick));
   const directui::HostWindow window = MainHost->window;
   CreateElements(window);
+  BindKeyboardShortcuts();
   RebuildWindowMenu(WideToAnsi(u"窗口置顶"), MenuIcon(MenuIconId::top_most), OnTopMostItem);
   ListOverlayLabel->Create(window, kListBox.x, kListBox.y, kListBox.width, kListBox.height);
+  BindListOverlay();
   BackPanel->SetVisible(directui::kHidden);
 }
 

@@ -233,6 +233,20 @@ class ListView : public Element {
   // 1 and the row's place (from 0) in the selection when it is there.
   virtual int FindInSelection(int row, int* position = nullptr);
 
+  // --- keyboard (list_view_input.cpp) ---------------------------------------------------------
+  // The arrow keys, Page Up and Down, Home and End move the selection (Shift extends it from the
+  // current row) and scroll it into view; Enter is taken for the owner's WM_KEYDOWN binding.
+  // Selects every row of a multiple-selection list; 0 for a single-selection one.
+  virtual int SelectAll();
+  // Every selected row, current row included, top to bottom.
+  virtual std::vector<int> GetSelectedRowsInOrder();
+  // Called as (element, row, 0, 0) when Enter is pressed on the list: the row the keys last
+  // moved to, else the current row (0 when there is none). Answers the routine now stored.
+  virtual Routine SetRowActivateHandler(Routine routine);
+  // Whether the list shows its focus ring: it has the focus, and the focus came by Tab or keys
+  // have moved its selection since. A list that never had the keyboard looks as it always did.
+  bool FocusRingShown() const { return focus_ring_shown_; }
+
   // --- fields -------------------------------------------------------------------------------
   std::optional<platform::gfx::Font> own_font{};  // none: the default font
   platform::gfx::StringFormat string_format{};
@@ -312,6 +326,18 @@ class ListView : public Element {
   void PressPlain(int row, bool left);
   void ClearSelectionStates(int except_row, bool repaint);
   void SetRowStateAndPush(int row, int state);
+
+  // Keys (list_view_input.cpp): true when the key was the list's.
+  bool OnNavigationKey(WPARAM key);
+  void OnFocusChange(bool gained);
+  void ShowFocusRing(bool shown);
+  // Where a key moves from: the row the last key moved to, else the current row.
+  int KeyOrigin() const;
+  void MoveSelectionTo(int row, bool extend);
+  // Scrolls the least that shows the whole row.
+  void ScrollRowIntoView(int row);
+  // Rows that fit whole into the view, at least one.
+  int RowsPerPage() const;
 
   // Painting helpers.
   list_geometry::RowLayout Layout() const;
@@ -414,6 +440,11 @@ class ListView : public Element {
   // Set when the view is composed; reset when the rows surface changes without being shown.
   std::optional<ShownView> shown_view_{};
   bool ground_even_ = false;
+  // Keyboard state (list_view_input.cpp).
+  int key_row_ = 0;
+  Routine activate_routine_{};
+  bool focus_ring_shown_ = false;
+  std::uint32_t border_before_ring_ = 0;
 };
 
 }  // namespace directui

@@ -1,8 +1,12 @@
-// The list's mouse: hit testing, the row under the pointer and its tooltip, presses and the
-// selection they make, releases that click, check boxes and the wheel.
+// The list's mouse and keys: hit testing, the row under the pointer and its tooltip, presses and
+// the selection they make, releases that click, check boxes, the wheel, the selection moved by
+// keys and the focus ring.
 #include "directui/controls/list_view.h"
 
 #include <algorithm>
+
+#include "directui/core/drawing/draw_border.h"
+#include "directui/core/host/host_record.h"
 
 #include "platform/os/messages.h"
 #include "platform/os/virtual_keys.h"
@@ -102,6 +106,8 @@ void ListView::OnPress(std::uint32_t message, LPARAM lparam) {
   int row = 0;
   HitTest(x, y, &row, nullptr, false);
   if (row == 0) return;
+  // The mouse chose a row: the next key moves from the current row again.
+  key_row_ = 0;
   if (check_boxes != 0 && ToggleCheckBox(row, x, y)) return;
   RaiseRowEvent(press_routine, row, 0, 0);
   // The owner's routine may have changed the rows.
@@ -206,6 +212,151 @@ void ListView::OnWheel(WPARAM wparam) {
   vertical_offset = lg::LimitVerticalOffset(moved, content_height, static_cast<int>(view.height));
   vertical_bar.Position(-vertical_offset);
   ScrollRows();
+}
+
+// --- keys -----------------------------------------------------------------------------------
+
+bool ListView::OnNavigationKey(WPARAM key) {
+  const int count = static_cast<int>(rows.size());
+  const int from = KeyOrigin();
+  int to = 0;
+  switch (key) {
+    case os::VK_UP:
+      to = from - 1;
+      break;
+    case os::VK_DOWN:
+      to = from + 1;
+      break;
+    case os::VK_PRIOR:
+      to = from - RowsPerPage();
+      break;
+    case os::VK_NEXT:
+      to = from + RowsPerPage();
+      break;
+    case os::VK_HOME:
+      to = 1;
+      break;
+    case os::VK_END:
+      to = count;
+      break;
+    case os::VK_RETURN:
+      // The owner acts on the selection; the host must not click the list as well.
+      RaiseRowEvent(activate_routine_, from, 0, 0);
+      return true;
+    default:
+      return false;
+  }
+  ShowFocusRing(true);
+  if (count == 0) return true;
+  // With no row chosen yet, every key starts at the top (End at the bottom).
+  if (from == 0 && key != os::VK_END) to = 1;
+  to = std::clamp(to, 1, count);
+  const bool extend = host_window.desktop->input_modifiers().shift;
+  MoveSelectionTo(to, extend && single_selection == 0);
+  ScrollRowIntoView(to);
+  return true;
+}
+
+int ListView::KeyOrigin() const {
+  // A selection changed since by other hands leaves the key's row behind.
+  if (Valid(key_row_, std::nullopt) &&
+      rows[static_cast<std::size_t>(key_row_ - 1)].state == kRowSelected) {
+    return key_row_;
+  }
+  return Valid(current_row, std::nullopt) ? current_row : 0;
+}
+
+void ListView::MoveSelectionTo(int row, bool extend) {
+  if (extend) {
+    // The current row is the fixed end of the range, as for a press with Shift.
+    if (!Valid(current_row, std::nullopt)) current_row = row;
+    PressWithShift(row);
+  } else if (single_selection != 0) {
+    if (current_row != row) SetRowStateAndPush(current_row, kRowNormal);
+    SetRowStateAndPush(row, kRowSelected);
+    current_row = row;
+  } else {
+    PressPlain(row, true);
+    current_row = row;
+  }
+  key_row_ = row;
+}
+
+int ListView::RowsPerPage() const {
+  if (row_height <= 0) return 1;
+  return std::max(static_cast<int>(view.height) / row_height, 1);
+}
+
+void ListView::ScrollRowIntoView(int row) {
+  if (style != lg::kStyleReport || row_height <= 0) {
+    EnsureVisible(row);
+    return;
+  }
+  const int position = -vertical_offset;
+  const int top = (row - 1) * row_height;
+  const int bottom = top + row_height;
+  const int height = static_cast<int>(view.height);
+  int target = position;
+  if (top < position) {
+    target = top;
+  } else if (bottom > position + height) {
+    target = bottom - height;
+  }
+  if (range_update_posted_) UpdateVerticalRange();
+  const int maximum = vertical_bar.visible != 0 ? vertical_bar.Maximum() : 0;
+  target = std::clamp(target, 0, std::max(maximum, 0));
+  if (target != position) OnScrollTo(target);
+}
+
+Routine ListView::SetRowActivateHandler(Routine routine) {
+  return OnWindowThread([&] { return activate_routine_ = std::move(routine); });
+}
+
+int ListView::SelectAll() {
+  return OnWindowThread([&] {
+    if (single_selection != 0) return 0;
+    selection.clear();
+    for (int row = 1; row <= static_cast<int>(rows.size()); ++row) {
+      Row(row).state = kRowSelected;
+      selection.push_back(row);
+    }
+    if (!rows.empty() && !Valid(current_row, std::nullopt)) current_row = 1;
+    ForgetRowsPicture();
+    PaintRows(false, true);
+    ComposeView();
+    return 1;
+  });
+}
+
+std::vector<int> ListView::GetSelectedRowsInOrder() {
+  return OnWindowThread([&] {
+    std::vector<int> selected;
+    for (int row = 1; row <= static_cast<int>(rows.size()); ++row) {
+      if (Row(row).state == kRowSelected) selected.push_back(row);
+    }
+    return selected;
+  });
+}
+
+// --- focus ring -----------------------------------------------------------------------------
+
+void ListView::OnFocusChange(bool gained) {
+  // Read before the current row's repaint, which takes the host's note of a keyboard focus.
+  ShowFocusRing(gained && host != nullptr && host->keyboard_focus_element == this);
+}
+
+void ListView::ShowFocusRing(bool shown) {
+  if (shown == focus_ring_shown_) return;
+  focus_ring_shown_ = shown;
+  // The ring takes the frame's place, so the list keeps its size and nothing else moves.
+  if (shown) {
+    border_before_ring_ = border;
+    border = kBorderDashed;
+  } else {
+    border = border_before_ring_;
+  }
+  PaintBackground();
+  ComposeView();
 }
 
 }  // namespace directui

@@ -63,10 +63,12 @@ LRESULT ListView::HandleMessage(Element* element, std::uint32_t message, WPARAM 
       OnWheel(wparam);
       break;
     case os::WM_KEYDOWN:
+      if (OnNavigationKey(wparam)) return 0;
       OnKeyDown(wparam, lparam);
       break;
     case EXM_SETFOCUS:
     case EXM_KILLFOCUS:
+      OnFocusChange(message == EXM_SETFOCUS);
       PaintRow(current_row, true);
       break;
     case EXM_SIZE:

@@ -211,6 +211,10 @@ Size Desktop::screen_size() {
   return display([](DisplayBackend& b) { return b.screen_size(); });
 }
 
+bool Desktop::set_clipboard_text(std::string utf8) {
+  return display([&utf8](DisplayBackend& b) { return b.set_clipboard_text(std::move(utf8)); });
+}
+
 Rect Desktop::work_area() {
   return display([](DisplayBackend& b) { return b.work_area(); });
 }

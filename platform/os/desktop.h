@@ -169,6 +169,10 @@ class Desktop {
   bool cancel_mouse_leave(Window window);
   // Negative when the key is down; the low bit is the key's toggle state.
   std::int16_t key_state(unsigned virtual_key) const;
+  // Shift, Ctrl and Alt as they were held when the input message the calling thread took last
+  // happened (now, when it has taken none): a key's handler sees the modifiers of its own key
+  // even when their release has already arrived behind it.
+  Modifiers input_modifiers();
   // Sets the pointer shape over the window under the pointer (or the capturing one); returns
   // the previous shape.
   CursorShape set_cursor(CursorShape shape);
@@ -179,6 +183,10 @@ class Desktop {
   Rect work_area();
   SystemMetrics metrics();
   std::string system_ui_font(UiFont which);
+
+  // --- clipboard ----------------------------------------------------------------------------
+  // Offers UTF-8 text on the display's clipboard (see DisplayBackend::set_clipboard_text).
+  bool set_clipboard_text(std::string utf8);
 
   // --- messages -----------------------------------------------------------------------------
   // Queues a message for the window's thread (no window: for the calling thread). False for a
@@ -321,6 +329,7 @@ class Desktop {
   void move_size_ended(Window window);
   void sync_modifiers(Modifiers mods);  // mu_ held
   WPARAM mouse_key_flags() const;       // mu_ held
+  Modifiers held_modifiers() const;     // takes mu_
   void release_buttons();               // mu_ held
 
   DisplayBackend& backend_;

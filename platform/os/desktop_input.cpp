@@ -263,6 +263,21 @@ void Desktop::sync_modifiers(Modifiers mods) {
   if (!mods.alt) set(VK_LMENU, false), set(VK_RMENU, false);
 }
 
+Modifiers Desktop::held_modifiers() const {
+  Lock lock(mu_);
+  return {.shift = (keys_[VK_SHIFT] & kDown) != 0,
+          .control = (keys_[VK_CONTROL] & kDown) != 0,
+          .alt = (keys_[VK_MENU] & kDown) != 0};
+}
+
+Modifiers Desktop::input_modifiers() {
+  if (const std::shared_ptr<ThreadQueue> queue = current_queue()) {
+    std::lock_guard lock(queue->mu);
+    if (queue->input_modifiers) return *queue->input_modifiers;
+  }
+  return held_modifiers();
+}
+
 WPARAM Desktop::mouse_key_flags() const {
   WPARAM mk = 0;
   if (keys_[VK_LBUTTON] & kDown) mk |= MK_LBUTTON;

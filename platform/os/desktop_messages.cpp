@@ -64,6 +64,7 @@ void Desktop::queue_input(Window window, std::uint32_t message, WPARAM wparam, L
   std::shared_ptr<ThreadQueue> queue = queue_of(window);
   if (!queue) return;
   Message m = stamp(window, message, wparam, lparam);
+  const Modifiers held = held_modifiers();
   {
     std::lock_guard lock(queue->mu);
     if (queue->ended) return;
@@ -72,8 +73,9 @@ void Desktop::queue_input(Window window, std::uint32_t message, WPARAM wparam, L
         queue->input.back().msg.message == WM_MOUSEMOVE &&
         queue->input.back().msg.window == window) {
       queue->input.back().msg = m;
+      queue->input.back().modifiers = held;
     } else {
-      queue->input.push_back({m, std::move(text), nullptr});
+      queue->input.push_back({m, std::move(text), nullptr, held});
     }
   }
   queue->waker->wake();
@@ -174,6 +176,10 @@ bool Desktop::take_from(std::deque<QueuedMessage>& from, ThreadQueue& queue, Mes
     }
     if (remove && found.payload) found.payload->hand_over();
     out = found.msg;
+    if (remove && &from == &queue.input) {
+      std::lock_guard lock(queue.mu);
+      queue.input_modifiers = found.modifiers;
+    }
     if (remove && (found.msg.message == WM_KEYDOWN || found.msg.message == WM_SYSKEYDOWN)) {
       std::lock_guard lock(queue.mu);
       queue.last_key = found.msg;

@@ -198,6 +198,16 @@ class DisplayBackend {
   // geometry through geometry_changed() and the end through move_size_ended().
   virtual void begin_move_size(Window window, MoveSizeEdge edge, Point screen) = 0;
 
+  // --- clipboard ----------------------------------------------------------------------------
+  // Puts UTF-8 text on the display's clipboard. The program owns the clipboard from then on, until
+  // another program takes it, and other programs can paste the text for as long as the backend
+  // lives, whichever of our windows come and go. False when the display has no clipboard or
+  // gives it to no one.
+  virtual bool set_clipboard_text(std::string utf8) {
+    static_cast<void>(utf8);
+    return false;
+  }
+
   // --- event source -------------------------------------------------------------------------
   // A descriptor that becomes readable when native events are waiting; -1 when the backend
   // has none (then drain() is only called when the thread wakes for other reasons). A lost

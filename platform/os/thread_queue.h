@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/os/clock.h"
+#include "platform/os/display_backend.h"
 #include "platform/os/message.h"
 #include "platform/os/thread_waker.h"
 #include "platform/os/wait.h"
@@ -47,6 +48,7 @@ struct QueuedMessage {
   Message msg;
   std::u16string text;                     // what a key press types, for translate_message
   std::shared_ptr<PostedPayload> payload;  // null for messages that carry nothing to free
+  Modifiers modifiers{};                   // input: Shift, Ctrl and Alt as they were then
 };
 
 // A message sent from another thread, waiting for its window's thread.
@@ -96,6 +98,8 @@ struct ThreadQueue {
   // The key message handed out last and the text it types.
   Message last_key;
   std::u16string last_key_text;
+  // The modifiers held when the input message handed out last happened.
+  std::optional<Modifiers> input_modifiers;
 
   // Handles the messages other threads sent to this queue's thread on its desktop. Set by the
   // desktop when it makes the queue; called only on the queue's thread.

@@ -44,6 +44,14 @@ class Host : public HostRecord {
   void Detach();
   void HandleSize(WPARAM size_type, LPARAM lparam);
   int SetHotkey(Element* element, std::uint32_t character);
+  // Window-wide shortcuts, asked before the focused element hears a key. A chord bound again
+  // is rebound; an element that is not alive here, or an empty action, removes the chord.
+  // Answers 1 when the chord is bound.
+  int SetShortcut(KeyChord chord, Element* element);
+  int SetShortcut(KeyChord chord, Routine action);
+  // The elements Tab and Shift+Tab go round, in this order, in place of every root element
+  // that takes the focus (a picture, say, need not be a stop). Elements not alive are left out.
+  void SetTabOrder(std::span<Element* const> elements);
   void HandleMouse(std::uint32_t message, WPARAM wparam, LPARAM lparam);
   int HandleSizingBorder(std::uint32_t message, LPARAM lparam);
 
@@ -141,8 +149,16 @@ class Host : public HostRecord {
   bool EdgesSize() const;
   // The sizing cursor when the pointer rests in an edge zone of the window.
   std::optional<platform::os::CursorShape> SizingCursorUnderPointer() const;
-  void MoveFocusWithTab();
+  // Tab goes to the next root element that takes the focus, Shift+Tab to the one before.
+  void MoveFocusWithTab(bool backwards);
+  // MoveFocusWithTab over the tab order the application gave.
+  void MoveFocusInTabOrder(bool backwards);
   void ClickFocusedElement();
+  // Clicks the element as Enter on it would: the element's click, then the click routine.
+  void ClickByKeyboard(Element* element, WPARAM wparam, LPARAM lparam);
+  // Runs the shortcut bound to the key and the modifiers held; false when none is bound.
+  bool RunShortcut(WPARAM key);
+  int StoreShortcut(ShortcutEntry entry);
 
   bool subclassed_ = false;
   // The lending host's picture when a skin source window provides one.

@@ -24,6 +24,9 @@ void HostRecord::ForgetElement(const Element* element) {
   if (hovered_element == element) hovered_element = nullptr;
   if (keyboard_focus_element == element) keyboard_focus_element = nullptr;
   std::erase_if(hotkeys, [element](const HotkeyEntry& entry) { return entry.element == element; });
+  std::erase(tab_order, element);
+  std::erase_if(shortcuts,
+                [element](const ShortcutEntry& entry) { return entry.element == element; });
   live_elements->Remove(element);
 }
 

@@ -55,6 +55,23 @@ struct HotkeyEntry {
   std::uint32_t character = 0;
 };
 
+// A key and the modifiers held with it; a shortcut fires only for exactly these modifiers, so
+// Ctrl+Shift+S is not Ctrl+S.
+struct KeyChord {
+  unsigned key = 0;  // virtual-key code
+  bool control = false;
+  bool shift = false;
+  friend bool operator==(const KeyChord&, const KeyChord&) = default;
+};
+
+// A window-wide shortcut: it clicks its element as a mouse click would (nothing while the
+// element is hidden or disabled), or, without an element, runs its action.
+struct ShortcutEntry {
+  KeyChord chord{};
+  Element* element = nullptr;
+  Routine action{};
+};
+
 // The data of one host: the window it is bound to, its surfaces, element lists, interaction
 // state, options and notification routines. Elements and composition read and write these
 // fields directly, so their meaning is the contract between host and elements. The host class
@@ -130,6 +147,9 @@ struct HostRecord {
   int fade_alpha = 0;
   int mouse_tracking = 0;
   std::vector<HotkeyEntry> hotkeys{};
+  std::vector<ShortcutEntry> shortcuts{};
+  // The elements Tab visits, in order; empty: every root element that takes the focus.
+  std::vector<Element*> tab_order{};
   std::vector<std::unique_ptr<Element>> caption_buttons{};
   std::unique_ptr<Element> icon_picture{};
   std::unique_ptr<Element> title_label{};

@@ -644,6 +644,29 @@ void HeadlessDisplay::begin_move_size(Window window, MoveSizeEdge edge, Point sc
   hw->move_size = edge;
 }
 
+bool HeadlessDisplay::set_clipboard_text(std::string utf8) {
+  Lock lock(mu_);
+  clipboard_ = std::move(utf8);
+  owns_clipboard_ = true;
+  return true;
+}
+
+void HeadlessDisplay::take_clipboard(std::string utf8) {
+  Lock lock(mu_);
+  clipboard_ = std::move(utf8);
+  owns_clipboard_ = false;
+}
+
+std::optional<std::string> HeadlessDisplay::clipboard_text() const {
+  Lock lock(mu_);
+  return clipboard_;
+}
+
+bool HeadlessDisplay::owns_clipboard() const {
+  Lock lock(mu_);
+  return owns_clipboard_;
+}
+
 int HeadlessDisplay::event_fd() {
   return pending_fd_.get();
 }

@@ -85,6 +85,8 @@ class HeadlessDisplay final : public DisplayBackend {
   void give_focus(Window window);
   void request_close(Window window);
   void expose(Window window, Rect area);
+  // Another program takes the clipboard with its own text.
+  void take_clipboard(std::string utf8);
   // The window manager moves, sizes, minimises or restores a window by itself.
   void wm_set_geometry(Window window, Rect bounds);
   void wm_set_show_state(Window window, NativeShowState state);
@@ -109,6 +111,10 @@ class HeadlessDisplay final : public DisplayBackend {
   bool held(MouseButton button) const;
   // Which window the display would report the pointer over at a point.
   Window window_at(Point screen) const;
+  // What a paste would get now; nullopt while the clipboard is empty.
+  std::optional<std::string> clipboard_text() const;
+  // Whether the program owns the clipboard (set it last and nobody took it since).
+  bool owns_clipboard() const;
 
   // --- DisplayBackend -----------------------------------------------------------------------
   void set_sink(DisplayEventSink* sink) override;
@@ -136,6 +142,7 @@ class HeadlessDisplay final : public DisplayBackend {
   void grab_pointer(Window window) override;
   void release_grab() override;
   void begin_move_size(Window window, MoveSizeEdge edge, Point screen) override;
+  bool set_clipboard_text(std::string utf8) override;
   int event_fd() override;
   void drain() override;
   void flush() override {}
@@ -172,6 +179,8 @@ class HeadlessDisplay final : public DisplayBackend {
   Window grab_;
   Window menu_hold_;
   Window focus_;
+  std::optional<std::string> clipboard_;
+  bool owns_clipboard_ = false;
   std::optional<MoveSize> move_size_;
   std::vector<Window> pending_move_size_ends_;
   UniqueFd pending_fd_;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "platform/os/x11/clipboard_owner.h"
 #include "platform/os/x11/error_trap.h"
 #include "platform/os/x11/pointer_query.h"
 #include "platform/os/x11/window_manager.h"
@@ -71,6 +72,7 @@ X11Backend::X11Backend(std::unique_ptr<Connection> connection)
 
 X11Backend::~X11Backend() {
   EndDrag(false);
+  clipboard_.reset();
   records_.clear();
   handles_.clear();
   XFlush(connection_->display());
@@ -500,6 +502,16 @@ void X11Backend::release_grab() {
 }
 
 // --- event source ---------------------------------------------------------------------------
+
+bool X11Backend::set_clipboard_text(std::string utf8) {
+  if (!clipboard_) {
+    clipboard_ = std::make_unique<ClipboardOwner>(connection_->display(), connection_->root());
+  }
+  const bool owned = clipboard_->Offer(std::move(utf8));
+  // Waiting for the server's time may have read other events into Xlib's queue.
+  if (XQLength(connection_->display()) > 0) wake_.Signal();
+  return owned;
+}
 
 void X11Backend::drain() {
   wake_.Clear();

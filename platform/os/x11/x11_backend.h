@@ -16,6 +16,7 @@
 
 namespace platform::os::x11 {
 
+class ClipboardOwner;
 class NativeWindow;
 class Presenter;
 
@@ -56,6 +57,8 @@ class X11Backend final : public DisplayBackend {
   void grab_pointer(Window window) override;
   void release_grab() override;
   void begin_move_size(Window window, MoveSizeEdge edge, Point screen) override;
+
+  bool set_clipboard_text(std::string utf8) override;
 
   int event_fd() override;
   void drain() override;
@@ -134,6 +137,8 @@ class X11Backend final : public DisplayBackend {
   void EndDrag(bool report);
 
   std::unique_ptr<Connection> connection_;
+  // Made when the program first copies; it goes before the connection.
+  std::unique_ptr<ClipboardOwner> clipboard_;
   VisualCatalog visuals_;
   CursorSet cursors_;
   WakeSource wake_;

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include "platform/os/x11/clipboard_owner.h"
 #include "platform/os/x11/key_translation.h"
 #include "platform/os/x11/pointer_query.h"
 #include "platform/os/x11/x11_backend.h"
@@ -48,6 +49,8 @@ bool SupersededMotion(Display* display, const XMotionEvent& motion) {
 }  // namespace
 
 void X11Backend::Dispatch(XEvent& event) {
+  // The clipboard answers other programs whether or not anyone listens to our windows.
+  if (clipboard_ && clipboard_->Handle(event)) return;
   if (sink_ == nullptr) return;
   switch (event.type) {
     case ButtonPress:

@@ -14,7 +14,9 @@
 #include "directui/core/element/element_delivery.h"
 #include "directui/core/element/element_messages.h"
 #include "directui/core/host/caption_flags.h"
+#include "platform/os/virtual_keys.h"
 #include "program_fixture.h"
+#include "support/scoped_environment.h"
 #include "tests/platform/shell/stub_programs.h"
 
 namespace app::testing {
@@ -99,15 +101,28 @@ class ProgramOpenerTest : public ProgramTest {
     Pump();
   }
 
-  // A point of the window on the row's keyword cell, as the list's own hit test finds it.
-  os::Point PointOnRow(int row) {
+  // A point of the window on the row's keyword cell (or the cell at `x`), as the list's own
+  // hit test finds it.
+  os::Point PointOnRow(int row, int x = 100) {
     for (int y = 30; y < 287; ++y) {
       int found = 0;
-      if (KeywordList->HitTest(100, y, &found, nullptr, false) != 0 && found == row) {
-        return {100, y + 3};
+      if (KeywordList->HitTest(x, y, &found, nullptr, false) != 0 && found == row) {
+        return {x, y + 3};
       }
     }
     return {};
+  }
+
+  // A double click as a person gives it: on the overlay that lies over the list.
+  void DoubleClickOnScreen(int row, int x) {
+    KeywordList->EnsureVisible(row);
+    Pump();
+    const os::Point at = PointOnRow(row, x);
+    ASSERT_NE(at.y, 0) << "row " << row << " is not in view";
+    display.click(OnScreen(at.x, at.y));
+    Pump();
+    display.click(OnScreen(at.x, at.y));
+    Pump();
   }
 
   directui::menu_testing::Script script{desktop};
@@ -187,6 +202,71 @@ TEST(WebAddressTest, AFileAddressKeepsThePathsSafeBytesAndEncodesTheRest) {
       {"/x/100%?.html", "file:///x/100%25%3F.html"},
   };
   for (const Case& c : cases) EXPECT_EQ(FileAddress(c.path), c.address);
+}
+
+TEST_F(ProgramOpenerTest, ADoubleClickOrEnterOpensTheKeywordsResultPage) {
+  LoggingOpener opener;
+  const test_support::ScopedEnvironment home("SHOULU_SEARCH_HOME", "https://127.0.0.1:9/");
+  const std::string page = "https://127.0.0.1:9/s?wd=";
+  struct Row {
+    std::u16string keyword, count;
+  };
+  const std::vector<Row> rows = {{u"词 一&二", u""},
+                                 {u"site:example.com/a?b=1", u"1234"},
+                                 {u"k", u"https://example.com/x"},
+                                 {u"", u"12"}};
+  for (const Row& r : rows) {
+    const int row = KeywordList->InsertRow();
+    KeywordList->SetCellText(row, 2, Gbk(r.keyword));
+    KeywordList->SetCellText(row, 3, Gbk(r.count));
+  }
+  Pump();
+  // Window x of the ID, keyword and count cells.
+  constexpr int kId = 30;
+  constexpr int kKeyword = 100;
+  constexpr int kCount = 300;
+  const std::string first = page + "%E8%AF%8D%20%E4%B8%80%26%E4%BA%8C";
+  const std::string second = page + "site%3Aexample.com%2Fa%3Fb%3D1";
+  struct Case {
+    int row, x;
+    std::string opened;  // empty: nothing
+  };
+  const std::vector<Case> cases = {
+      {1, kKeyword, first},
+      {1, kCount, first},
+      {1, kId, ""},
+      {2, kCount, second},
+      {3, kKeyword, "https://example.com/x"},
+      {3, kId, "https://example.com/x"},
+      {4, kKeyword, ""},
+      {4, kCount, ""},
+  };
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("row " + std::to_string(c.row) + " x " + std::to_string(c.x));
+    DoubleClickOnScreen(c.row, c.x);
+    if (!c.opened.empty()) {
+      expected.push_back(c.opened);
+      EXPECT_EQ(opener.Await(expected.size()), expected);
+    }
+  }
+  // Enter opens the selected rows' pages, top to bottom; a row without a keyword opens nothing.
+  display.type_key(os::VK_TAB);
+  Pump();
+  ASSERT_EQ(MainHost->focused_element, KeywordList.get());
+  KeywordList->GetSelectedRow(0);
+  KeywordList->SelectRow(4);
+  KeywordList->SelectRow(2);
+  KeywordList->SelectRow(1);
+  display.type_key(os::VK_RETURN);
+  Pump();
+  expected.push_back(first);
+  expected.push_back(second);
+  // A last double click, so that anything started before it has had its turn.
+  DoubleClickOnScreen(3, kCount);
+  expected.push_back("https://example.com/x");
+  // The openers of one key run side by side: the last three may come in any order.
+  EXPECT_THAT(opener.Await(expected.size()), ::testing::UnorderedElementsAreArray(expected));
 }
 
 }  // namespace

@@ -324,6 +324,31 @@ TEST_F(InputTest, KeyStateFollowsControlAndShift) {
   EXPECT_EQ(downs[0].wparam, MK_LBUTTON | MK_SHIFT);
 }
 
+TEST_F(InputTest, AKeysModifiersAreThoseHeldWhenItHappened) {
+  desktop.set_foreground_window(left);
+  take_all();
+  display.press_key(VK_CONTROL);
+  display.type_key('C');
+  display.release_key(VK_CONTROL);
+  display.press_key(VK_SHIFT);
+  display.type_key(VK_TAB, "\t");
+  display.release_key(VK_SHIFT);
+  display.type_key('A', "a");
+  // Every release has happened before the first key is taken.
+  ASSERT_GE(desktop.key_state(VK_CONTROL), 0);
+  ASSERT_GE(desktop.key_state(VK_SHIFT), 0);
+  using Taken = std::tuple<WPARAM, bool, bool>;  // key, Ctrl, Shift
+  std::vector<Taken> taken;
+  Message m;
+  while (desktop.peek_message(m, {}, WM_KEYDOWN, WM_KEYDOWN)) {
+    if (m.wparam == VK_CONTROL || m.wparam == VK_SHIFT) continue;
+    const Modifiers held = desktop.input_modifiers();
+    taken.emplace_back(m.wparam, held.control, held.shift);
+  }
+  EXPECT_THAT(taken, ElementsAre(Taken{'C', true, false}, Taken{VK_TAB, false, true},
+                                 Taken{'A', false, false}));
+}
+
 TEST_F(InputTest, TranslateTurnsKeysIntoCharactersAndAltKeysIntoSystemCharacters) {
   desktop.set_foreground_window(left);
   take_all();

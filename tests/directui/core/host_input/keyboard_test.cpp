@@ -191,5 +191,125 @@ TEST_F(KeyboardTest, AHiddenOrDisabledMatchIsSkipped) {
   EXPECT_EQ(shown.Count(EXM_CLICK), 1);
 }
 
+TEST_F(KeyboardTest, ShiftTabGoesBackOverTheSameElements) {
+  Attach();
+  Probe label, first, disabled, middle, last;
+  ASSERT_NE(label.Create(host.window, MakeRectF(0, 0, 10, 10), 3, 0), nullptr);
+  ASSERT_NE(first.Create(host.window, MakeRectF(10, 0, 10, 10), 2), nullptr);
+  ASSERT_NE(disabled.Create(host.window, MakeRectF(20, 0, 10, 10), 2), nullptr);
+  ASSERT_NE(middle.Create(host.window, MakeRectF(30, 0, 10, 10), 2), nullptr);
+  ASSERT_NE(last.Create(host.window, MakeRectF(40, 0, 10, 10), 8), nullptr);
+  disabled.disabled = 1;
+  display.give_focus(window);
+  Pump();
+  const auto tab = [this](bool shift) {
+    if (shift) display.press_key(os::VK_SHIFT);
+    display.type_key(os::VK_TAB, "\t");
+    if (shift) display.release_key(os::VK_SHIFT);
+    Pump();
+    return host.focused_element;
+  };
+  // From nothing Shift+Tab starts at the end; both directions visit the same elements.
+  std::vector<Element*> back;
+  for (int i = 0; i < 4; ++i) back.push_back(tab(true));
+  EXPECT_THAT(back, ElementsAre(&last, &middle, &first, &last));
+  EXPECT_EQ(tab(false), &first);
+  EXPECT_EQ(tab(true), &last);
+  EXPECT_EQ(host.keyboard_focus_element, &last);
+}
+
+// What a key does with shortcuts bound: Ctrl+O and F5 click elements, Ctrl+A runs an action.
+struct ShortcutCase {
+  const char* name;
+  unsigned key;
+  bool control;
+  bool shift;
+  int import_clicks;
+  int start_clicks;
+  int actions;
+  bool focused_hears_it;
+};
+
+class Shortcuts : public KeyboardTest, public ::testing::WithParamInterface<ShortcutCase> {};
+
+TEST_P(Shortcuts, ClickTheirElementOrRunTheirActionBeforeTheFocusedElement) {
+  const ShortcutCase& c = GetParam();
+  Attach();
+  Probe focused, import, start;
+  ASSERT_NE(focused.Create(host.window, MakeRectF(0, 0, 10, 10), 8), nullptr);
+  ASSERT_NE(import.Create(host.window, MakeRectF(10, 0, 10, 10), 2), nullptr);
+  ASSERT_NE(start.Create(host.window, MakeRectF(20, 0, 10, 10), 2), nullptr);
+  int actions = 0;
+  ASSERT_EQ(host.SetShortcut({.key = 'O', .control = true}, &import), 1);
+  ASSERT_EQ(host.SetShortcut({.key = os::VK_F1 + 4}, &start), 1);
+  ASSERT_EQ(host.SetShortcut({.key = 'A', .control = true}, Routine([&actions] { ++actions; })), 1);
+  host.SetFocusElement(&focused);
+  focused.key_answer = 0;
+  display.give_focus(window);
+  Pump();
+  if (c.control) display.press_key(os::VK_CONTROL);
+  if (c.shift) display.press_key(os::VK_SHIFT);
+  display.type_key(c.key);
+  if (c.shift) display.release_key(os::VK_SHIFT);
+  if (c.control) display.release_key(os::VK_CONTROL);
+  Pump();
+  EXPECT_EQ(import.Count(EXM_CLICK), c.import_clicks);
+  EXPECT_EQ(start.Count(EXM_CLICK), c.start_clicks);
+  EXPECT_EQ(actions, c.actions);
+  const bool heard = focused.Last(os::WM_KEYDOWN) && focused.Last(os::WM_KEYDOWN)->wparam == c.key;
+  EXPECT_EQ(heard, c.focused_hears_it);
+  if (c.import_clicks == 1) {
+    EXPECT_THAT(notified, ElementsAre(Expected("click", &import, 0, 0)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Shortcuts,
+    ::testing::Values(ShortcutCase{"CtrlO", 'O', true, false, 1, 0, 0, false},
+                      ShortcutCase{"F5", os::VK_F1 + 4, false, false, 0, 1, 0, false},
+                      ShortcutCase{"CtrlA", 'A', true, false, 0, 0, 1, false},
+                      ShortcutCase{"PlainO", 'O', false, false, 0, 0, 0, true},
+                      ShortcutCase{"CtrlShiftO", 'O', true, true, 0, 0, 0, true},
+                      ShortcutCase{"CtrlF5", os::VK_F1 + 4, true, false, 0, 0, 0, true},
+                      ShortcutCase{"Unbound", 'S', true, false, 0, 0, 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KeyboardTest, AShortcutOfADisabledOrHiddenElementIsTakenAndDoesNothing) {
+  Attach();
+  Probe focused, stop;
+  ASSERT_NE(focused.Create(host.window, MakeRectF(0, 0, 10, 10), 8), nullptr);
+  ASSERT_NE(stop.Create(host.window, MakeRectF(10, 0, 10, 10), 2), nullptr);
+  ASSERT_EQ(host.SetShortcut({.key = os::VK_ESCAPE}, &stop), 1);
+  host.SetFocusElement(&focused);
+  for (const bool disabled : {true, false}) {
+    stop.disabled = disabled ? 1 : 0;
+    stop.visible = disabled ? 1 : 0;
+    Key(os::WM_KEYDOWN, os::VK_ESCAPE);
+    EXPECT_EQ(stop.Count(EXM_CLICK), 0);
+  }
+  stop.visible = 1;
+  Key(os::WM_KEYDOWN, os::VK_ESCAPE);
+  EXPECT_EQ(stop.Count(EXM_CLICK), 1);
+  EXPECT_EQ(focused.Count(os::WM_KEYDOWN), 0);
+}
+
+TEST_F(KeyboardTest, AShortcutGoesWithItsElementAndCanBeRebound) {
+  Attach();
+  Probe focused, first, second;
+  ASSERT_NE(focused.Create(host.window, MakeRectF(0, 0, 10, 10), 8), nullptr);
+  ASSERT_NE(first.Create(host.window, MakeRectF(10, 0, 10, 10), 2), nullptr);
+  ASSERT_NE(second.Create(host.window, MakeRectF(20, 0, 10, 10), 2), nullptr);
+  host.SetFocusElement(&focused);
+  ASSERT_EQ(host.SetShortcut({.key = os::VK_ESCAPE}, &first), 1);
+  ASSERT_EQ(host.SetShortcut({.key = os::VK_ESCAPE}, &second), 1);
+  Key(os::WM_KEYDOWN, os::VK_ESCAPE);
+  EXPECT_EQ(first.Count(EXM_CLICK), 0);
+  EXPECT_EQ(second.Count(EXM_CLICK), 1);
+  second.Destroy();
+  Key(os::WM_KEYDOWN, os::VK_ESCAPE);
+  EXPECT_EQ(focused.Count(os::WM_KEYDOWN), 1) << "the key is nobody's shortcut any more";
+  EXPECT_EQ(host.SetShortcut({.key = os::VK_ESCAPE}, &second), 0) << "not alive";
+}
+
 }  // namespace
 }  // namespace directui::input_testing

@@ -1,0 +1,67 @@
+#include "app/window/list_copy.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "app/keywords/export_cells.h"
+#include "app/query/row_outcome.h"
+#include "app/startup/globals.h"
+#include "app/window/keyword_list_columns.h"
+#include "directui/core/base/ansi_text.h"
+#include "platform/os/messages.h"
+#include "web/code_page_text.h"
+
+namespace app {
+namespace {
+
+namespace os = platform::os;
+
+void AppendCell(std::string& text, std::string_view utf8) {
+  if (LooksLikeFormula(utf8)) text += '\'';
+  for (const char c : utf8) text += (c == '\t' || c == '\r' || c == '\n') ? ' ' : c;
+}
+
+}  // namespace
+
+std::string RowsAsText(std::span<const int> rows) {
+  std::string text;
+  if (!KeywordList) return text;
+  for (const int row : rows) {
+    AppendCell(text, web::GbkToUtf8(KeywordList->GetCellText(row, kIdColumn)));
+    text += '\t';
+    AppendCell(text, web::GbkToUtf8(KeywordList->GetCellText(row, kKeywordColumn)));
+    text += '\t';
+    AppendCell(text, web::GbkToUtf8(KeywordList->GetCellText(row, kCountColumn)));
+    text += '\t';
+    text += OutcomeWord(static_cast<RowOutcome>(KeywordList->GetRowData(row)));
+    text += '\n';
+  }
+  return text;
+}
+
+bool CopySelectedRows() {
+  if (!KeywordList || ProgramDesktop == nullptr) return false;
+  const std::vector<int> rows = KeywordList->GetSelectedRowsInOrder();
+  if (rows.empty()) return false;
+  if (ProgramDesktop->set_clipboard_text(RowsAsText(rows))) return true;
+  std::fputs("shoulu: the display took nothing onto the clipboard\n", stderr);
+  return false;
+}
+
+void OpenListMenuAt(std::intptr_t point) {
+  if (!KeywordList || !MainHost || ProgramDesktop == nullptr) return;
+  int row = 0;
+  const os::LPARAM where = point;
+  if (KeywordList->HitTest(os::x_of_lparam(where), os::y_of_lparam(where), &row, nullptr, false) !=
+          0 &&
+      KeywordList->IsRowSelected(row) == 0) {
+    KeywordList->GetSelectedRow(row);
+    KeywordList->RepaintRowsFrom(KeywordList->first_visible);
+  }
+  directui::PopupMenu menu;
+  menu.AddItem(directui::WideToAnsi(u"复制"), {},
+               {.command_flag = 0, .action = [] { CopySelectedRows(); }});
+  menu.Popup(*ProgramDesktop, MainWindow);
+}
+
+}  // namespace app

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <span>
+#include <string>
+
+namespace app {
+
+// The rows as a spreadsheet pastes them: one UTF-8 line a row, "\n" after each, the cells ID,
+// 关键词, 收录量 and 状态 apart by tabs. A tab or line break inside a cell becomes a space, and a
+// text a spreadsheet would take for a formula gets a leading single quote, as in the export.
+std::string RowsAsText(std::span<const int> rows);
+
+// Ctrl+C and "复制": the selected rows, top to bottom, onto the display's clipboard. Nothing
+// selected leaves the clipboard as it was; false then, or when the display refuses it.
+bool CopySelectedRows();
+
+// The list's right-click menu at the pointer: "复制". A press on a row outside the selection
+// makes that row the selection first. `point` is the press's lparam (window coordinates).
+void OpenListMenuAt(std::intptr_t point);
+
+}  // namespace app
