@@ -18,6 +18,9 @@ struct QuerySettings {
   int max_blocks = 3;                        // blocks in a row before the run halts
   DelayRange delay{};                        // between result requests
   std::string query_template = "{keyword}";  // UTF-8; "{keyword}" stands for the keyword
+  // The proxy list the run spreads its rows over, an absolute path or "~/…"; empty: none, the
+  // machine's own address or the proxy variables' proxy.
+  std::string proxy_file{};
   bool operator==(const QuerySettings&) const = default;
 };
 

@@ -20,12 +20,19 @@ std::string FieldLabel(std::string_view key, const std::string& value) {
   return std::string(key) + "（当前 " + value + "）";
 }
 
+// The proxy list is a file, chosen by a file dialog of its own ("代理列表…").
+std::vector<std::string_view> FormKeys() {
+  std::vector<std::string_view> keys = QuerySettingKeys();
+  std::erase(keys, std::string_view("proxy_file"));
+  return keys;
+}
+
 }  // namespace
 
 std::vector<std::string> SettingsFormArguments(const QuerySettings& current) {
   std::vector<std::string> arguments{"--forms", "--title=查询设置", "--text=留空的项保持当前值",
                                      std::string("--separator=") + kFormSeparator};
-  for (const std::string_view key : QuerySettingKeys()) {
+  for (const std::string_view key : FormKeys()) {
     arguments.push_back("--add-entry=" + FieldLabel(key, FormatQuerySetting(current, key)));
   }
   return arguments;
@@ -34,7 +41,7 @@ std::vector<std::string> SettingsFormArguments(const QuerySettings& current) {
 std::vector<std::pair<std::string, std::string>> SettingsFormAnswer(std::string_view output) {
   if (output.ends_with('\n')) output.remove_suffix(1);
   std::vector<std::pair<std::string, std::string>> given;
-  for (const std::string_view key : QuerySettingKeys()) {
+  for (const std::string_view key : FormKeys()) {
     const std::size_t end = output.find(kFormSeparator);
     const std::string_view value = output.substr(0, end);
     if (!value.empty()) given.emplace_back(key, value);
