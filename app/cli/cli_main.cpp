@@ -41,6 +41,7 @@ double TimeScale() {
 int ExitStatusOf(RunEnd end, bool signalled, const std::vector<ExportRow>& rows) {
   if (signalled || end == RunEnd::stopped) return kExitInterrupted;
   if (end == RunEnd::halted) return kExitHalted;
+  if (end == RunEnd::refused) return kExitProxyUnusable;
   for (const ExportRow& row : rows) {
     if (IsFailedOutcome(row.outcome)) return kExitSomeFailed;
   }
@@ -147,6 +148,11 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
                          .on_halt =
                              [&](const std::string& reason) {
                                progress.Handle(Halted{.reason = reason});
+                             },
+                         .on_egresses =
+                             [&](int working, int cooling, int retired) {
+                               progress.Handle(EgressesChanged{
+                                   .working = working, .cooling = cooling, .retired = retired});
                              },
                          .time_scale = TimeScale()});
     }

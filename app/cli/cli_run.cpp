@@ -25,6 +25,8 @@ RunEnd RunKeywords(std::vector<std::string> keywords, const CliRunOptions& optio
     clock = std::make_unique<os::AcceleratedClock>(options.time_scale);
   }
   os::Desktop desktop(display, *clock);
+  QueryEnvironment environment = ReadQueryEnvironment(options.settings.proxy_file);
+  if (!environment.proxy_problem.empty()) return RunEnd::refused;
   CliKeywordList list(std::move(keywords), options.on_row);
   auto ledger = std::make_shared<QueryRunLedger>();
   ledger->current_run = 1;
@@ -32,7 +34,7 @@ RunEnd RunKeywords(std::vector<std::string> keywords, const CliRunOptions& optio
   const QueryRun run{
       .desktop = desktop,
       .window = QueryRunWindow(list, ledger, 1),
-      .environment = ReadQueryEnvironment(),
+      .environment = std::move(environment),
       .stop = options.stop,
       .options = {.settings = options.settings,
                   .on_cool_down = options.on_cool_down,
@@ -42,6 +44,12 @@ RunEnd RunKeywords(std::vector<std::string> keywords, const CliRunOptions& optio
                         halted = true;
                         if (options.on_halt) {
                           options.on_halt(platform::unicode::Utf16ToUtf8(notice));
+                        }
+                      },
+                  .on_egresses =
+                      [&](const EgressCounts& counts) {
+                        if (options.on_egresses) {
+                          options.on_egresses(counts.working, counts.cooling, counts.retired);
                         }
                       }},
   };

@@ -22,12 +22,16 @@ struct CliRunOptions {
   std::function<void(std::chrono::milliseconds length)> on_cool_down{};
   std::function<void()> on_cool_down_end{};
   std::function<void(const std::string& reason)> on_halt{};
+  // A run over a proxy list: its egresses working, cooling and retired, as they change.
+  std::function<void(int working, int cooling, int retired)> on_egresses{};
   // How much faster than real time the run's pauses and time-outs pass (tests shorten a
   // minute's time-out this way); 1 is real time.
   double time_scale = 1;
 };
 
-enum class RunEnd { finished, stopped, halted };
+// `refused`: the proxy list or a proxy variable cannot be used (said on standard error); nothing
+// was sent.
+enum class RunEnd { finished, stopped, halted, refused };
 
 // Asks the search engine for each keyword (code page 936), in order, on the calling thread,
 // with the run the window uses. Returns when every row is done or at once after a stop; no

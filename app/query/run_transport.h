@@ -32,7 +32,8 @@ class RunTransport {
   // `may_follow` is asked before each redirect is followed, on the request's own thread.
   WebResponse FetchResult(const std::string& address,
                           std::function<bool(std::string_view)> may_follow);
-  // Forgets the cookies the result pages have set, so the next session starts without them.
+  // Forgets the cookies the result pages have set through this transport's proxy (each proxy
+  // has a jar of its own), so the next session starts without them.
   void DropCookies();
 
  private:

@@ -198,8 +198,9 @@ int ConnectProxy::OpenUpstream(const std::string& target, bool& allowed) {
     std::lock_guard lock(mutex_);
     targets_.push_back(target);
   }
-  const std::uint16_t port = LoopbackPort(target);
-  allowed = port != 0;
+  const std::uint16_t asked = LoopbackPort(target);
+  allowed = asked != 0;
+  const std::uint16_t port = options_.divert_port != 0 && allowed ? options_.divert_port : asked;
   if (!allowed) return -1;
   int upstream = ConnectLoopback(port);
   if (upstream < 0) return -1;

@@ -19,6 +19,9 @@ struct ConnectProxyOptions {
   std::optional<std::string> password{};
   // Held back before each piece the client sends is passed on: a far-away proxy.
   std::chrono::milliseconds latency{0};
+  // Every tunnel goes to this loopback port whatever it asked for: an egress that the engine
+  // treats differently (a stand-in engine of its own behind it).
+  std::uint16_t divert_port = 0;
 };
 
 // A small proxy for tests on 127.0.0.1: it answers CONNECT (HTTP or SOCKS5) with a tunnel to a
