@@ -55,7 +55,8 @@ PageReading EngineSession::AskWithRepeats(const std::string& query, int& request
     return give_up_after_failures_ > 0 && failures_in_row_ >= give_up_after_failures_;
   };
   PageReading reading = Ask(query, requests);
-  for (int repeats = 0; NeedsRepeat(reading.verdict) && !run_.stop.stop_requested() && !given_up();) {
+  for (int repeats = 0;
+       NeedsRepeat(reading.verdict) && !run_.stop.stop_requested() && !given_up();) {
     reading = Ask(query, requests);
     if (++repeats == kMostRepeats) break;
     if (NeedsRepeat(reading.verdict) && !given_up()) {

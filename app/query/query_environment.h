@@ -22,9 +22,9 @@ struct QueryEnvironment {
 
 // Reads the home address and its proxy, and trusts the authorities of the PEM file that
 // SHOULU_EXTRA_CA names (in addition to the system's, for both clients). A file that cannot be
-// read or holds no certificate, an unusable proxy variable or proxy list, are reported in one line each on
-// standard error.
-// `proxy_file`, when given, is the proxy list the run spreads its rows over.
+// read or holds no certificate, an unusable proxy variable or proxy list, are reported in one line
+// each on standard error. `proxy_file`, when given, is the proxy list the run spreads its rows
+// over.
 QueryEnvironment ReadQueryEnvironment(std::string_view proxy_file = {});
 
 }  // namespace app

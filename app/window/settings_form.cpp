@@ -117,7 +117,8 @@ bool ChooseProxyList(const std::string& path, const platform::shell::ChildWait& 
   std::fprintf(stderr, "shoulu: %s; the proxy list was not saved\n", refused.c_str());
   if (const std::optional<std::string> zenity = platform::shell::FindProgram("zenity")) {
     if (auto notice = platform::shell::ChildProcess::Start(
-            *zenity, {"--warning", "--title=代理列表", "--no-markup", "--text=未保存：\n" + refused})) {
+            *zenity,
+            {"--warning", "--title=代理列表", "--no-markup", "--text=未保存：\n" + refused})) {
       if (!wait(notice->ended())) notice->terminate();
     }
   }

@@ -208,7 +208,8 @@ std::string ShownProxy(const ProxyServer& server) {
   std::string_view address = server.address;
   std::string shown;
   if (const std::size_t scheme_end = address.find("://"); scheme_end != std::string_view::npos) {
-    if (address.substr(0, scheme_end) != "http") shown = std::string(address.substr(0, scheme_end + 3));
+    if (address.substr(0, scheme_end) != "http")
+      shown = std::string(address.substr(0, scheme_end + 3));
     address.remove_prefix(scheme_end + 3);
   }
   if (server.user) shown += *server.user + ":***@";

@@ -195,9 +195,8 @@ TEST_F(ProgramJournalTest, AFinishedRunComesBackWithThePlainTitleAndMenu) {
   Start();
   EXPECT_EQ(ListRows(), finished);
   EXPECT_EQ(desktop.window_text(window), u"Tarnel软件");
-  EXPECT_THAT(MenuTexts(),
-              ElementsAre(Gbk(u"窗口置顶"), Gbk(u"联系QQ"), Gbk(u"联系旺旺"), Gbk(u"打开官网"),
-                                       Gbk(u"查询设置…"), Gbk(u"代理列表…")));
+  EXPECT_THAT(MenuTexts(), ElementsAre(Gbk(u"窗口置顶"), Gbk(u"联系QQ"), Gbk(u"联系旺旺"),
+                                       Gbk(u"打开官网"), Gbk(u"查询设置…"), Gbk(u"代理列表…")));
 }
 
 TEST_F(ProgramJournalTest, ContinueAsksTheRowsNotAskedAndRetryTheFailedOnesEachRecorded) {

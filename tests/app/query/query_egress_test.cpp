@@ -108,8 +108,8 @@ TEST_F(QueryEgressTest, RowsSpreadOverTheEgressesEachWithItsOwnCookies) {
     return page;
   });
   platform::net::CookieStore::Process().Clear();  // the direct egress's, from earlier tests
-  UseProxyList({Line(open), Line(basic) + ":alice:pa:ss@w0rd",
-                "socks5h://bob:s%40c@" + Line(socks), "direct"});
+  UseProxyList({Line(open), Line(basic) + ":alice:pa:ss@w0rd", "socks5h://bob:s%40c@" + Line(socks),
+                "direct"});
   list.Import(Numbered(24));
   OnStartClick(*controller);
   ASSERT_TRUE(RunToEnd());

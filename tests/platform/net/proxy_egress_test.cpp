@@ -33,17 +33,17 @@ class ProxyEgressTest : public testing::Test {
   // One request of `path` through the egress a proxy list line names; its body, or nullopt
   // when it failed.
   std::optional<std::string> Fetch(const Egress& egress, const std::string& path) {
-    auto session = egress.direct
-                       ? InternetSession::Open("shoulu-test/1.0", InternetAccess::kDirect)
-                       : InternetSession::Open("shoulu-test/1.0", InternetAccess::kProxy,
-                                               egress.proxy);
+    auto session = egress.direct ? InternetSession::Open("shoulu-test/1.0", InternetAccess::kDirect)
+                                 : InternetSession::Open("shoulu-test/1.0", InternetAccess::kProxy,
+                                                         egress.proxy);
     if (!session) return std::nullopt;
     auto connection = session->Connect("127.0.0.1", server.Port());
     auto request = connection->OpenRequest("GET", path, "HTTP/1.1", kSecure);
     if (!request->Send({})) return std::nullopt;
     std::string body;
     std::vector<std::uint8_t> chunk(4096);
-    while (const std::size_t n = request->Read(chunk)) body.append(chunk.begin(), chunk.begin() + n);
+    while (const std::size_t n = request->Read(chunk))
+      body.append(chunk.begin(), chunk.begin() + n);
     return body;
   }
 
@@ -81,8 +81,8 @@ TEST_F(ProxyEgressTest, EveryKindOfProxyCarriesTheRequestWithItsCredentials) {
       {Kind::socks5, "carol", "s:e@c", "socks5://carol:nope@", true, false},
   };
   for (const Case& c : cases) {
-    ConnectProxy proxy(ConnectProxyOptions{
-        .kind = c.kind, .user = c.user, .password = c.password, .latency = {}});
+    ConnectProxy proxy(
+        ConnectProxyOptions{.kind = c.kind, .user = c.user, .password = c.password, .latency = {}});
     ASSERT_TRUE(proxy.Running());
     const std::string address = "127.0.0.1:" + std::to_string(proxy.Port());
     const std::string line = c.url_form ? c.line_tail + address : address + c.line_tail;
