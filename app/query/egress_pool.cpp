@@ -49,6 +49,7 @@ class EgressPool {
   void SetState(std::size_t index, EgressState state);
   // Shows how the egresses stand, or the shortest countdown while all remaining ones cool down.
   void ShowStatus();
+  void ShowStatusHeld();  // with window_mutex_ held
   // A row's result on the window and to the hooks; the next egress may be writing its own.
   QueryRunWindow::RowRead FinishRow(int row, const std::optional<QueryRunWindow::RowResult>& result,
                                     bool counts_as_done, int attempts);
@@ -71,6 +72,7 @@ class EgressPool {
   // never while holding it.
   std::mutex window_mutex_;
   std::u16string shown_notice_;
+  std::u16string left_out_;  // the egresses left out at the start, as the title names them
   bool all_cooling_ = false;
   std::optional<EgressCounts> told_counts_;
 };
@@ -105,6 +107,10 @@ void EgressPool::Retire(std::size_t index, RetiredFor why, std::optional<std::si
 
 void EgressPool::ShowStatus() {
   std::lock_guard window_lock(window_mutex_);
+  ShowStatusHeld();
+}
+
+void EgressPool::ShowStatusHeld() {
   EgressCounts counts;
   std::optional<milliseconds> shortest;
   RunProgress progress;
@@ -138,8 +144,9 @@ void EgressPool::ShowStatus() {
     run_.options.on_cool_down_end();
   }
   all_cooling_ = all_cooling;
-  const std::u16string notice =
-      all_cooling ? CoolDownNotice(std::max(milliseconds(0), *shortest)) : EgressNotice(counts);
+  const std::u16string notice = all_cooling
+                                    ? CoolDownNotice(std::max(milliseconds(0), *shortest))
+                                    : EgressNotice(counts) + left_out_;
   if (notice == shown_notice_) return;
   if (window_.ShowNotice(notice, progress)) shown_notice_ = notice;
 }
@@ -162,9 +169,12 @@ QueryRunWindow::RowRead EgressPool::FinishRow(
                                   .attempts = attempts});
   }
   std::string unused;
-  // The row's own step resets the title to its progress; the status comes back with the next.
+  const QueryRunWindow::RowRead read =
+      window_.FinishRow(row, progress, result, std::nullopt, unused);
+  // The row's own step puts its plain progress in the title; the status goes back over it.
   shown_notice_.clear();
-  return window_.FinishRow(row, progress, result, std::nullopt, unused);
+  ShowStatusHeld();
+  return read;
 }
 
 bool EgressPool::CoolDown(std::size_t index, EngineSession& session) {
@@ -282,21 +292,29 @@ void EgressPool::EgressLoop(std::size_t index) {
 
 void EgressPool::ReportLeftOut() {
   std::string names;
+  std::string first_names;  // the title names three at most
+  int count = 0;
   {
     std::lock_guard lock(mutex_);
     for (const Slot& slot : slots_) {
       if (slot.retired_for != RetiredFor::unreachable) continue;
-      if (!names.empty()) names += ", ";
-      names += slot.egress->shown;
+      const std::string separator = count > 0 ? ", " : "";
+      names += separator + slot.egress->shown;
+      if (count < 3) first_names += separator + slot.egress->shown;
+      ++count;
     }
   }
-  if (names.empty()) return;
+  if (count == 0) return;
   std::fprintf(stderr, "shoulu: left out, the engine cannot be reached through: %s\n",
                names.c_str());
+  std::u16string shown = platform::unicode::Utf8ToUtf16(first_names);
+  if (count > 3) {
+    const std::string more = std::to_string(count);
+    shown += u" 等 " + std::u16string(more.begin(), more.end()) + u" 个";
+  }
   std::lock_guard window_lock(window_mutex_);
-  const std::u16string notice = u"无法连通，已排除：" + platform::unicode::Utf8ToUtf16(names);
-  RunProgress progress{.done = 0, .total = static_cast<int>(rows_.size())};
-  if (window_.ShowNotice(notice, progress)) shown_notice_ = notice;
+  // Kept in the title for the whole run, after the counts.
+  left_out_ = u"（无法连通：" + shown + u"）";
 }
 
 void EgressPool::Halt() {

@@ -19,19 +19,8 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests",
-                                "app", "end_to_end"))
-from search_engine_pages import BAIDUID, home_page, result_page  # noqa: E402
-
-
-def server_script(keywords):
-    lines = ["page /", "header Content-Type: text/html; charset=utf-8",
-             "header Set-Cookie: BAIDUID=%s:FG=1; path=/" % BAIDUID, "body " + home_page()]
-    for n, keyword in enumerate(keywords):
-        lines += ["page /s?wd=" + keyword, "header Content-Type: text/html; charset=utf-8",
-                  "body " + result_page(keyword, "百度为您找到相关结果约%d个" % (n + 1))]
-    lines += ["page *", "status 404", "body not here"]
-    return "\n".join(lines) + "\n"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cli"))
+from cli_bench import server_script  # noqa: E402
 
 
 def start(args, lines=1):

@@ -8,16 +8,6 @@
 namespace platform::net {
 namespace {
 
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), LowerAscii);
-  return lower;
-}
-
 std::string_view Trim(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t\r");
   if (first == std::string_view::npos) return {};
@@ -43,8 +33,8 @@ bool IsPort(std::string_view text) {
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
-  c = LowerAscii(c);
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
 
@@ -147,7 +137,7 @@ std::optional<Egress> MakeEgress(std::string_view scheme, const HostPort& where,
 }
 
 std::optional<Egress> ParseLine(std::string_view line, std::string& reason) {
-  if (Lower(line) == "direct") {
+  if (AsciiLower(line) == "direct") {
     return Egress{.direct = true, .server = {}, .shown = "direct", .proxy = {}};
   }
   if (line.find_first_of(" \t") != std::string_view::npos) {
@@ -156,7 +146,7 @@ std::optional<Egress> ParseLine(std::string_view line, std::string& reason) {
   }
   const std::size_t scheme_end = line.find("://");
   if (scheme_end != std::string_view::npos) {
-    const std::string scheme = Lower(line.substr(0, scheme_end));
+    const std::string scheme = AsciiLower(line.substr(0, scheme_end));
     static constexpr std::array kSchemes = {"http", "https", "socks5", "socks5h"};
     if (std::find(kSchemes.begin(), kSchemes.end(), scheme) == kSchemes.end()) {
       reason = "the scheme is not http, https, socks5 or socks5h";
