@@ -144,9 +144,8 @@ void EgressPool::ShowStatusHeld() {
     run_.options.on_cool_down_end();
   }
   all_cooling_ = all_cooling;
-  const std::u16string notice = all_cooling
-                                    ? CoolDownNotice(std::max(milliseconds(0), *shortest))
-                                    : EgressNotice(counts) + left_out_;
+  const std::u16string notice = all_cooling ? CoolDownNotice(std::max(milliseconds(0), *shortest))
+                                            : EgressNotice(counts) + left_out_;
   if (notice == shown_notice_) return;
   if (window_.ShowNotice(notice, progress)) shown_notice_ = notice;
 }
