@@ -112,9 +112,9 @@ struct Screen {
   os::headless::HeadlessDisplay display{Paced()};
   os::ManualClock clock;
   os::Desktop desktop{display, clock};
-  Ex_Host host;
+  Host host;
   os::Window window;
-  Ex_ListView list;
+  ListView list;
 };
 
 // Heap bytes in use.
@@ -282,7 +282,7 @@ void BM_WorkerWriteAndFollow(benchmark::State& state) {
 
   // Where the time of a pair goes beyond the list's own work, against the same round trip: the
   // host composing and showing the view's area, and the scroll bar showing its new position.
-  const Ex_ListView& list = screen.list;
+  const ListView& list = screen.list;
   const RectF view{list.bounds.x + list.view.x, list.bounds.y + list.view.y, list.view.width,
                    list.view.height};
   double start = ProcessSeconds();

@@ -129,12 +129,12 @@ struct ListRow {
 // that thread through the element's delivery while the caller waits, so a reader never sees an
 // operation of the window's thread half done. A call for a list whose window is gone does
 // nothing and answers what an invalid row gets (0 or the empty text).
-class Ex_ListView : public Ex_Element {
+class ListView : public Element {
  public:
-  Ex_ListView();
-  ~Ex_ListView() override;
+  ListView();
+  ~ListView() override;
 
-  LRESULT HandleMessage(Ex_Element* element, std::uint32_t message, WPARAM wparam,
+  LRESULT HandleMessage(Element* element, std::uint32_t message, WPARAM wparam,
                         LPARAM lparam) override;
   // The scroll bars' change routines.
   virtual void OnHScroll(int position);
@@ -155,14 +155,13 @@ class Ex_ListView : public Ex_Element {
   virtual int HitTest(int x, int y, int* row, int* column, bool want_column);
   virtual void OnKeyDown(WPARAM key, LPARAM key_data);
   // Hook asked first by HandleMessage; any answer but -1 is returned at once.
-  virtual LRESULT OnMessage(Ex_Element* element, std::uint32_t message, WPARAM wparam,
-                            LPARAM lparam);
+  virtual LRESULT OnMessage(Element* element, std::uint32_t message, WPARAM wparam, LPARAM lparam);
   // Hook at the end of UpdateLayout.
   virtual int LayoutChanged(const RectF& inner, const RectF& header, const RectF& body);
 
   // The list's handle, or null when the parent cannot take it.
-  virtual Ex_Element* Create(ElementParent parent, float x, float y, float width, float height,
-                             const ListViewOptions& options = {});
+  virtual Element* Create(ElementParent parent, float x, float y, float width, float height,
+                          const ListViewOptions& options = {});
   // Stores the lists given; the owner keeps them alive.
   virtual void SetImageLists(std::optional<const ImageList*> small = std::nullopt,
                              std::optional<const ImageList*> header = std::nullopt,
@@ -249,8 +248,8 @@ class Ex_ListView : public Ex_Element {
   int header_hidden = 0;
   int style = list_geometry::kStyleReport;
   int grid_lines = 3;
-  Ex_ScrollBar horizontal_bar{};
-  Ex_ScrollBar vertical_bar{};
+  ScrollBar horizontal_bar{};
+  ScrollBar vertical_bar{};
   RectF inner{}, body{}, view{}, header{};
   int horizontal_offset = 0;
   int vertical_offset = 0;

@@ -13,8 +13,8 @@ namespace directui {
 namespace os = platform::os;
 namespace lg = list_geometry;
 
-LRESULT Ex_ListView::HandleMessage(Ex_Element* element, std::uint32_t message, WPARAM wparam,
-                                   LPARAM lparam) {
+LRESULT ListView::HandleMessage(Element* element, std::uint32_t message, WPARAM wparam,
+                                LPARAM lparam) {
   const LRESULT hooked = OnMessage(element, message, wparam, lparam);
   if (hooked != -1) return hooked;
   switch (message) {
@@ -100,17 +100,17 @@ LRESULT Ex_ListView::HandleMessage(Ex_Element* element, std::uint32_t message, W
   return -1;
 }
 
-LRESULT Ex_ListView::OnMessage(Ex_Element*, std::uint32_t, WPARAM, LPARAM) {
+LRESULT ListView::OnMessage(Element*, std::uint32_t, WPARAM, LPARAM) {
   return -1;
 }
 
-int Ex_ListView::LayoutChanged(const RectF&, const RectF&, const RectF&) {
+int ListView::LayoutChanged(const RectF&, const RectF&, const RectF&) {
   return 0;
 }
 
-void Ex_ListView::OnKeyDown(WPARAM, LPARAM) {}
+void ListView::OnKeyDown(WPARAM, LPARAM) {}
 
-void Ex_ListView::OnCreate() {
+void ListView::OnCreate() {
   UpdateLayout();
   CreateScrollBars();
   RecomputeTotalWidth();
@@ -120,7 +120,7 @@ void Ex_ListView::OnCreate() {
   PlaceScrollBars();
 }
 
-void Ex_ListView::OnDestroy() {
+void ListView::OnDestroy() {
   late_rows_.clear();
   late_scroll_ = false;
   background_surface = {};
@@ -141,7 +141,7 @@ void Ex_ListView::OnDestroy() {
   range_update_posted_ = false;
 }
 
-void Ex_ListView::OnSize() {
+void ListView::OnSize() {
   UpdateLayout();
   RecomputeTotalWidth();
   PaintBackground();
@@ -151,7 +151,7 @@ void Ex_ListView::OnSize() {
   UpdateVerticalRange();
 }
 
-void Ex_ListView::OnPrerender() {
+void ListView::OnPrerender() {
   if (single_selection != 0) {
     PaintRow(current_row, true);
     return;
@@ -160,13 +160,13 @@ void Ex_ListView::OnPrerender() {
   ComposeView();
 }
 
-void Ex_ListView::OnColumnsChanged(LPARAM lparam) {
+void ListView::OnColumnsChanged(LPARAM lparam) {
   PaintHeader(false);
   if (lparam == 1) PaintRows(true, true);
   ComposeView();
 }
 
-void Ex_ListView::OnRowsChanged(WPARAM what, int row) {
+void ListView::OnRowsChanged(WPARAM what, int row) {
   if (what == kRowChanged) {
     if (PaintsLate() && InVisibleRange(row)) {
       if (std::find(late_rows_.begin(), late_rows_.end(), row) == late_rows_.end()) {
@@ -190,19 +190,19 @@ void Ex_ListView::OnRowsChanged(WPARAM what, int row) {
   }
 }
 
-void Ex_ListView::OnCleared() {
+void ListView::OnCleared() {
   horizontal_bar.Position(0);
   UpdateVerticalRange();
   PaintRows(false, true);
   ComposeView();
 }
 
-void Ex_ListView::OnScrollTo(int position) {
+void ListView::OnScrollTo(int position) {
   OnVScroll(position);
   vertical_bar.Position(position);
 }
 
-void Ex_ListView::UpdateVerticalRange() {
+void ListView::UpdateVerticalRange() {
   range_update_posted_ = false;
   const bool needed = static_cast<float>(content_height) - view.height > 1e-7f;
   vertical_bar.SetVisible(needed ? 1 : 0);
@@ -224,7 +224,7 @@ void Ex_ListView::UpdateVerticalRange() {
   horizontal_bar.SetWidth(body.width - 2);
 }
 
-void Ex_ListView::OnHScroll(int position) {
+void ListView::OnHScroll(int position) {
   OnWindowThread([&] {
     horizontal_offset = -position;
     ComposeView();
@@ -232,7 +232,7 @@ void Ex_ListView::OnHScroll(int position) {
   });
 }
 
-void Ex_ListView::OnVScroll(int position) {
+void ListView::OnVScroll(int position) {
   OnWindowThread([&] {
     vertical_offset = -position;
     if (PaintsLate()) {
@@ -249,15 +249,15 @@ void Ex_ListView::OnVScroll(int position) {
   });
 }
 
-bool Ex_ListView::PaintsLate() const {
-  return host != nullptr && Ex_RedrawQueue(host->redraw_queue).Paced();
+bool ListView::PaintsLate() const {
+  return host != nullptr && RedrawQueue(host->redraw_queue).Paced();
 }
 
-void Ex_ListView::AskForFrame() {
-  if (host == nullptr || !Ex_RedrawQueue(host->redraw_queue).AddBeforeFrame(this)) PaintLate();
+void ListView::AskForFrame() {
+  if (host == nullptr || !RedrawQueue(host->redraw_queue).AddBeforeFrame(this)) PaintLate();
 }
 
-void Ex_ListView::PaintLate() {
+void ListView::PaintLate() {
   if (painting_late_) return;
   painting_late_ = true;
   if (late_scroll_) {

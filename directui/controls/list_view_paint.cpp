@@ -76,12 +76,12 @@ RectF Intersection(const RectF& a, const RectF& b) {
 
 }  // namespace
 
-const gfx::Font* Ex_ListView::ListFont() const {
+const gfx::Font* ListView::ListFont() const {
   if (own_font) return &*own_font;
   return DefaultFont ? &*DefaultFont : nullptr;
 }
 
-lg::RowLayout Ex_ListView::Layout() const {
+lg::RowLayout ListView::Layout() const {
   return {.style = style,
           .row_height = row_height,
           .item_width = item_width,
@@ -90,15 +90,15 @@ lg::RowLayout Ex_ListView::Layout() const {
           .vertical_offset = vertical_offset};
 }
 
-RectF Ex_ListView::GetRowRect(int row) {
+RectF ListView::GetRowRect(int row) {
   return OnWindowThread([&] { return lg::RowRect(Layout(), row); });
 }
 
-int Ex_ListView::RowFromOffset(int, int y) {
+int ListView::RowFromOffset(int, int y) {
   return OnWindowThread([&] { return lg::RowAtOffset(Layout(), y); });
 }
 
-int Ex_ListView::RowState(int row, std::optional<int> state) {
+int ListView::RowState(int row, std::optional<int> state) {
   return OnWindowThread([&] {
     if (!Valid(row, std::nullopt)) return 0;
     if (state && *state != Row(row).state) {
@@ -111,7 +111,7 @@ int Ex_ListView::RowState(int row, std::optional<int> state) {
 
 // --- layout ---------------------------------------------------------------------------------
 
-void Ex_ListView::UpdateLayout() {
+void ListView::UpdateLayout() {
   OnWindowThread([&] {
     RectF r{0, 0, bounds.width, bounds.height};
     InflateRectF(2, 2, -4, -4, r);
@@ -133,7 +133,7 @@ void Ex_ListView::UpdateLayout() {
   });
 }
 
-void Ex_ListView::CreateScrollBars() {
+void ListView::CreateScrollBars() {
   OnWindowThread([&] {
     horizontal_bar.Create(this, bounds.x, bounds.y, 10, 10,
                           {.orientation = kScrollBarHorizontal, .visible = 0});
@@ -149,7 +149,7 @@ void Ex_ListView::CreateScrollBars() {
   });
 }
 
-void Ex_ListView::PlaceScrollBars() {
+void ListView::PlaceScrollBars() {
   OnWindowThread([&] {
     const RectF& b = body;
     const float corner = static_cast<float>(content_height) - b.height > 1e-7f ? 10.0f : 0.0f;
@@ -169,7 +169,7 @@ void Ex_ListView::PlaceScrollBars() {
 
 // --- surfaces -------------------------------------------------------------------------------
 
-void Ex_ListView::PaintBackground() {
+void ListView::PaintBackground() {
   OnWindowThread([&] {
     const int width = static_cast<int>(bounds.width);
     const int height = static_cast<int>(bounds.height);
@@ -192,7 +192,7 @@ void Ex_ListView::PaintBackground() {
   });
 }
 
-void Ex_ListView::PaintHeader(bool force) {
+void ListView::PaintHeader(bool force) {
   OnWindowThread([&] {
     RectF q{0, 0, header.width, header.height};
     if (static_cast<float>(total_width) - header.width > 1e-7f) {
@@ -242,7 +242,7 @@ void Ex_ListView::PaintHeader(bool force) {
   });
 }
 
-void Ex_ListView::PaintRows(bool recreate, bool paint) {
+void ListView::PaintRows(bool recreate, bool paint) {
   OnWindowThread([&] {
     SettleLate();
     if (recreate) {
@@ -268,7 +268,7 @@ void Ex_ListView::PaintRows(bool recreate, bool paint) {
   });
 }
 
-void Ex_ListView::ComposeView() {
+void ListView::ComposeView() {
   OnWindowThread([&] {
     SettleLate();
     ElementPaintContext context;
@@ -296,7 +296,7 @@ void Ex_ListView::ComposeView() {
 
 // --- rows -----------------------------------------------------------------------------------
 
-void Ex_ListView::PaintRow(int row, bool push) {
+void ListView::PaintRow(int row, bool push) {
   OnWindowThread([&] {
     SettleLate();
     if (!InVisibleRange(row) || !rows_graphics) {
@@ -324,11 +324,11 @@ void Ex_ListView::PaintRow(int row, bool push) {
   });
 }
 
-void Ex_ListView::PushViewArea(const RectF& area) {
+void ListView::PushViewArea(const RectF& area) {
   if (PaintViewArea(area)) PushArea(area);
 }
 
-bool Ex_ListView::PaintViewArea(const RectF& area) {
+bool ListView::PaintViewArea(const RectF& area) {
   if (area.width <= 0 || area.height <= 0) return false;
   ElementPaintContext context;
   if (!BeginElementPaint(this, context, area, false) || context.graphics == nullptr) return false;
@@ -345,18 +345,18 @@ bool Ex_ListView::PaintViewArea(const RectF& area) {
   return true;
 }
 
-void Ex_ListView::PushArea(const RectF& area) {
+void ListView::PushArea(const RectF& area) {
   if (update_flag == 0 || visible == 0 || !host_window) return;
   RectF in_window{area.x + bounds.x, area.y + bounds.y, area.width, area.height};
   host_window.desktop->send_message(host_window.window, EXM_INVALIDATE, 0,
                                     reinterpret_cast<LPARAM>(&in_window));
 }
 
-Argb Ex_ListView::HostFill(int alpha) const {
+Argb ListView::HostFill(int alpha) const {
   return MakeArgb(host != nullptr ? host->background_colour : 0, alpha);
 }
 
-void Ex_ListView::PaintRowContent(gfx::Graphics& g, int row, const RectF& r, bool push) {
+void ListView::PaintRowContent(gfx::Graphics& g, int row, const RectF& r, bool push) {
   ListRow& item = Row(row);
   Argb colour = item.text_colour;
   Argb fill = 0;
@@ -379,7 +379,7 @@ void Ex_ListView::PaintRowContent(gfx::Graphics& g, int row, const RectF& r, boo
   if (push) PaintFocusFrame(g, row, r);
 }
 
-void Ex_ListView::PaintReportCells(gfx::Graphics& g, ListRow& item, const RectF& r, Argb colour) {
+void ListView::PaintReportCells(gfx::Graphics& g, ListRow& item, const RectF& r, Argb colour) {
   const gfx::Font* font = ListFont();
   float x = std::trunc(r.x);
   for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -406,7 +406,7 @@ void Ex_ListView::PaintReportCells(gfx::Graphics& g, ListRow& item, const RectF&
   }
 }
 
-RectF Ex_ListView::FirstCellBox(const ListRow& item, const RectF& r) const {
+RectF ListView::FirstCellBox(const ListRow& item, const RectF& r) const {
   const float width = columns.empty() ? 0.0f : static_cast<float>(columns.front().width);
   RectF box{std::trunc(r.x), r.y, width, r.height};
   InflateRectF(1, 1, -3, -2, box);
@@ -416,13 +416,13 @@ RectF Ex_ListView::FirstCellBox(const ListRow& item, const RectF& r) const {
   return box;
 }
 
-void Ex_ListView::StoreCheckBoxPlace(ListRow& item, const RectF& first_box) const {
+void ListView::StoreCheckBoxPlace(ListRow& item, const RectF& first_box) const {
   const RectF square = CheckBoxSquare(first_box);
   item.check_x = static_cast<int>(square.x + bounds.x + view.x);
   item.check_y = static_cast<int>(square.y + bounds.y + view.y);
 }
 
-void Ex_ListView::PaintCheckBox(gfx::Graphics& g, ListRow& item, RectF& box) {
+void ListView::PaintCheckBox(gfx::Graphics& g, ListRow& item, RectF& box) {
   const RectF state{item.checked != 0 ? 34.0f : 0.0f, 0, kCheckBoxSide, kCheckBoxSide};
   DrawImageRect(g, CheckBoxPicture(), CheckBoxSquare(box), state);
   StoreCheckBoxPlace(item, box);
@@ -430,8 +430,7 @@ void Ex_ListView::PaintCheckBox(gfx::Graphics& g, ListRow& item, RectF& box) {
   box.width -= kCheckBoxRoom;
 }
 
-void Ex_ListView::PaintItem(gfx::Graphics& g, ListRow& item, const RectF& r, Argb colour,
-                            Argb fill) {
+void ListView::PaintItem(gfx::Graphics& g, ListRow& item, const RectF& r, Argb colour, Argb fill) {
   RectF box = r;
   if (style == lg::kStyleIconGrid) InflateRectF(1, 1, -2, -2, box);
   g.set_clip(box);
@@ -453,7 +452,7 @@ void Ex_ListView::PaintItem(gfx::Graphics& g, ListRow& item, const RectF& r, Arg
   DrawTextEffect(g, text_rect, text, font, colour, string_format, kTextEffectNone);
 }
 
-void Ex_ListView::PaintGridLines(gfx::Graphics& g, const RectF& r) {
+void ListView::PaintGridLines(gfx::Graphics& g, const RectF& r) {
   if (style == lg::kStyleReport && (grid_lines & 2) != 0) {
     float x = 0;
     for (const ListColumn& column : columns) {
@@ -467,7 +466,7 @@ void Ex_ListView::PaintGridLines(gfx::Graphics& g, const RectF& r) {
   }
 }
 
-void Ex_ListView::PaintFocusFrame(gfx::Graphics& g, int row, const RectF& r) {
+void ListView::PaintFocusFrame(gfx::Graphics& g, int row, const RectF& r) {
   if (host == nullptr || host->keyboard_focus_element != this || row != current_row ||
       Row(row).state != kRowSelected) {
     return;

@@ -110,7 +110,7 @@ class ProgramJournalTest : public ProgramOn<os::SteadyClock> {
 
   std::vector<std::string> MenuTexts() const {
     std::vector<std::string> texts;
-    for (const directui::MenuItem& item : WindowMenu->items()) {
+    for (const directui::MenuItemRecord& item : WindowMenu->items()) {
       if (item.kind == 0) texts.push_back(directui::WideToAnsi(item.text));
     }
     return texts;
@@ -118,7 +118,7 @@ class ProgramJournalTest : public ProgramOn<os::SteadyClock> {
 
   // Chooses the menu item of this text as a click on it would.
   void ChooseMenuItem(std::u16string_view text) {
-    for (const directui::MenuItem& item : WindowMenu->items()) {
+    for (const directui::MenuItemRecord& item : WindowMenu->items()) {
       if (item.text == text) {
         directui::CallRoutine(item.action.routine);
         return;

@@ -84,7 +84,7 @@ TEST_F(ListDataTest, TotalWidthIsTheBodyUntilTheColumnsAreWiderThenTwelveMore) {
       {"no columns", 359, {}, 355},
   };
   for (const Case& c : cases) {
-    Ex_ListView l;
+    ListView l;
     ASSERT_NE(l.Create(host.window, 0, 0, c.list_width, 200), nullptr);
     for (const int width : c.widths) l.AddColumn("c", {.width = width});
     EXPECT_EQ(l.total_width, c.total) << c.name;
