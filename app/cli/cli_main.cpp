@@ -44,6 +44,7 @@ double TimeScale() {
 int ExitStatusOf(RunEnd end, bool signalled, const std::vector<ExportRow>& rows) {
   if (signalled || end == RunEnd::stopped) return kExitInterrupted;
   if (end == RunEnd::halted) return kExitHalted;
+  if (end == RunEnd::refused) return kExitProxyUnusable;
   for (const ExportRow& row : rows) {
     if (IsFailedOutcome(row.outcome)) return kExitSomeFailed;
     for (const EngineCell& cell : row.more) {
@@ -193,6 +194,11 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
                  const std::string& title = (*engines)[static_cast<std::size_t>(engine)].title;
                  progress.Handle(
                      Halted{.reason = engines->size() > 1 ? title + ": " + reason : reason});
+               },
+           .on_egresses =
+               [&](int working, int cooling, int retired) {
+                 progress.Handle(
+                     EgressesChanged{.working = working, .cooling = cooling, .retired = retired});
                },
            .time_scale = TimeScale()});
     }

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "app/keywords/keyword_export.h"
 #include "app/settings/query_settings.h"
@@ -33,6 +34,7 @@ std::optional<int> ParseCount(std::string_view text) {
 // The flags as written, before they are checked.
 struct Written {
   std::string input, output, format, delay, cooldown, max_blocks, query_template, engines;
+  std::string proxy_file;
   std::string shard = "0/1", progress = "auto";
   bool resume = false, retry_failed = false, quiet = false;
 };
@@ -77,6 +79,12 @@ void Declare(CLI::App& app, Written& w) {
                  "bing or an engine file's name (default: shoulu.ini, else baidu)")
       ->type_name("NAME,...")
       ->default_str("[query] engines");
+  app.add_option("--proxy-file", w.proxy_file,
+                 "Proxy list, one egress a line (host:port, host:port:user:password, "
+                 "scheme://user:password@host:port, [IPv6]:port, direct): the rows are spread "
+                 "over them, each asking one row at a time (default: shoulu.ini, else none)")
+      ->type_name("FILE")
+      ->default_str("[query] proxy_file");
   app.add_flag("--resume", w.resume,
                "Continue the latest run of the same input (same SHA-256): rows with a result "
                "are not asked again");
@@ -125,13 +133,20 @@ std::optional<CliOptions> Check(const Written& w, std::string& error) {
     return std::nullopt;
   }
 
+  // The settings file takes absolute paths only; a flag's is taken from the working folder.
+  std::string proxy_file = w.proxy_file;
+  if (!proxy_file.empty() && !proxy_file.starts_with('/') && !proxy_file.starts_with("~/")) {
+    std::error_code failed;
+    proxy_file = std::filesystem::absolute(proxy_file, failed).string();
+  }
   // Each flag is checked as the settings file's value of its key is.
   const std::pair<const char*, const std::string*> setting_flags[] = {
       {"delay", &w.delay},
       {"cooldown", &w.cooldown},
       {"max_blocks", &w.max_blocks},
       {"template", &w.query_template},
-      {"engines", &w.engines}};
+      {"engines", &w.engines},
+      {"proxy_file", &proxy_file}};
   for (const auto& [key, text] : setting_flags) {
     if (text->empty()) continue;
     QuerySettings probe;

@@ -43,6 +43,7 @@ inline constexpr int kExitUsage = 64;
 inline constexpr int kExitNoInput = 66;
 inline constexpr int kExitCannotCreate = 73;
 inline constexpr int kExitWriteError = 74;
+inline constexpr int kExitProxyUnusable = 78;
 inline constexpr int kExitInterrupted = 130;
 
 // Either the options of a run, or the status to exit with at once: --help and --version print

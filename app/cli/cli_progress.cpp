@@ -84,6 +84,11 @@ std::string ProgressReport::BarLine() const {
   std::string line = head;
   if (rate > 0) line += " " + Clock((total_ - done_) / rate) + " left";
   if (!by_outcome_.empty()) line += "  " + Counts(by_outcome_, " · ");
+  if (egresses_) {
+    line += "  egresses " + std::to_string(egresses_->working) + " working · " +
+            std::to_string(egresses_->cooling) + " cooling · " +
+            std::to_string(egresses_->retired) + " retired";
+  }
   if (cooldown_until_) {
     line += "  cool-down " + Clock(duration<double>(*cooldown_until_ - now_()).count());
   }
@@ -147,6 +152,14 @@ void ProgressReport::Handle(const ProgressEvent& event) {
     cooldown_until_.reset();
     if (view_ == ProgressView::jsonl) Emit("{\"event\":\"cooldown_ended\"}\n");
     Draw(true);
+  } else if (const auto* egresses = std::get_if<EgressesChanged>(&event)) {
+    egresses_ = *egresses;
+    if (view_ == ProgressView::jsonl) {
+      Emit("{\"event\":\"egresses\",\"working\":" + std::to_string(egresses->working) +
+           ",\"cooling\":" + std::to_string(egresses->cooling) +
+           ",\"retired\":" + std::to_string(egresses->retired) + "}\n");
+    }
+    Draw(false);
   } else if (const auto* halted = std::get_if<Halted>(&event)) {
     if (view_ == ProgressView::jsonl) {
       Emit("{\"event\":\"halted\",\"reason\":" + JsonString(halted->reason) + "}\n");

@@ -28,7 +28,14 @@ struct Halted {
 struct Finished {
   int exit_status = 0;
 };
-using ProgressEvent = std::variant<RowDone, CooldownStarted, CooldownEnded, Halted, Finished>;
+// A run over a proxy list: how its egresses stand.
+struct EgressesChanged {
+  int working = 0;
+  int cooling = 0;
+  int retired = 0;
+};
+using ProgressEvent =
+    std::variant<RowDone, CooldownStarted, CooldownEnded, Halted, Finished, EgressesChanged>;
 
 // How progress is shown once "auto" and --quiet are resolved.
 enum class ProgressView {
@@ -72,6 +79,7 @@ class ProgressReport {
   int done_ = 0;
   std::map<RowOutcome, int> by_outcome_;
   std::optional<std::chrono::steady_clock::time_point> cooldown_until_;
+  std::optional<EgressesChanged> egresses_;
   std::optional<std::chrono::steady_clock::time_point> drawn_at_;
   bool bar_shown_ = false;
 };

@@ -60,6 +60,12 @@ class EngineRun {
               const std::lock_guard lock(told);
               options.on_halt(engine, platform::unicode::Utf16ToUtf8(notice));
             },
+        .on_egresses =
+            [&options, &told](const EgressCounts& counts) {
+              if (!options.on_egresses) return;
+              const std::lock_guard lock(told);
+              options.on_egresses(counts.working, counts.cooling, counts.retired);
+            },
     };
     QueryEnvironment engine_environment = environment;
     if (!options.engines.empty()) {
@@ -96,7 +102,8 @@ RunEnd RunKeywords(std::vector<std::string> keywords, const CliRunOptions& optio
     clock = std::make_unique<os::AcceleratedClock>(options.time_scale);
   }
   os::Desktop desktop(display, *clock);
-  const QueryEnvironment environment = ReadQueryEnvironment();
+  const QueryEnvironment environment = ReadQueryEnvironment(options.settings.proxy_file);
+  if (!environment.proxy_problem.empty()) return RunEnd::refused;
   std::mutex told;
   std::atomic<bool> halted{false};
   const int engines = std::max<int>(1, static_cast<int>(options.engines.size()));

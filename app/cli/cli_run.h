@@ -27,12 +27,16 @@ struct CliRunOptions {
   std::function<void(int engine, std::chrono::milliseconds length)> on_cool_down{};
   std::function<void(int engine)> on_cool_down_end{};
   std::function<void(int engine, const std::string& reason)> on_halt{};
+  // A run over a proxy list: its egresses working, cooling and retired, as they change.
+  std::function<void(int working, int cooling, int retired)> on_egresses{};
   // How much faster than real time the run's pauses and time-outs pass (tests shorten a
   // minute's time-out this way); 1 is real time.
   double time_scale = 1;
 };
 
-enum class RunEnd { finished, stopped, halted };
+// `refused`: the proxy list or a proxy variable cannot be used (said on standard error); nothing
+// was sent.
+enum class RunEnd { finished, stopped, halted, refused };
 
 // Asks the search engines for each keyword (code page 936), in order, with the run the window
 // uses: one engine on the calling thread, several each on a thread of its own with its own

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/query/egress_list.h"
 #include "app/query/proxy_environment.h"
 #include "app/search/search_home.h"
 #include "platform/net/internet_session.h"
@@ -25,9 +26,20 @@ void TrustExtraAuthorities() {
 
 }  // namespace
 
-QueryEnvironment ReadQueryEnvironment() {
+QueryEnvironment ReadQueryEnvironment(std::string_view proxy_file) {
   TrustExtraAuthorities();
   std::string home = SearchHomeAddress();
+  if (!proxy_file.empty()) {
+    EgressListRead list = ReadEgressList(std::string(proxy_file));
+    if (!list.problem.empty()) {
+      std::fprintf(stderr, "shoulu: %s; no request is sent until it is mended\n",
+                   list.problem.c_str());
+    }
+    return QueryEnvironment{.home = std::move(home),
+                            .proxy = {},
+                            .proxy_problem = std::move(list.problem),
+                            .egresses = std::move(list.egresses)};
+  }
   ProxyEnvironment proxy = ReadProxyEnvironment(home);
   if (!proxy.problem.empty()) {
     std::fprintf(stderr, "shoulu: %s; no request is sent until it is mended or unset\n",
@@ -35,7 +47,8 @@ QueryEnvironment ReadQueryEnvironment() {
   }
   return QueryEnvironment{.home = std::move(home),
                           .proxy = std::move(proxy.proxy),
-                          .proxy_problem = std::move(proxy.problem)};
+                          .proxy_problem = std::move(proxy.problem),
+                          .egresses = {}};
 }
 
 QueryEnvironment EngineEnvironment(const QueryEnvironment& base, const EngineDescription& engine) {

@@ -2,9 +2,8 @@
 
 #include <cstdio>
 
-#include "app/query/run_pacing.h"
-#include "app/query/run_transport.h"
-#include "app/search/baidu_engine.h"
+#include "app/query/egress_pool.h"
+#include "app/query/engine_session.h"
 #include "platform/os/desktop.h"
 #include "platform/unicode/utf16.h"
 #include "web/pump_wait.h"
@@ -14,9 +13,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-bool NeedsRepeat(PageVerdict verdict) {
-  return verdict == PageVerdict::security || verdict == PageVerdict::no_page;
-}
+}  // namespace
 
 bool IsPage(PageVerdict verdict) {
   return verdict == PageVerdict::count || verdict == PageVerdict::no_count;
@@ -40,61 +37,29 @@ RowOutcome OutcomeOf(PageVerdict verdict) {
   return RowOutcome::no_page;
 }
 
-void Pause(const QueryRun& run, milliseconds length) {
+void PauseRun(const QueryRun& run, milliseconds length) {
   if (length.count() > 0) web::PumpWait(run.desktop, length.count(), {}, run.stop);
 }
+
+namespace {
 
 class RunSteps {
  public:
   explicit RunSteps(const QueryRun& run)
-      : run_(run),
-        window_(run.window),
-        transport_(run.desktop, run.environment.proxy, run.stop),
-        engine_(run.options.make_engine ? run.options.make_engine(run.environment.home)
-                                        : std::make_unique<BaiduEngine>(run.environment.home)),
-        pacing_(run.options.settings, run.options.uniform) {}
+      : run_(run), window_(run.window), session_(run, run.environment.proxy) {}
 
   void Run();
 
  private:
   bool Stopped() const { return run_.stop.stop_requested(); }
-  // An engine without a home page starts every session from its result pages alone.
-  void PrepareSession() {
-    const std::string home = engine_->HomeAddress();
-    engine_->PrepareSession(home.empty() ? WebResponse{}
-                                         : transport_.FetchHome(home, engine_->RequestHeaders()));
-  }
-  PageReading Ask(const std::string& query, int& requests);
-  PageReading AskWithRepeats(const std::string& query, int& requests);
+  void PrepareSession() { session_.Prepare(); }
   bool CoolDown(RunProgress progress);
 
   const QueryRun& run_;
   QueryRunWindow window_;
-  RunTransport transport_;
-  std::unique_ptr<SearchEngine> engine_;
-  RunPacing pacing_;
+  EngineSession session_;
+  RunPacing& pacing_ = session_.pacing();
 };
-
-PageReading RunSteps::Ask(const std::string& query, int& requests) {
-  ++requests;
-  const WebResponse response = transport_.FetchResult(
-      engine_->ResultAddress(query), engine_->FollowCheck(), engine_->RequestHeaders());
-  return engine_->Classify(response);
-}
-
-// The first page, then repeats while it is empty or the security check: the first repeat at
-// once, each later one after a pause, ten at most. The security check still there after them
-// is a block; a block ends the repeats at once.
-PageReading RunSteps::AskWithRepeats(const std::string& query, int& requests) {
-  PageReading reading = Ask(query, requests);
-  for (int repeats = 0; NeedsRepeat(reading.verdict) && !Stopped();) {
-    reading = Ask(query, requests);
-    if (++repeats == kMostRepeats) break;
-    if (NeedsRepeat(reading.verdict)) web::PumpWait(run_.desktop, kRepeatPauseMs, {}, run_.stop);
-  }
-  if (reading.verdict == PageVerdict::security) reading.verdict = PageVerdict::blocked;
-  return reading;
-}
 
 // Waits out a cool-down, its countdown in the title second by second. False when stopped.
 bool RunSteps::CoolDown(RunProgress progress) {
@@ -111,7 +76,7 @@ bool RunSteps::CoolDown(RunProgress progress) {
     // To the next whole second of the countdown.
     const milliseconds step =
         remaining % 1000 == milliseconds(0) ? milliseconds(1000) : remaining % 1000;
-    Pause(run_, step);
+    PauseRun(run_, step);
     if (Stopped()) return false;
   }
   if (run_.options.on_cool_down_end) run_.options.on_cool_down_end();
@@ -136,11 +101,11 @@ void RunSteps::Run() {
     std::optional<QueryRunWindow::RowResult> result;
     bool blocked = false;
     if (read == RowRead::kKeyword) {
-      if (pause_before) Pause(run_, pacing_.NextPause());
+      if (pause_before) PauseRun(run_, pacing_.NextPause());
       if (Stopped()) return;
       pause_before = true;
       const std::string query = ApplyQueryTemplate(run_.options.settings.query_template, keyword);
-      PageReading reading = AskWithRepeats(query, attempts);
+      PageReading reading = session_.AskWithRepeats(query, attempts);
       if (Stopped()) return;
       blocked = reading.verdict == PageVerdict::blocked;
       if (blocked) {
@@ -179,7 +144,7 @@ void RunSteps::Run() {
     }
     if (again) {
       if (!CoolDown(progress)) return;
-      transport_.DropCookies();
+      session_.DropCookies();
       PrepareSession();
       if (Stopped()) return;
       pause_before = false;
@@ -209,7 +174,20 @@ std::u16string HaltNotice(int blocks) {
   return notice + u" 次被拦截，查询已暂停";
 }
 
+std::u16string EgressNotice(const EgressCounts& counts) {
+  const auto number = [](int n) {
+    const std::string digits = std::to_string(n);
+    return std::u16string(digits.begin(), digits.end());
+  };
+  return u"出口 " + number(counts.working) + u"工作/" + number(counts.cooling) + u"冷却/" +
+         number(counts.retired) + u"停用";
+}
+
 void QueryWorker(const QueryRun& run) {
+  if (!run.environment.egresses.empty()) {
+    RunEgressPool(run);
+    return;
+  }
   RunSteps(run).Run();
 }
 

@@ -32,6 +32,14 @@ struct RowReport {
 };
 using RowHook = std::function<void(const RowReport&)>;
 
+// How a run's egresses stand, for a run over a proxy list.
+struct EgressCounts {
+  int working = 0;  // preparing, asking or waiting for a row
+  int cooling = 0;
+  int retired = 0;  // left out at the start or retired since
+  bool operator==(const EgressCounts&) const = default;
+};
+
 // What a run is asked to do, beyond the environment.
 struct QueryRunOptions {
   QuerySettings settings{};
@@ -44,6 +52,8 @@ struct QueryRunOptions {
   std::function<void(std::chrono::milliseconds length)> on_cool_down{};
   std::function<void()> on_cool_down_end{};
   std::function<void(std::u16string_view notice)> on_halt{};
+  // Told when the egresses of a run over a proxy list change state (on one of its threads).
+  std::function<void(const EgressCounts&)> on_egresses{};
   // Draws from [0, 1) for jitter and delay ranges; none: a random engine of the run's own.
   std::function<double()> uniform{};
   // The engine for the run's home address; none: Baidu.
@@ -67,6 +77,14 @@ inline constexpr int kRepeatPauseMs = 1000;
 // The notices a run shows in the title.
 std::u16string CoolDownNotice(std::chrono::milliseconds remaining);
 std::u16string HaltNotice(int blocks);
+// "出口 3工作/1冷却/0停用".
+std::u16string EgressNotice(const EgressCounts& counts);
+
+// Steps every face of a run shares.
+bool IsPage(PageVerdict verdict);
+RowOutcome OutcomeOf(PageVerdict verdict);
+// A pause of the run's clock that a stop ends at once.
+void PauseRun(const QueryRun& run, std::chrono::milliseconds length);
 
 // The thread routine of a run: the engine's home page, then for each of the run's rows the
 // query's result page, repeated while it is empty or the security check, its count written
@@ -76,6 +94,9 @@ std::u16string HaltNotice(int blocks);
 // Without a window: give a QueryListAccess whose OnWindowThread runs the step at once on the
 // caller's thread, a QueryRunWindow over it with a ledger whose current_run is the run's, and
 // call QueryWorker on any thread (a desktop on a headless display gives the clock).
+//
+// With a proxy list (environment.egresses) the rows are spread over the egresses, each with a
+// session of its own on a thread of its own (see RunEgressPool).
 void QueryWorker(const QueryRun& run);
 
 }  // namespace app

@@ -80,7 +80,7 @@ WebResponse RunTransport::FetchResult(const std::string& address,
 }
 
 void RunTransport::DropCookies() {
-  platform::net::CookieStore::Process().Clear();
+  platform::net::CookieStore::ForProxy(proxy_).Clear();
 }
 
 }  // namespace app

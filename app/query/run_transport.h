@@ -34,7 +34,8 @@ class RunTransport {
   WebResponse FetchResult(const std::string& address,
                           std::function<bool(std::string_view)> may_follow,
                           const std::string& headers = {});
-  // Forgets the cookies the result pages have set, so the next session starts without them.
+  // Forgets the cookies the result pages have set through this transport's proxy (each proxy
+  // has a jar of its own), so the next session starts without them.
   void DropCookies();
 
  private:

@@ -20,6 +20,9 @@ struct QuerySettings {
   std::string query_template = "{keyword}";  // UTF-8; "{keyword}" stands for the keyword
   // The engines asked, by their files' names, in the order of their columns.
   std::vector<std::string> engines = {"baidu"};
+  // The proxy list the run spreads its rows over, an absolute path or "~/…"; empty: none, the
+  // machine's own address or the proxy variables' proxy.
+  std::string proxy_file{};
   bool operator==(const QuerySettings&) const = default;
 };
 

@@ -126,6 +126,16 @@ const Key kKeys[] = {
        for (const std::string& name : s.engines) text += (text.empty() ? "" : ",") + name;
        return text;
      }},
+    {"proxy_file",
+     [](QuerySettings& s, std::string_view v) -> std::optional<std::string> {
+       v = Trim(v);
+       if (!v.empty() && !v.starts_with('/') && !v.starts_with("~/")) {
+         return "is not an absolute path (or one starting with ~/)";
+       }
+       s.proxy_file = v;
+       return std::nullopt;
+     },
+     [](const QuerySettings& s) { return s.proxy_file; }},
 };
 
 const Key* FindKey(std::string_view name) {

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/query/egress_list.h"
 #include "app/settings/settings_file.h"
 #include "app/startup/globals.h"
 #include "platform/shell/child_process.h"
+#include "platform/shell/file_dialog.h"
 #include "platform/shell/program_search.h"
 
 namespace app {
@@ -20,10 +22,12 @@ std::string FieldLabel(std::string_view key, const std::string& value) {
   return std::string(key) + "（当前 " + value + "）";
 }
 
-// The keys the form has a field for; the engines are chosen in the file.
+// The keys the form has a field for: the engines are chosen in the file, and the proxy list is a
+// file chosen by a file dialog of its own ("代理列表…").
 std::vector<std::string_view> FormKeys() {
   std::vector<std::string_view> keys = QuerySettingKeys();
-  std::erase(keys, "engines");
+  std::erase(keys, std::string_view("engines"));
+  std::erase(keys, std::string_view("proxy_file"));
   return keys;
 }
 
@@ -90,6 +94,42 @@ bool EditQuerySettings(const std::string& path, const platform::shell::ChildWait
     }
   }
   return written;
+}
+
+bool ChooseProxyList(const std::string& path, const platform::shell::ChildWait& wait) {
+  const QuerySettings current = ReadQuerySettings(path, [](const std::string&) {});
+  std::string folder;
+  if (const std::size_t slash = current.proxy_file.rfind('/'); slash != std::string::npos) {
+    folder = current.proxy_file.substr(0, slash);
+  }
+  const std::optional<std::string> chosen = platform::shell::ShowOpenFileDialog(
+      {.title = "代理列表",
+       .filters = {{.name = "代理列表", .patterns = {"*.txt", "*.list"}},
+                   {.name = "所有文件", .patterns = {"*"}}},
+       .initial_folder = folder},
+      wait);
+  if (!chosen) return false;
+  const EgressListRead list = ReadEgressList(*chosen);
+  std::string refused = list.problem;
+  std::string error;
+  if (refused.empty() && !WriteQuerySettings(path, {{"proxy_file", *chosen}}, error)) {
+    refused = path + ": " + error;
+  }
+  if (refused.empty()) return true;
+  std::fprintf(stderr, "shoulu: %s; the proxy list was not saved\n", refused.c_str());
+  if (const std::optional<std::string> zenity = platform::shell::FindProgram("zenity")) {
+    if (auto notice = platform::shell::ChildProcess::Start(
+            *zenity,
+            {"--warning", "--title=代理列表", "--no-markup", "--text=未保存：\n" + refused})) {
+      if (!wait(notice->ended())) notice->terminate();
+    }
+  }
+  return false;
+}
+
+void OnProxyListItem() {
+  if (ProgramDesktop == nullptr) return;
+  ChooseProxyList(SettingsFilePath(), platform::shell::ModalMessageWait(*ProgramDesktop));
 }
 
 void OnQuerySettingsItem() {

@@ -29,4 +29,12 @@ bool EditQuerySettings(const std::string& path, const platform::shell::ChildWait
 // "查询设置…": the form for the program's settings file, the window kept painting meanwhile.
 void OnQuerySettingsItem();
 
+// Asks for a proxy list with the desktop's file dialog and saves it as proxy_file in the
+// settings file at `path`. A list that cannot be used (a bad line, no egress) is not saved; the
+// person is told why, never shown the lines themselves. True when saved.
+bool ChooseProxyList(const std::string& path, const platform::shell::ChildWait& wait);
+
+// "代理列表…": ChooseProxyList for the program's settings file.
+void OnProxyListItem();
+
 }  // namespace app

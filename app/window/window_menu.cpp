@@ -82,6 +82,8 @@ void RebuildWindowMenu(std::string_view text, std::span<const std::uint8_t> icon
   AddCommand(WideToAnsi(u"打开官网"), MenuIcon(MenuIconId::open_site), OnOpenSiteItem);
   AddSeparator();
   AddCommand(WideToAnsi(u"查询设置…"), {}, OnQuerySettingsItem);
+  AddSeparator();
+  AddCommand(WideToAnsi(u"代理列表…"), {}, OnProxyListItem);
 }
 
 void OfferRunMenuItems(bool offered) {

@@ -14,7 +14,8 @@ enum class MenuIconId { top_most, contact_qq, contact_wangwang, open_site, not_t
 std::span<const std::uint8_t> MenuIcon(MenuIconId icon);
 
 // Refills WindowMenu: the given first item, then (once offered) "继续查询" and "重查失败行",
-// then "联系QQ", "联系旺旺", "打开官网" and "查询设置…", with a separator between each two.
+// then "联系QQ", "联系旺旺", "打开官网", "查询设置…" and "代理列表…", with a separator between
+// each two.
 void RebuildWindowMenu(std::string_view text, std::span<const std::uint8_t> icon,
                        directui::Routine handler);
 

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <memory>
 
 namespace platform::net {
 namespace {
@@ -95,6 +97,18 @@ std::optional<std::int64_t> ParseMaxAge(std::string_view text) {
 CookieStore& CookieStore::Process() {
   static CookieStore store;
   return store;
+}
+
+CookieStore& CookieStore::ForProxy(std::string_view proxy) {
+  if (proxy.empty()) return Process();
+  static std::mutex mutex;
+  static std::map<std::string, std::unique_ptr<CookieStore>, std::less<>> jars;
+  std::lock_guard lock(mutex);
+  auto found = jars.find(proxy);
+  if (found == jars.end()) {
+    found = jars.emplace(std::string(proxy), std::make_unique<CookieStore>()).first;
+  }
+  return *found->second;
 }
 
 bool CookieStore::Receive(const CookieOrigin& origin, std::string_view set_cookie) {

@@ -16,11 +16,16 @@ struct CookieOrigin {
   std::string path = "/";
 };
 
-// The cookies of the process, shared by every internet session: what responses set and what
-// SetCookie stores, sent back to the hosts and paths they belong to until they expire.
+// A cookie jar: what responses set and what SetCookie stores, sent back to the hosts and paths
+// they belong to until they expire. The process's jar serves every direct session; each proxy
+// has a jar of its own, so that requests leaving through different egresses never share a
+// session with the engine.
 class CookieStore {
  public:
   static CookieStore& Process();
+  // The jar of the sessions that leave through `proxy` (a session's proxy text, as given);
+  // Process() for an empty one. It lives as long as the process.
+  static CookieStore& ForProxy(std::string_view proxy);
 
   // A Set-Cookie value ("name=value; Path=/; Domain=...; Expires=...; Max-Age=...; Secure")
   // received from `origin`. False when it is refused (no name and no value, a domain the host

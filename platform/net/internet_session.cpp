@@ -313,6 +313,7 @@ std::unique_ptr<InternetSession> InternetSession::Open(std::string_view agent,
   if (access != InternetAccess::kProxy) return session;
   session->proxies_ = ProxyList::Parse(proxy);
   if (!session->proxies_) return nullptr;
+  session->proxy_text_ = proxy;
   return session;
 }
 
@@ -377,9 +378,10 @@ bool InternetRequest::Send(std::string_view headers, std::span<const std::uint8_
   final_url_.clear();
   redirects_.clear();
   failure_ = TransferFailure::kOther;
-  auto lease = TransferPool::Process().Take();
+  auto lease = TransferPool::Process().Take(session_.ProxyText());
   if (!lease) return false;
   const bool use_store = (flags_ & kInternetFlagNoCookies) == 0;
+  CookieStore& store = CookieStore::ForProxy(session_.ProxyText());
   std::vector<std::string> lines = SendableHeaderLines(headers);
   std::string url = url_;
   std::string verb = verb_;
@@ -400,7 +402,7 @@ bool InternetRequest::Send(std::string_view headers, std::span<const std::uint8_
         .version = version_,
         .body = payload,
         .lines = &lines,
-        .cookies = use_store ? CookieStore::Process().CookiesFor(*origin) : std::string(),
+        .cookies = use_store ? store.CookiesFor(*origin) : std::string(),
     };
     exchange = Exchange{};
     if (!Perform(*lease, request, stop, exchange)) {
@@ -409,9 +411,7 @@ bool InternetRequest::Send(std::string_view headers, std::span<const std::uint8_
     }
     final_url_ = url;
     if (use_store) {
-      for (const std::string& set_cookie : exchange.set_cookies) {
-        CookieStore::Process().Receive(*origin, set_cookie);
-      }
+      for (const std::string& set_cookie : exchange.set_cookies) store.Receive(*origin, set_cookie);
     }
     if ((flags_ & kInternetFlagNoAutoRedirect) != 0 || !IsRedirect(exchange.status) ||
         exchange.redirect_url.empty() || hop == kMostRedirects) {

@@ -37,8 +37,9 @@ enum class TransferFailure { kNone, kConnect, kTls, kTooLarge, kStopped, kOther 
 
 // The root of a chain session → connection → request, each closed by its destruction. Later
 // objects keep what they need of earlier ones, so the order of closing is free.
-// Every request of the process shares one cookie store (CookieStore::Process()) and one cache
-// of kept-alive connections.
+// The requests of every direct session share one cookie store (CookieStore::Process()); those
+// of a proxied session share the proxy's (CookieStore::ForProxy), and prefer the kept-alive
+// connections their proxy's last requests left.
 class InternetSession {
  public:
   // `proxy` for kProxy is a proxy list (ProxyList): one address for every scheme, or
@@ -57,10 +58,13 @@ class InternetSession {
   // The proxy server for a scheme; null for a direct connection or a refused scheme.
   const ProxyServer* ProxyServerFor(std::string_view scheme) const;
   bool Proxied() const { return access_ == InternetAccess::kProxy; }
+  // The proxy text the session was opened with; empty for a direct one.
+  const std::string& ProxyText() const { return proxy_text_; }
 
  private:
   InternetSession() = default;
   std::string agent_;
+  std::string proxy_text_;
   InternetAccess access_ = InternetAccess::kDirect;
   std::optional<ProxyList> proxies_;
 };

@@ -27,17 +27,15 @@ bool Fail(std::string* problem, std::string reason) {
   return false;
 }
 
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+}  // namespace
 
-std::string Lower(std::string_view text) {
+std::string AsciiLower(std::string_view text) {
   std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), LowerAscii);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
   return lower;
 }
-
-}  // namespace
 
 std::optional<ProxyServer> ParseProxyAddress(std::string_view text, std::string* problem) {
   if (text.empty()) {
@@ -57,7 +55,7 @@ std::optional<ProxyServer> ParseProxyAddress(std::string_view text, std::string*
     Fail(problem, "it is not an address (an \"@\" of a password is written %40)");
     return std::nullopt;
   }
-  const std::string scheme = Lower(Part(url.get(), CURLUPART_SCHEME).value_or(""));
+  const std::string scheme = AsciiLower(Part(url.get(), CURLUPART_SCHEME).value_or(""));
   static constexpr std::array kSchemes = {"http",    "https",  "socks4",
                                           "socks4a", "socks5", "socks5h"};
   if (std::find(kSchemes.begin(), kSchemes.end(), scheme) == kSchemes.end()) {
@@ -91,7 +89,7 @@ std::optional<ProxyList> ProxyList::Parse(std::string_view text, std::string* pr
     std::string scheme;
     const std::size_t equals = entry.find('=');
     if (equals != std::string_view::npos) {
-      const std::string before = Lower(entry.substr(0, equals));
+      const std::string before = AsciiLower(entry.substr(0, equals));
       if (before == "http" || before == "https") {
         scheme = before;
         entry.remove_prefix(equals + 1);

@@ -18,6 +18,9 @@ struct ProxyServer {
   bool operator==(const ProxyServer&) const = default;
 };
 
+// ASCII letters in lower case, everything else as it is: for schemes and keywords.
+std::string AsciiLower(std::string_view text);
+
 // Reads one proxy address with libcurl's URL parser: "host:port" (an http proxy) or
 // "scheme://[user[:password]@]host[:port][/]" with the scheme http, https, socks4, socks4a,
 // socks5 or socks5h. Characters of a user or password that an address cannot hold ("@", "/",

@@ -2,10 +2,14 @@
 
 #include "platform/net/curl_runtime.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace platform::net {
 namespace {
 
-constexpr std::size_t kMostIdlePairs = 8;
+// One per egress of a run of many proxies, with room to spare.
+constexpr std::size_t kMostIdlePairs = 72;
 
 }  // namespace
 
@@ -25,17 +29,22 @@ TransferPool::TransferPool() {
   CurlRuntime::Get();
 }
 
-std::unique_ptr<TransferPool::Lease> TransferPool::Take() {
+std::unique_ptr<TransferPool::Lease> TransferPool::Take(std::string_view route) {
   if (!CurlRuntime::Get().Ready()) return nullptr;
   {
     std::lock_guard lock(mutex_);
     if (!idle_.empty()) {
-      auto pair = std::move(idle_.back());
-      idle_.pop_back();
+      auto same = std::find_if(idle_.rbegin(), idle_.rend(),
+                               [&](const auto& pair) { return pair->route == route; });
+      auto taken = same != idle_.rend() ? std::prev(same.base()) : std::prev(idle_.end());
+      auto pair = std::move(*taken);
+      idle_.erase(taken);
+      pair->route = route;
       return std::make_unique<Lease>(*this, std::move(pair));
     }
   }
   auto pair = std::make_unique<TransferPair>();
+  pair->route = route;
   pair->multi = curl_multi_init();
   pair->easy = curl_easy_init();
   if (pair->multi == nullptr || pair->easy == nullptr) return nullptr;

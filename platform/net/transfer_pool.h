@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::net {
@@ -13,6 +15,7 @@ namespace platform::net {
 struct TransferPair {
   CURLM* multi = nullptr;
   CURL* easy = nullptr;
+  std::string route;  // the proxy text of its last request; empty: direct
   TransferPair() = default;
   ~TransferPair();
   TransferPair(const TransferPair&) = delete;
@@ -20,7 +23,9 @@ struct TransferPair {
 };
 
 // The idle pairs of the process, most recently used first. One request uses a pair at a time;
-// idle ones beyond a few are closed with their connections.
+// idle ones beyond a few are closed with their connections. A request takes the pair its route
+// (its proxy) used last when there is one idle, so each egress keeps its own connection alive
+// while several run side by side.
 class TransferPool {
  public:
   class Lease {
@@ -42,7 +47,7 @@ class TransferPool {
 
   static TransferPool& Process();
   // Null when libcurl cannot make handles.
-  std::unique_ptr<Lease> Take();
+  std::unique_ptr<Lease> Take(std::string_view route = {});
 
  private:
   TransferPool();

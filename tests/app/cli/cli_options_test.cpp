@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,23 @@ TEST(CliOptions, RunSettingsStayEmptyUnlessGiven) {
   EXPECT_EQ(o.shard.index, 2);
   EXPECT_EQ(o.shard.count, 5);
   EXPECT_EQ(o.progress, ProgressMode::jsonl);
+}
+
+// A relative proxy list is taken from the working folder, as the settings file cannot be.
+TEST(CliOptions, AProxyListFlagBecomesAWholePath) {
+  const std::string here = std::filesystem::current_path().string();
+  const struct {
+    const char* given;
+    std::string taken;
+  } cases[] = {{"proxies.txt", here + "/proxies.txt"},
+               {"/etc/shoulu/proxies.txt", "/etc/shoulu/proxies.txt"},
+               {"~/proxies.txt", "~/proxies.txt"}};
+  for (const auto& c : cases) {
+    const ParsedArguments parsed = Parse({"--input", "k.txt", "--proxy-file", c.given});
+    ASSERT_TRUE(parsed.options) << c.given;
+    using Setting = std::pair<std::string, std::string>;
+    EXPECT_THAT(parsed.options->settings, ::testing::ElementsAre(Setting{"proxy_file", c.taken}));
+  }
 }
 
 TEST(CliOptions, ValuesParseOnlyWhenWhole) {

@@ -660,14 +660,112 @@ class EngineBlockTest(SogouTest):
         self.assertIn("搜狗: 连续 2 次被拦截", err)
 
 
+class Proxies:
+    """Local proxies (shoulu_test_proxy_serve) in front of the test server."""
+
+    def __init__(self, *args):
+        self.process = subprocess.Popen([OPTIONS.proxies, *args], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        count = int(args[args.index("--count") + 1]) if "--count" in args else 1
+        ready, _, _ = select.select([self.process.stdout], [], [], 30)
+        if not ready:
+            raise RuntimeError("the proxies did not start")
+        # Every port comes in one write.
+        self.ports = [int(self.process.stdout.readline()) for _ in range(count)]
+
+    def stop(self):
+        """Ends the proxies; answers their report: tunnels per port."""
+        self.process.stdin.close()
+        self.process.wait(10)
+        err = self.process.stderr.read()
+        self.process.stdout.close()
+        self.process.stderr.close()
+        tunnels = {}
+        for line in err.decode().splitlines():
+            port, _, count, _, failures = line.split()
+            tunnels[int(port)] = (int(count), int(failures))
+        return tunnels
+
+
+class ProxyListTest(CliTest):
+    rows = numbered_rows(12)
+    PASSWORD = "pa:ss@w0rd"
+
+    def write_list(self, lines):
+        with open(self.path("proxies.txt"), "w", encoding="utf-8") as out:
+            out.write("# rented\n" + "".join(line + "\n" for line in lines))
+
+    def journal_bytes(self):
+        folder = os.path.join(self.engine.state, "shoulu")
+        data = b""
+        for name in os.listdir(folder):
+            with open(os.path.join(folder, name), "rb") as f:
+                data += f.read()
+        return data
+
+    def test_rows_spread_over_the_egresses_and_no_password_is_ever_shown(self):
+        basic = Proxies("--count", "2", "--user", "alice", "--password", self.PASSWORD)
+        socks = Proxies("--socks5", "--user", "bob", "--password", "s@cret")
+        try:
+            self.write_list(["127.0.0.1:%d:alice:%s" % (basic.ports[0], self.PASSWORD),
+                             "http://alice:pa%%3Ass%%40w0rd@127.0.0.1:%d" % basic.ports[1],
+                             "socks5h://bob:s@cret@127.0.0.1:%d" % socks.ports[0],
+                             "127.0.0.1:1:carol:hunter2"])
+            for progress in ("jsonl", "bar"):
+                status, out, err = self.run_program("--input", self.input, "--format", "jsonl",
+                                                    "--proxy-file", "proxies.txt",
+                                                    "--progress", progress)
+                self.assertEqual(status, 0, err)
+                records = [json.loads(line) for line in out.decode().splitlines()]
+                self.assertEqual([r["id"] for r in records], list(range(1, 13)))
+                self.assertEqual([r["count"] for r in records], [1000 + i for i in range(1, 13)])
+                self.assertIn("carol:***@127.0.0.1:1", err)
+                for secret in (self.PASSWORD, "pa%3Ass", "s@cret", "hunter2"):
+                    self.assertNotIn(secret, err)
+                    self.assertNotIn(secret.encode(), out)
+                    self.assertNotIn(secret.encode(), self.journal_bytes())
+            events = [json.loads(line) for line in err.splitlines() if line.startswith("{")]
+            self.assertEqual(events, [], "the bar run prints no JSON")
+        finally:
+            tunnels = {**basic.stop(), **socks.stop()}
+        for port, (count, failures) in tunnels.items():
+            self.assertGreater(count, 0, "egress %d carried nothing" % port)
+            self.assertEqual(failures, 0)
+
+    def test_a_list_without_a_reachable_egress_halts_with_status_3(self):
+        self.write_list(["127.0.0.1:1", "socks5://127.0.0.1:1"])
+        status, out, err = self.run_program("--input", self.input, "--format", "jsonl",
+                                            "--proxy-file", "proxies.txt", "--progress", "jsonl")
+        self.assertEqual(status, 3, err)
+        self.assertEqual(out, b"", "rows never asked are left out")
+        self.assertEqual(self.engine.asked_keywords(), [])
+        events = [json.loads(line) for line in err.splitlines() if line.startswith("{")]
+        egresses = [e for e in events if e["event"] == "egresses"]
+        self.assertEqual(egresses[-1], {"event": "egresses", "working": 0, "cooling": 0,
+                                        "retired": 2})
+        self.assertEqual([e["event"] for e in events[-2:]], ["halted", "finished"])
+
+    def test_a_bad_line_sends_nothing_and_exits_78(self):
+        self.write_list(["127.0.0.1:8080", "127.0.0.1:80:dave", "ftp://dave:hunter2@h:21"])
+        status, out, err = self.run_program("--input", self.input, "--format", "jsonl",
+                                            "--proxy-file", "proxies.txt")
+        self.assertEqual(status, 78, err)
+        self.assertIn("line 3: ", err)
+        self.assertIn("line 4: ", err)
+        self.assertNotIn("hunter2", err)
+        self.assertEqual(out, b"")
+        self.assertEqual(self.engine.asked_keywords(), [])
+
+
 def main():
     global OPTIONS
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--server", required=True)
     parser.add_argument("--read-xlsx", required=True)
+    parser.add_argument("--proxies", required=True)
     OPTIONS, rest = parser.parse_known_args()
-    for name in ("program", "server", "read_xlsx"):
+    for name in ("program", "server", "read_xlsx", "proxies"):
         setattr(OPTIONS, name, os.path.abspath(getattr(OPTIONS, name)))
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
 

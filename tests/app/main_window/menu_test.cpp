@@ -96,7 +96,9 @@ std::vector<ItemSeen> ExpectedMenu(std::u16string_view first, MenuIconId first_i
           {"", 1, {}},
           {Gbk(u"打开官网"), 0, Icon(MenuIconId::open_site)},
           {"", 1, {}},
-          {Gbk(u"查询设置…"), 0, {}}};
+          {Gbk(u"查询设置…"), 0, {}},
+          {"", 1, {}},
+          {Gbk(u"代理列表…"), 0, {}}};
 }
 
 MATCHER_P(SameItems, expected, "") {

@@ -178,14 +178,14 @@ TEST_F(ProgramJournalTest, TheLatestRunComesBackAsItWasAndTheTitleSaysItIsUnfini
   EXPECT_EQ(ListRows(), kUnfinished);
   // Two rows have a result of seven: two not asked, three failed.
   EXPECT_EQ(desktop.window_text(window), u"Tarnel软件 — 上次查询未完成：2/7");
-  EXPECT_THAT(MenuTexts(),
-              ElementsAre(Gbk(u"窗口置顶"), Gbk(u"继续查询"), Gbk(u"重查失败行"), Gbk(u"联系QQ"),
-                          Gbk(u"联系旺旺"), Gbk(u"打开官网"), Gbk(u"查询设置…")));
+  EXPECT_THAT(MenuTexts(), ElementsAre(Gbk(u"窗口置顶"), Gbk(u"继续查询"), Gbk(u"重查失败行"),
+                                       Gbk(u"联系QQ"), Gbk(u"联系旺旺"), Gbk(u"打开官网"),
+                                       Gbk(u"查询设置…"), Gbk(u"代理列表…")));
   // The run items stay when the first item changes.
   OnTopMostItem();
-  EXPECT_THAT(MenuTexts(),
-              ElementsAre(Gbk(u"取消置顶"), Gbk(u"继续查询"), Gbk(u"重查失败行"), Gbk(u"联系QQ"),
-                          Gbk(u"联系旺旺"), Gbk(u"打开官网"), Gbk(u"查询设置…")));
+  EXPECT_THAT(MenuTexts(), ElementsAre(Gbk(u"取消置顶"), Gbk(u"继续查询"), Gbk(u"重查失败行"),
+                                       Gbk(u"联系QQ"), Gbk(u"联系旺旺"), Gbk(u"打开官网"),
+                                       Gbk(u"查询设置…"), Gbk(u"代理列表…")));
 }
 
 TEST_F(ProgramJournalTest, AFinishedRunComesBackWithThePlainTitleAndMenu) {
@@ -196,7 +196,7 @@ TEST_F(ProgramJournalTest, AFinishedRunComesBackWithThePlainTitleAndMenu) {
   EXPECT_EQ(ListRows(), finished);
   EXPECT_EQ(desktop.window_text(window), u"Tarnel软件");
   EXPECT_THAT(MenuTexts(), ElementsAre(Gbk(u"窗口置顶"), Gbk(u"联系QQ"), Gbk(u"联系旺旺"),
-                                       Gbk(u"打开官网"), Gbk(u"查询设置…")));
+                                       Gbk(u"打开官网"), Gbk(u"查询设置…"), Gbk(u"代理列表…")));
 }
 
 TEST_F(ProgramJournalTest, ContinueAsksTheRowsNotAskedAndRetryTheFailedOnesEachRecorded) {

@@ -46,6 +46,9 @@ TEST(QuerySettingsFile, TakesEveryValueTheKeysAllow) {
       {"delay = 0", {}},
       {"template = site:{keyword}", {.query_template = "site:{keyword}"}},
       {"template = \"{keyword}\" 收录", {.query_template = "\"{keyword}\" 收录"}},
+      {"proxy_file = /srv/proxies.txt", {.proxy_file = "/srv/proxies.txt"}},
+      {"proxy_file = ~/proxies.txt", {.proxy_file = "~/proxies.txt"}},
+      {"proxy_file =", {}},
   };
   const TempFolder folder;
   for (const Case& c : cases) {
@@ -86,6 +89,15 @@ TEST(QuerySettingsFile, ReportsBadValuesAndUnknownKeysAndKeepsTheirDefaults) {
   const Read mixed = ReadText(folder, "[query]\ncooldown = -1\ndelay = 1-2\nmax_blocks = 2x\n");
   EXPECT_EQ(mixed.settings, (QuerySettings{.delay = {.low_s = 1, .high_s = 2}}));
   EXPECT_EQ(mixed.report.size(), 2u);
+}
+
+// The settings file has no working folder: a proxy list is named by a whole path.
+TEST(QuerySettingsFile, AProxyListNamedByARelativePathIsReported) {
+  const TempFolder folder;
+  const Read read = ReadText(folder, "[query]\nproxy_file = proxies.txt\n");
+  EXPECT_EQ(read.settings, QuerySettings{});
+  ASSERT_EQ(read.report.size(), 1u);
+  EXPECT_THAT(read.report[0], HasSubstr("proxy_file = \"proxies.txt\" is not an absolute path"));
 }
 
 TEST(QuerySettingsFile, AMissingFileIsTheDefaultsAndABrokenOneIsSaidOnce) {

@@ -95,5 +95,32 @@ TEST_F(SettingsFormTest, ACancelledOrEmptyFormChangesNothing) {
   }
 }
 
+// The chosen proxy list is saved when every line is an egress; a list with a bad line is not,
+// and the warning names the line without quoting it.
+TEST_F(SettingsFormTest, AChosenProxyListIsSavedOnlyWhenUsable) {
+  const std::string good = folder / "good.txt";
+  const std::string bad = folder / "bad.txt";
+  WriteFile(good, "# mine\n127.0.0.1:8080:alice:pa:ss\ndirect\n");
+  WriteFile(bad, "127.0.0.1:8080\nhost:80:erin\n");
+  stubs.Add("zenity", {.answer = bad});
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(ChooseProxyList(path, platform::shell::BlockingWait()));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_THAT(said, HasSubstr("line 2: "));
+  EXPECT_EQ(said.find("erin"), std::string::npos) << said;
+  const auto warning = stubs.Arguments("zenity").value_or(std::vector<std::string>{});
+  ASSERT_FALSE(warning.empty());
+  EXPECT_EQ(warning[0], "--warning");
+  EXPECT_EQ(Settings().proxy_file, "");
+
+  stubs.Add("zenity", {.answer = good});
+  EXPECT_TRUE(ChooseProxyList(path, platform::shell::BlockingWait()));
+  EXPECT_EQ(Settings().proxy_file, good);
+  EXPECT_EQ(Settings().cooldown_s, 120) << "the other keys are kept";
+  const auto dialog = stubs.Arguments("zenity").value_or(std::vector<std::string>{});
+  ASSERT_FALSE(dialog.empty());
+  EXPECT_EQ(dialog[0], "--file-selection");
+}
+
 }  // namespace
 }  // namespace app
