@@ -249,6 +249,8 @@ void BM_WorkerWriteAndFollow(benchmark::State& state) {
   double took = 0;
   std::int64_t pairs = 0;
   std::int64_t presents = 0;
+  const int painted_before = screen.list.rows_painted;
+  const int measured_before = screen.list.texts_measured;
   for (auto _ : state) {
     if (next + kCalls > kRows) {
       screen.list.EnsureVisible(1);
@@ -279,6 +281,11 @@ void BM_WorkerWriteAndFollow(benchmark::State& state) {
   state.counters["frames_per_1000_rows"] = static_cast<double>(presents) * 1000.0 / pairs;
   state.counters["round_trip_us"] = round_trip * 1e6;
   state.counters["pair_us"] = took / static_cast<double>(pairs) * 1e6;
+  // What a row written and followed costs the list: rows painted and cell texts laid out.
+  state.counters["rows_painted_per_row"] =
+      static_cast<double>(screen.list.rows_painted - painted_before) / static_cast<double>(pairs);
+  state.counters["texts_measured_per_row"] =
+      static_cast<double>(screen.list.texts_measured - measured_before) / static_cast<double>(pairs);
 
   // Where the time of a pair goes beyond the list's own work, against the same round trip: the
   // host composing and showing the view's area, and the scroll bar showing its new position.

@@ -83,6 +83,7 @@ Ex_Element* Ex_ListView::Create(ElementParent parent, float x, float y, float wi
   border = options.border.value_or(kListBorder);
 
   own_font.reset();
+  measured_.clear();
   if (options.font_face || options.font_size || options.font_style) {
     const std::string face =
         options.font_face.value_or(GetFontFamilyName(DefaultFont ? &*DefaultFont : nullptr));
@@ -123,6 +124,7 @@ void Ex_ListView::SetImageLists(std::optional<const ImageList*> small,
 void Ex_ListView::ReleaseFont() {
   OnWindowThread([&] {
     own_font.reset();
+    measured_.clear();
     ForgetRowsPicture();
     return 0;
   });
@@ -147,17 +149,7 @@ int Ex_ListView::AddColumn(std::string_view title, const ColumnOptions& options)
                                                        .alignment = alignment,
                                                        .width = options.width.value_or(50),
                                                        .icon = options.icon.value_or(-1)});
-    for (ListRow& row : rows) {
-      auto cells = std::make_unique<ListCell[]>(static_cast<std::size_t>(count + 1));
-      for (int i = 0, from = 0; i <= count; ++i) {
-        if (i == index) {
-          cells[static_cast<std::size_t>(i)].icon = 0;
-          continue;
-        }
-        cells[static_cast<std::size_t>(i)] = std::move(row.cells[static_cast<std::size_t>(from++)]);
-      }
-      row.cells = std::move(cells);
-    }
+    Restride(static_cast<std::size_t>(count), index, -1);
     RecomputeTotalWidth();
     SendEvent(LVM_COLUMNSCHANGED, 0, 1);
     return result;
@@ -167,16 +159,10 @@ int Ex_ListView::AddColumn(std::string_view title, const ColumnOptions& options)
 int Ex_ListView::DeleteColumn(int column) {
   return OnWindowThread([&] {
     if (!Valid(std::nullopt, column)) return 0;
-    const int count = GetColumnCount();
-    const auto index = static_cast<std::size_t>(column - 1);
-    columns.erase(columns.begin() + static_cast<std::ptrdiff_t>(index));
-    for (ListRow& row : rows) {
-      auto cells = std::make_unique<ListCell[]>(static_cast<std::size_t>(count - 1));
-      for (std::size_t i = 0, to = 0; i < static_cast<std::size_t>(count); ++i) {
-        if (i != index) cells[to++] = std::move(row.cells[i]);
-      }
-      row.cells = std::move(cells);
-    }
+    const std::size_t count = columns.size();
+    const auto index = static_cast<std::ptrdiff_t>(column - 1);
+    columns.erase(columns.begin() + index);
+    Restride(count, -1, index);
     RecomputeTotalWidth();
     SendEvent(LVM_COLUMNSCHANGED, 0, 1);
     return 1;
@@ -240,25 +226,14 @@ int Ex_ListView::GetColumnCount() {
   return OnWindowThread([&] { return static_cast<int>(columns.size()); });
 }
 
-std::vector<std::uint8_t> Ex_ListView::ExportData(std::optional<int> flag) {
-  return OnWindowThread([&] {
-    if (flag || style != lg::kStyleReport || columns.empty()) return std::vector<std::uint8_t>();
-    const auto per_row = static_cast<std::size_t>((columns.size() - 1) * 8 + 36);
-    return std::vector<std::uint8_t>(per_row * rows.size(), 0);
-  });
-}
-
 // --- rows -----------------------------------------------------------------------------------
 
 int Ex_ListView::GetRowCount() {
   return OnWindowThread([&] { return static_cast<int>(rows.size()); });
 }
 
-ListRow Ex_ListView::MakeRow(std::string_view text, const InsertRowOptions& options) const {
+ListRow Ex_ListView::MakeRow(const InsertRowOptions& options) const {
   ListRow row;
-  row.cells = std::make_unique<ListCell[]>(columns.size());
-  row.cells[0].text = text;
-  row.cells[0].icon = options.icon.value_or(-1);
   row.data = options.data.value_or(0);
   row.indent = options.indent.value_or(0);
   row.text_colour = options.text_colour.value_or(text_colour);
@@ -279,7 +254,8 @@ int Ex_ListView::DoInsertRow(std::string_view text, const InsertRowOptions& opti
     if (*options.position < 1 || *options.position > count + 1) return *options.position;
     result = *options.position;
   }
-  rows.insert(rows.begin() + (result - 1), MakeRow(text, options));
+  rows.insert(rows.begin() + (result - 1), MakeRow(options));
+  InsertCells(result, text, options.icon.value_or(-1));
   ForgetRowsFrom(result);
   if (style == lg::kStyleIconGrid) {
     content_height =
@@ -301,11 +277,14 @@ int Ex_ListView::AppendRows(std::size_t count,
     if (columns.empty() || count == 0) return 0;
     SettleLate();
     const int first = static_cast<int>(rows.size()) + 1;
+    const std::size_t stride = columns.size();
     rows.reserve(rows.size() + count);
-    const InsertRowOptions plain;
+    rows.resize(rows.size() + count, MakeRow({}));
+    cells_.reserve(cells_.size() + count * stride);
+    cells_.resize(cells_.size() + count * stride);
     for (std::size_t i = 0; i < count; ++i) {
-      rows.push_back(MakeRow({}, plain));
-      fill(first + static_cast<int>(i), std::span<ListCell>(rows.back().cells.get(), columns.size()));
+      const int row = first + static_cast<int>(i);
+      fill(row, RowCells(row));
     }
     ForgetRowsFrom(first);
     const int added = static_cast<int>(count);
@@ -336,6 +315,8 @@ int Ex_ListView::DoDeleteRow(int row) {
     if (selected > row) --selected;
   }
   rows.erase(rows.begin() + (row - 1));
+  const auto stride = static_cast<std::ptrdiff_t>(columns.size());
+  cells_.erase(cells_.begin() + (row - 1) * stride, cells_.begin() + row * stride);
   ForgetRowsFrom(row);
   if (style == lg::kStyleIconGrid) {
     total_width = static_cast<int>(view.width);
@@ -359,6 +340,7 @@ void Ex_ListView::Clear() {
 void Ex_ListView::DoClear() {
   SettleLate();
   std::vector<ListRow>().swap(rows);
+  std::vector<ListCell>().swap(cells_);
   ForgetRowsPicture();
   selection.clear();
   first_visible = last_visible = 0;
@@ -442,12 +424,12 @@ int Ex_ListView::FindRow(std::string_view text, const FindRowOptions& options) {
       return exact ? cell.text == text : ContainsIgnoringCase(cell.text, text);
     };
     for (int r = start; r <= static_cast<int>(rows.size()); ++r) {
-      const ListRow& row = Row(r);
+      const std::span<const ListCell> cells = RowCells(r);
       if (every_column) {
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-          if (matches(row.cells[c])) return r;
+        for (const ListCell& cell : cells) {
+          if (matches(cell)) return r;
         }
-      } else if (matches(row.cells[static_cast<std::size_t>(column - 1)])) {
+      } else if (matches(cells[static_cast<std::size_t>(column - 1)])) {
         return r;
       }
     }
@@ -589,19 +571,15 @@ void Ex_ListView::RaiseRowEvent(const Routine& routine, int row, int value1, int
 }
 
 int Ex_ListView::RepaintRowsFrom(int row) {
-  return OnWindowThread([&] {
-    if (!InVisibleRange(row)) return 0;
-    for (int r = row; r <= last_visible; ++r) PaintRow(r, true);
-    return 1;
-  });
+  if (!InVisibleRange(row)) return 0;
+  for (int r = row; r <= last_visible; ++r) PaintRow(r, true);
+  return 1;
 }
 
 int Ex_ListView::RepaintRow(int row) {
-  return OnWindowThread([&] {
-    if (!InVisibleRange(row)) return 0;
-    PaintRow(row, true);
-    return 1;
-  });
+  if (!InVisibleRange(row)) return 0;
+  PaintRow(row, true);
+  return 1;
 }
 
 int Ex_ListView::IsValidIndex(std::optional<int> row, std::optional<int> column) {
@@ -609,12 +587,10 @@ int Ex_ListView::IsValidIndex(std::optional<int> row, std::optional<int> column)
 }
 
 int Ex_ListView::FindInSelection(int row, int* position) {
-  return OnWindowThread([&] {
-    const auto found = std::find(selection.begin(), selection.end(), row);
-    if (found == selection.end()) return 0;
-    if (position != nullptr) *position = static_cast<int>(found - selection.begin());
-    return 1;
-  });
+  const auto found = std::find(selection.begin(), selection.end(), row);
+  if (found == selection.end()) return 0;
+  if (position != nullptr) *position = static_cast<int>(found - selection.begin());
+  return 1;
 }
 
 // --- helpers of the window's thread ---------------------------------------------------------
@@ -626,7 +602,37 @@ bool Ex_ListView::Valid(std::optional<int> row, std::optional<int> column) const
 }
 
 ListCell& Ex_ListView::Cell(int row, int column) {
-  return Row(row).cells[static_cast<std::size_t>(column - 1)];
+  return RowCells(row)[static_cast<std::size_t>(column - 1)];
+}
+
+std::span<ListCell> Ex_ListView::RowCells(int row) {
+  const std::size_t stride = columns.size();
+  return std::span<ListCell>(cells_).subspan(static_cast<std::size_t>(row - 1) * stride, stride);
+}
+
+void Ex_ListView::InsertCells(int row, std::string_view text, int icon) {
+  const auto at = cells_.begin() + static_cast<std::ptrdiff_t>(row - 1) *
+                                       static_cast<std::ptrdiff_t>(columns.size());
+  const auto first = cells_.insert(at, columns.size(), ListCell{});
+  first->text = text;
+  first->icon = icon;
+}
+
+void Ex_ListView::Restride(std::size_t count, std::ptrdiff_t inserted, std::ptrdiff_t deleted) {
+  const std::size_t stride = columns.size();
+  std::vector<ListCell> moved(rows.size() * stride);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    ListCell* to = moved.data() + r * stride;
+    ListCell* from = cells_.data() + r * count;
+    for (std::ptrdiff_t c = 0, out = 0; c < static_cast<std::ptrdiff_t>(count); ++c) {
+      if (c == deleted) continue;
+      // A new column's cells start without a picture.
+      if (out == inserted) to[out++].icon = 0;
+      to[out++] = std::move(from[c]);
+    }
+    if (inserted == static_cast<std::ptrdiff_t>(count)) to[inserted].icon = 0;
+  }
+  cells_ = std::move(moved);
 }
 
 bool Ex_ListView::InVisibleRange(int row) const {

@@ -13,10 +13,8 @@ namespace directui {
 namespace os = platform::os;
 namespace lg = list_geometry;
 
-LRESULT Ex_ListView::HandleMessage(Ex_Element* element, std::uint32_t message, WPARAM wparam,
+LRESULT Ex_ListView::HandleMessage(Ex_Element*, std::uint32_t message, WPARAM wparam,
                                    LPARAM lparam) {
-  const LRESULT hooked = OnMessage(element, message, wparam, lparam);
-  if (hooked != -1) return hooked;
   switch (message) {
     case os::WM_MOUSEMOVE:
     case os::WM_LBUTTONDOWN:
@@ -62,9 +60,6 @@ LRESULT Ex_ListView::HandleMessage(Ex_Element* element, std::uint32_t message, W
     case os::WM_MOUSEWHEEL:
       OnWheel(wparam);
       break;
-    case os::WM_KEYDOWN:
-      OnKeyDown(wparam, lparam);
-      break;
     case EXM_SETFOCUS:
     case EXM_KILLFOCUS:
       PaintRow(current_row, true);
@@ -100,16 +95,6 @@ LRESULT Ex_ListView::HandleMessage(Ex_Element* element, std::uint32_t message, W
   return -1;
 }
 
-LRESULT Ex_ListView::OnMessage(Ex_Element*, std::uint32_t, WPARAM, LPARAM) {
-  return -1;
-}
-
-int Ex_ListView::LayoutChanged(const RectF&, const RectF&, const RectF&) {
-  return 0;
-}
-
-void Ex_ListView::OnKeyDown(WPARAM, LPARAM) {}
-
 void Ex_ListView::OnCreate() {
   UpdateLayout();
   CreateScrollBars();
@@ -123,12 +108,14 @@ void Ex_ListView::OnCreate() {
 void Ex_ListView::OnDestroy() {
   late_rows_.clear();
   late_scroll_ = false;
-  background_surface = {};
+  background_surface_ = {};
   header_surface = {};
-  rows_graphics.reset();
-  rows_surface = {};
+  rows_graphics_.reset();
+  rows_surface_ = {};
   ForgetRowsPicture();
   std::vector<ListRow>().swap(rows);
+  std::vector<ListCell>().swap(cells_);
+  measured_.clear();
   columns.clear();
   selection.clear();
   own_font.reset();
@@ -225,28 +212,22 @@ void Ex_ListView::UpdateVerticalRange() {
 }
 
 void Ex_ListView::OnHScroll(int position) {
-  OnWindowThread([&] {
-    horizontal_offset = -position;
-    ComposeView();
-    return 0;
-  });
+  horizontal_offset = -position;
+  ComposeView();
 }
 
 void Ex_ListView::OnVScroll(int position) {
-  OnWindowThread([&] {
-    vertical_offset = -position;
-    if (PaintsLate()) {
-      // The rows in view are known at once; their picture moves with the next frame.
-      const lg::RowRange range = lg::VisibleRows(Layout(), static_cast<int>(view.height));
-      first_visible = range.first;
-      last_visible = range.last;
-      late_scroll_ = true;
-      AskForFrame();
-      return 0;
-    }
-    ScrollRows();
-    return 0;
-  });
+  vertical_offset = -position;
+  if (PaintsLate()) {
+    // The rows in view are known at once; their picture moves with the next frame.
+    const lg::RowRange range = lg::VisibleRows(Layout(), static_cast<int>(view.height));
+    first_visible = range.first;
+    last_visible = range.last;
+    late_scroll_ = true;
+    AskForFrame();
+    return;
+  }
+  ScrollRows();
 }
 
 bool Ex_ListView::PaintsLate() const {

@@ -286,13 +286,6 @@ TEST_F(ListDataTest, ClearEmptiesTheListAndResetsScrollingAndTheCurrentRow) {
   EXPECT_EQ(list.GetCellText(3, 2), "keyword 3");
 }
 
-TEST_F(ListDataTest, ExportDataSizesABlockForTheRows) {
-  MakeKeywordList();
-  FillRows(10);
-  EXPECT_EQ(list.ExportData().size(), static_cast<std::size_t>((2 * 8 + 36) * 10));
-  EXPECT_TRUE(list.ExportData(0).empty());
-}
-
 }  // namespace
 }  // namespace directui::list_view_testing
 
