@@ -285,7 +285,8 @@ void BM_WorkerWriteAndFollow(benchmark::State& state) {
   state.counters["rows_painted_per_row"] =
       static_cast<double>(screen.list.rows_painted - painted_before) / static_cast<double>(pairs);
   state.counters["texts_measured_per_row"] =
-      static_cast<double>(screen.list.texts_measured - measured_before) / static_cast<double>(pairs);
+      static_cast<double>(screen.list.texts_measured - measured_before) /
+      static_cast<double>(pairs);
 
   // Where the time of a pair goes beyond the list's own work, against the same round trip: the
   // host composing and showing the view's area, and the scroll bar showing its new position.

@@ -182,8 +182,7 @@ class Ex_ListView : public Ex_Element {
   int EnsureVisible(int row);
   int SetCellIcon(int row, int column, int icon, bool repaint = false);
   int GetCellIcon(int row, int column);
-  int IsValidIndex(std::optional<int> row = std::nullopt,
-                   std::optional<int> column = std::nullopt);
+  int IsValidIndex(std::optional<int> row = std::nullopt, std::optional<int> column = std::nullopt);
   // Sets the row's state when given (no repaint); answers it.
   int RowState(int row, std::optional<int> state = std::nullopt);
   // The row's rectangle on the rows surface.
@@ -319,7 +318,8 @@ class Ex_ListView : public Ex_Element {
                  Argb fill);
   // The size a cell's text takes in a box of the given width: measured once per text, width and
   // font, as the same texts come back with every scroll and every written row.
-  RectF CellTextSize(const platform::gfx::Graphics& g, const std::u16string& text, const RectF& box);
+  RectF CellTextSize(const platform::gfx::Graphics& g, const std::u16string& text,
+                     const RectF& box);
   void PaintGridLines(platform::gfx::Graphics& g, const RectF& r);
   void PaintFocusFrame(platform::gfx::Graphics& g, int row, const RectF& r);
   // Report style: the first cell less its margins and the row's indent, for the row's

@@ -215,8 +215,8 @@ void Ex_ListView::PaintHeader(bool force) {
     if (!title.empty()) {
       string_format.alignment = AlignmentOf(column.alignment);
       DrawTextEffect(g, placed.text, title, ListFont(),
-                     header_text_colour != 0 ? header_text_colour : kListTextColour,
-                     string_format, kTextEffectNone);
+                     header_text_colour != 0 ? header_text_colour : kListTextColour, string_format,
+                     kTextEffectNone);
     }
     DrawLine(g, kListLineColour, box.x + box.width - 1, box.y + 2, box.x + box.width - 1,
              box.y + box.height - 3);
@@ -372,7 +372,8 @@ void Ex_ListView::PaintReportCells(gfx::Graphics& g, ListRow& item, std::span<co
     const ListCell& data = cells[c];
     const gfx::Image* icon = IconOf(row_images, data.icon);
     const std::u16string text = AnsiToWide(VisiblePart(data.text, box.width));
-    const ImageTextRects placed = LayoutImageAndText(icon, 4, box, CellTextSize(g, text, box), 1, 0, 0);
+    const ImageTextRects placed =
+        LayoutImageAndText(icon, 4, box, CellTextSize(g, text, box), 1, 0, 0);
     DrawImageAt(g, icon, placed.image, false);
     if (text.empty()) continue;
     string_format.alignment = AlignmentOf(column.alignment);
@@ -436,8 +437,8 @@ void Ex_ListView::PaintItem(gfx::Graphics& g, const ListCell& first, const RectF
   const gfx::Image* icon = IconOf(row_images, first.icon);
   const std::u16string text = AnsiToWide(VisiblePart(first.text, box.width));
   const bool list = style == lg::kStyleList;
-  const ImageTextRects placed = LayoutImageAndText(icon, arrangement, box, CellTextSize(g, text, box),
-                                                   list ? 2 : 0, list ? 0 : 3, 2);
+  const ImageTextRects placed = LayoutImageAndText(
+      icon, arrangement, box, CellTextSize(g, text, box), list ? 2 : 0, list ? 0 : 3, 2);
   DrawImageAt(g, icon, placed.image, false);
   if (text.empty()) return;
   string_format.alignment = AlignmentOf(columns.front().alignment);
