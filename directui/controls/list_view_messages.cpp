@@ -212,22 +212,28 @@ void Ex_ListView::UpdateVerticalRange() {
 }
 
 void Ex_ListView::OnHScroll(int position) {
-  horizontal_offset = -position;
-  ComposeView();
+  OnWindowThread([&] {
+    horizontal_offset = -position;
+    ComposeView();
+    return 0;
+  });
 }
 
 void Ex_ListView::OnVScroll(int position) {
-  vertical_offset = -position;
-  if (PaintsLate()) {
-    // The rows in view are known at once; their picture moves with the next frame.
-    const lg::RowRange range = lg::VisibleRows(Layout(), static_cast<int>(view.height));
-    first_visible = range.first;
-    last_visible = range.last;
-    late_scroll_ = true;
-    AskForFrame();
-    return;
-  }
-  ScrollRows();
+  OnWindowThread([&] {
+    vertical_offset = -position;
+    if (PaintsLate()) {
+      // The rows in view are known at once; their picture moves with the next frame.
+      const lg::RowRange range = lg::VisibleRows(Layout(), static_cast<int>(view.height));
+      first_visible = range.first;
+      last_visible = range.last;
+      late_scroll_ = true;
+      AskForFrame();
+      return 0;
+    }
+    ScrollRows();
+    return 0;
+  });
 }
 
 bool Ex_ListView::PaintsLate() const {
