@@ -345,7 +345,9 @@ void Ex_ListView::PaintRowContent(gfx::Graphics& g, int row, const RectF& r, boo
     g.clear(fill);
     PaintReportCells(g, item, cells, r, colour);
   } else {
-    PaintItem(g, cells.front(), r, colour, fill);
+    // Rows outlive their columns when every column is deleted.
+    static const ListCell kNoCell;
+    PaintItem(g, cells.empty() ? kNoCell : cells.front(), r, colour, fill);
   }
   // Grid lines stay inside the row, so repainting one row never darkens its neighbour's.
   g.set_clip(r);
