@@ -193,9 +193,11 @@ TEST_F(ListDataTest, CellsStayWithTheirRowsAndColumnsThroughEveryChange) {
     std::vector<std::string> grid;
   };
   const Step steps[] = {
-      {"a column appended", [&] { list.AddColumn("c"); },
+      {"a column appended",
+       [&] { list.AddColumn("c"); },
        {"1/7 b1/-1 /0", "2/7 b2/-1 /0", "3/7 b3/-1 /0"}},
-      {"a row inserted in the middle", [&] { list.InsertRow("x", {.position = 2}); },
+      {"a row inserted in the middle",
+       [&] { list.InsertRow("x", {.position = 2}); },
        {"1/7 b1/-1 /0", "x/-1 /-1 /-1", "2/7 b2/-1 /0", "3/7 b3/-1 /0"}},
       {"rows appended in one call",
        [&] {
@@ -205,9 +207,11 @@ TEST_F(ListDataTest, CellsStayWithTheirRowsAndColumnsThroughEveryChange) {
        },
        {"1/7 b1/-1 /0", "x/-1 /-1 /-1", "2/7 b2/-1 /0", "3/7 b3/-1 /0", "/-1 /-1 c5/-1",
         "/-1 /-1 c6/-1"}},
-      {"the first column deleted", [&] { list.DeleteColumn(1); },
+      {"the first column deleted",
+       [&] { list.DeleteColumn(1); },
        {"b1/-1 /0", "/-1 /-1", "b2/-1 /0", "b3/-1 /0", "/-1 c5/-1", "/-1 c6/-1"}},
-      {"a row deleted in the middle", [&] { list.DeleteRow(3); },
+      {"a row deleted in the middle",
+       [&] { list.DeleteRow(3); },
        {"b1/-1 /0", "/-1 /-1", "b3/-1 /0", "/-1 c5/-1", "/-1 c6/-1"}},
       {"every column deleted, then one added",
        [&] {
