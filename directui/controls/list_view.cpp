@@ -149,7 +149,8 @@ int Ex_ListView::AddColumn(std::string_view title, const ColumnOptions& options)
                                                        .alignment = alignment,
                                                        .width = options.width.value_or(50),
                                                        .icon = options.icon.value_or(-1)});
-    Restride(static_cast<std::size_t>(count), index, -1);
+    // A new column's cells start without a picture.
+    cells_.InsertColumn(static_cast<std::size_t>(index), 0);
     RecomputeTotalWidth();
     SendEvent(LVM_COLUMNSCHANGED, 0, 1);
     return result;
@@ -159,10 +160,8 @@ int Ex_ListView::AddColumn(std::string_view title, const ColumnOptions& options)
 int Ex_ListView::DeleteColumn(int column) {
   return OnWindowThread([&] {
     if (!Valid(std::nullopt, column)) return 0;
-    const std::size_t count = columns.size();
-    const auto index = static_cast<std::ptrdiff_t>(column - 1);
-    columns.erase(columns.begin() + index);
-    Restride(count, -1, index);
+    columns.erase(columns.begin() + (column - 1));
+    cells_.DeleteColumn(static_cast<std::size_t>(column - 1));
     RecomputeTotalWidth();
     SendEvent(LVM_COLUMNSCHANGED, 0, 1);
     return 1;
@@ -277,11 +276,9 @@ int Ex_ListView::AppendRows(std::size_t count,
     if (columns.empty() || count == 0) return 0;
     SettleLate();
     const int first = static_cast<int>(rows.size()) + 1;
-    const std::size_t stride = columns.size();
     rows.reserve(rows.size() + count);
     rows.resize(rows.size() + count, MakeRow({}));
-    cells_.reserve(cells_.size() + count * stride);
-    cells_.resize(cells_.size() + count * stride);
+    for (std::size_t i = 0; i < count; ++i) cells_.Append();
     for (std::size_t i = 0; i < count; ++i) {
       const int row = first + static_cast<int>(i);
       fill(row, RowCells(row));
@@ -315,8 +312,7 @@ int Ex_ListView::DoDeleteRow(int row) {
     if (selected > row) --selected;
   }
   rows.erase(rows.begin() + (row - 1));
-  const auto stride = static_cast<std::ptrdiff_t>(columns.size());
-  cells_.erase(cells_.begin() + (row - 1) * stride, cells_.begin() + row * stride);
+  cells_.Erase(static_cast<std::size_t>(row - 1));
   ForgetRowsFrom(row);
   if (style == lg::kStyleIconGrid) {
     total_width = static_cast<int>(view.width);
@@ -340,7 +336,7 @@ void Ex_ListView::Clear() {
 void Ex_ListView::DoClear() {
   SettleLate();
   std::vector<ListRow>().swap(rows);
-  std::vector<ListCell>().swap(cells_);
+  cells_.Clear();
   ForgetRowsPicture();
   selection.clear();
   first_visible = last_visible = 0;
@@ -606,33 +602,19 @@ ListCell& Ex_ListView::Cell(int row, int column) {
 }
 
 std::span<ListCell> Ex_ListView::RowCells(int row) {
-  const std::size_t stride = columns.size();
-  return std::span<ListCell>(cells_).subspan(static_cast<std::size_t>(row - 1) * stride, stride);
+  return cells_.Row(static_cast<std::size_t>(row - 1));
 }
 
 void Ex_ListView::InsertCells(int row, std::string_view text, int icon) {
-  const auto at = cells_.begin() + static_cast<std::ptrdiff_t>(row - 1) *
-                                       static_cast<std::ptrdiff_t>(columns.size());
-  const auto first = cells_.insert(at, columns.size(), ListCell{});
-  first->text = text;
-  first->icon = icon;
-}
-
-void Ex_ListView::Restride(std::size_t count, std::ptrdiff_t inserted, std::ptrdiff_t deleted) {
-  const std::size_t stride = columns.size();
-  std::vector<ListCell> moved(rows.size() * stride);
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    ListCell* to = moved.data() + r * stride;
-    ListCell* from = cells_.data() + r * count;
-    for (std::ptrdiff_t c = 0, out = 0; c < static_cast<std::ptrdiff_t>(count); ++c) {
-      if (c == deleted) continue;
-      // A new column's cells start without a picture.
-      if (out == inserted) to[out++].icon = 0;
-      to[out++] = std::move(from[c]);
-    }
-    if (inserted == static_cast<std::ptrdiff_t>(count)) to[inserted].icon = 0;
+  const auto at = static_cast<std::size_t>(row - 1);
+  if (at == cells_.rows()) {
+    cells_.Append();
+  } else {
+    cells_.Insert(at);
   }
-  cells_ = std::move(moved);
+  ListCell& first = cells_.Row(at).front();
+  first.text = text;
+  first.icon = icon;
 }
 
 bool Ex_ListView::InVisibleRange(int row) const {

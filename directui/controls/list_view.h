@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "directui/controls/image_list.h"
+#include "directui/controls/list_cells.h"
 #include "directui/controls/list_view_geometry.h"
 #include "directui/controls/scroll_bar.h"
 #include "directui/core/drawing/colour.h"
@@ -102,13 +103,7 @@ struct ListColumn {
   int icon = -1;
 };
 
-struct ListCell {
-  std::string text;
-  int icon = -1;
-};
-
-// One row; its cells live in the list's one array of cells, a row's columns side by side, so a
-// row costs no allocation of its own.
+// One row; its cells are kept apart, in ListCells.
 struct ListRow {
   int state = kRowNormal;
   int data = 0;
@@ -377,11 +372,8 @@ class Ex_ListView : public Ex_Element {
   bool Valid(std::optional<int> row, std::optional<int> column) const;
   ListCell& Cell(int row, int column);
   std::span<ListCell> RowCells(int row);
-  // A new row's cells, at the row's place in the array of cells.
+  // A new row's cells, at the row's place.
   void InsertCells(int row, std::string_view text, int icon);
-  // Every row's cells laid out again for `count` columns, the old column `from`'s cells (from 0)
-  // going to `to`: a column inserted (from = -1) or deleted (to = -1).
-  void Restride(std::size_t count, std::ptrdiff_t inserted, std::ptrdiff_t deleted);
   ListRow& Row(int row) { return rows[static_cast<std::size_t>(row - 1)]; }
   void SendRowChanged(int row);
   // Repaints a changed row when asked and in view; otherwise the rows surface forgets it.
@@ -407,8 +399,7 @@ class Ex_ListView : public Ex_Element {
     if (!painting_late_ && (late_scroll_ || !late_rows_.empty())) PaintLate();
   }
 
-  // Rows x columns, a row's cells side by side: one allocation for the whole list.
-  std::vector<ListCell> cells_{};
+  ListCells cells_{};
   platform::gfx::Bitmap background_surface_{};
   platform::gfx::Bitmap rows_surface_{};
   std::unique_ptr<platform::gfx::Graphics> rows_graphics_{};

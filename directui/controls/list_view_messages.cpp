@@ -114,7 +114,7 @@ void Ex_ListView::OnDestroy() {
   rows_surface_ = {};
   ForgetRowsPicture();
   std::vector<ListRow>().swap(rows);
-  std::vector<ListCell>().swap(cells_);
+  cells_.Clear();
   measured_.clear();
   columns.clear();
   selection.clear();
