@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/text/gb_characters.h"
-#include "web/ex_hash_table.h"
+#include "web/hash_table.h"
 
 namespace web {
 namespace {
@@ -30,8 +30,8 @@ std::vector<std::string_view> SplitItems(std::string_view text, std::string_view
 }  // namespace
 
 std::string DedupeItems(std::string_view text, std::string_view separator) {
-  Ex_HashTable seen;
-  seen.Init({.keyType = Ex_HashTable::kTypeText, .valueType = Ex_HashTable::kTypeInteger});
+  HashTable seen;
+  seen.Init({.keyType = HashTable::kTypeText, .valueType = HashTable::kTypeInteger});
   std::string result;
   bool first = true;
   for (std::string_view item : SplitItems(text, separator)) {

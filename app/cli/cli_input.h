@@ -15,5 +15,4 @@ struct CliInput {
 };
 std::optional<CliInput> ReadCliInput(const std::string& path);
 
-
 }  // namespace app::cli

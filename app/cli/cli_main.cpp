@@ -127,28 +127,26 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
     }
     // Nothing to ask: not even the home page goes on the wire.
     if (!asked.empty()) {
-      end = RunKeywords(std::move(asked),
-                        {.stop = stop.get_token(),
-                         .on_row =
-                             [&](int nth, std::string_view count, RowOutcome outcome) {
-                               const int index = plan.to_ask[static_cast<std::size_t>(nth)];
-                               ExportRow& row = results[static_cast<std::size_t>(index)];
-                               row.count = std::string(count);
-                               row.outcome = outcome;
-                               journal->RecordRow(index, {.count = row.count, .outcome = outcome});
-                               progress.Handle(RowDone{.row = row});
-                             },
-                         .settings = settings,
-                         .on_cool_down =
-                             [&](std::chrono::milliseconds length) {
-                               progress.Handle(CooldownStarted{.length = length});
-                             },
-                         .on_cool_down_end = [&] { progress.Handle(CooldownEnded{}); },
-                         .on_halt =
-                             [&](const std::string& reason) {
-                               progress.Handle(Halted{.reason = reason});
-                             },
-                         .time_scale = TimeScale()});
+      end = RunKeywords(
+          std::move(asked),
+          {.stop = stop.get_token(),
+           .on_row =
+               [&](int nth, std::string_view count, RowOutcome outcome) {
+                 const int index = plan.to_ask[static_cast<std::size_t>(nth)];
+                 ExportRow& row = results[static_cast<std::size_t>(index)];
+                 row.count = std::string(count);
+                 row.outcome = outcome;
+                 journal->RecordRow(index, {.count = row.count, .outcome = outcome});
+                 progress.Handle(RowDone{.row = row});
+               },
+           .settings = settings,
+           .on_cool_down =
+               [&](std::chrono::milliseconds length) {
+                 progress.Handle(CooldownStarted{.length = length});
+               },
+           .on_cool_down_end = [&] { progress.Handle(CooldownEnded{}); },
+           .on_halt = [&](const std::string& reason) { progress.Handle(Halted{.reason = reason}); },
+           .time_scale = TimeScale()});
     }
     signalled = watcher.signalled();
   }

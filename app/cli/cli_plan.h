@@ -19,5 +19,4 @@ struct RowPlan {
 // again (failed ones are asked again when `retry_failed`).
 RowPlan PlanRows(int row_count, Shard shard, const CliJournal::PriorRun* prior, bool retry_failed);
 
-
 }  // namespace app::cli

@@ -25,7 +25,8 @@ class ProgramJournal final : public CliJournal {
     for (std::size_t i = 0; i < run->rows.size(); ++i) {
       const app::JournalRow& row = run->rows[i];
       if (row.outcome == RowOutcome::not_queried) continue;
-      prior.rows.emplace(static_cast<int>(i), JournalRow{.count = row.count, .outcome = row.outcome});
+      prior.rows.emplace(static_cast<int>(i),
+                         JournalRow{.count = row.count, .outcome = row.outcome});
     }
     return prior;
   }

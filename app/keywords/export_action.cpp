@@ -3,15 +3,15 @@
 #include <optional>
 #include <string>
 
-#include "app/window/file_choices.h"
 #include "app/startup/globals.h"
+#include "app/window/file_choices.h"
 #include "app/window/keyword_list_columns.h"
 #include "directui/core/element/window_thread_call.h"
 #include "platform/shell/child_wait.h"
 
 namespace app {
 
-std::vector<ExportRow> RowsOfList(directui::Ex_ListView& list) {
+std::vector<ExportRow> RowsOfList(directui::ListView& list) {
   return directui::RunOnWindowThread(list, [&list] {
     std::vector<ExportRow> rows;
     const int count = list.GetRowCount();

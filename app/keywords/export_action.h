@@ -5,7 +5,7 @@
 #include "app/keywords/keyword_export.h"
 
 namespace directui {
-class Ex_ListView;
+class ListView;
 }
 
 namespace app {
@@ -15,6 +15,6 @@ void OnExportClick();
 
 // The list's rows as they stand, read in one go on the list's thread, so a query writing counts
 // meanwhile is seen either before or after each of its writes, never during one.
-std::vector<ExportRow> RowsOfList(directui::Ex_ListView& list);
+std::vector<ExportRow> RowsOfList(directui::ListView& list);
 
 }  // namespace app

@@ -22,7 +22,7 @@ constexpr int kRepaintPauseMs = 10;
 
 // The keywords move into the list's cells, each one's memory going as its row takes it: the list
 // is the only copy of the file's text then.
-void AppendKeywordRows(directui::Ex_ListView& list, std::vector<std::string>& keywords) {
+void AppendKeywordRows(directui::ListView& list, std::vector<std::string>& keywords) {
   // The row's cells are counted from 0, the list's columns from 1.
   constexpr std::size_t kIdCell = kIdColumn - 1;
   constexpr std::size_t kKeywordCell = kKeywordColumn - 1;

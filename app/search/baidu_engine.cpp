@@ -100,7 +100,8 @@ PageReading BaiduEngine::Classify(const WebResponse& response) const {
   // converting a whole page to find a few words cost more than the rest of reading it.
   const std::string_view page = BodyText(response.body);
   if (page.empty()) return {.verdict = PageVerdict::no_page};
-  if (page.find("百度安全验证") != std::string_view::npos) return {.verdict = PageVerdict::security};
+  if (page.find("百度安全验证") != std::string_view::npos)
+    return {.verdict = PageVerdict::security};
   std::string count = web::TextBetween(page, ">百度为您找到相关结果约", "个");
   if (count.empty()) count = web::TextBetween(page, ">百度为您找到相关结果", "个");
   std::erase(count, ',');

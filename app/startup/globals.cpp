@@ -10,17 +10,17 @@ platform::os::Window MainWindow;
 std::string BrandingText;
 std::string BrandTitle;
 
-std::unique_ptr<directui::Ex_Host> MainHost;
-std::unique_ptr<directui::Ex_Panel> BackPanel;
-std::unique_ptr<directui::Ex_Label> TitleLabel;
-std::unique_ptr<directui::Ex_Picture> IconPicture;
-std::unique_ptr<directui::Ex_ListView> KeywordList;
-std::unique_ptr<directui::Ex_Button> ImportButton;
-std::unique_ptr<directui::Ex_Button> StartButton;
-std::unique_ptr<directui::Ex_Button> StopButton;
-std::unique_ptr<directui::Ex_Button> ExportButton;
-std::unique_ptr<directui::Ex_PopupMenu> WindowMenu;
-std::unique_ptr<directui::Ex_Label> ListOverlayLabel;
+std::unique_ptr<directui::Host> MainHost;
+std::unique_ptr<directui::Panel> BackPanel;
+std::unique_ptr<directui::Label> TitleLabel;
+std::unique_ptr<directui::Picture> IconPicture;
+std::unique_ptr<directui::ListView> KeywordList;
+std::unique_ptr<directui::Button> ImportButton;
+std::unique_ptr<directui::Button> StartButton;
+std::unique_ptr<directui::Button> StopButton;
+std::unique_ptr<directui::Button> ExportButton;
+std::unique_ptr<directui::PopupMenu> WindowMenu;
+std::unique_ptr<directui::Label> ListOverlayLabel;
 
 KeywordListAccess KeywordAccess;
 std::unique_ptr<QueryRunController> QueryRuns;
@@ -30,17 +30,17 @@ void CreateGlobals() {
   OfferRunMenuItems(false);  // offered again once a run is restored
   BrandingText.clear();
   BrandTitle.clear();
-  MainHost = std::make_unique<directui::Ex_Host>();
-  BackPanel = std::make_unique<directui::Ex_Panel>();
-  TitleLabel = std::make_unique<directui::Ex_Label>();
-  IconPicture = std::make_unique<directui::Ex_Picture>();
-  KeywordList = std::make_unique<directui::Ex_ListView>();
-  ImportButton = std::make_unique<directui::Ex_Button>();
-  StartButton = std::make_unique<directui::Ex_Button>();
-  StopButton = std::make_unique<directui::Ex_Button>();
-  ExportButton = std::make_unique<directui::Ex_Button>();
-  WindowMenu = std::make_unique<directui::Ex_PopupMenu>();
-  ListOverlayLabel = std::make_unique<directui::Ex_Label>();
+  MainHost = std::make_unique<directui::Host>();
+  BackPanel = std::make_unique<directui::Panel>();
+  TitleLabel = std::make_unique<directui::Label>();
+  IconPicture = std::make_unique<directui::Picture>();
+  KeywordList = std::make_unique<directui::ListView>();
+  ImportButton = std::make_unique<directui::Button>();
+  StartButton = std::make_unique<directui::Button>();
+  StopButton = std::make_unique<directui::Button>();
+  ExportButton = std::make_unique<directui::Button>();
+  WindowMenu = std::make_unique<directui::PopupMenu>();
+  ListOverlayLabel = std::make_unique<directui::Label>();
 }
 
 void ReleaseGlobals() {

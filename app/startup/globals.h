@@ -30,17 +30,17 @@ extern std::string BrandTitle;
 
 // The framework objects of the main window's layout. CreateGlobals makes them, in this order,
 // before the window exists; they live until the process ends.
-extern std::unique_ptr<directui::Ex_Host> MainHost;
-extern std::unique_ptr<directui::Ex_Panel> BackPanel;
-extern std::unique_ptr<directui::Ex_Label> TitleLabel;
-extern std::unique_ptr<directui::Ex_Picture> IconPicture;
-extern std::unique_ptr<directui::Ex_ListView> KeywordList;
-extern std::unique_ptr<directui::Ex_Button> ImportButton;
-extern std::unique_ptr<directui::Ex_Button> StartButton;
-extern std::unique_ptr<directui::Ex_Button> StopButton;
-extern std::unique_ptr<directui::Ex_Button> ExportButton;
-extern std::unique_ptr<directui::Ex_PopupMenu> WindowMenu;
-extern std::unique_ptr<directui::Ex_Label> ListOverlayLabel;
+extern std::unique_ptr<directui::Host> MainHost;
+extern std::unique_ptr<directui::Panel> BackPanel;
+extern std::unique_ptr<directui::Label> TitleLabel;
+extern std::unique_ptr<directui::Picture> IconPicture;
+extern std::unique_ptr<directui::ListView> KeywordList;
+extern std::unique_ptr<directui::Button> ImportButton;
+extern std::unique_ptr<directui::Button> StartButton;
+extern std::unique_ptr<directui::Button> StopButton;
+extern std::unique_ptr<directui::Button> ExportButton;
+extern std::unique_ptr<directui::PopupMenu> WindowMenu;
+extern std::unique_ptr<directui::Label> ListOverlayLabel;
 
 // The query run behind the start and stop buttons, working on KeywordList and StartButton
 // through KeywordAccess. The window's "created" handler makes it; it goes first.

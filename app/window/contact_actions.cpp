@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/window/help_page.h"
 #include "app/startup/stored_texts.h"
+#include "app/window/help_page.h"
 #include "app/window/web_address.h"
 
 namespace app {

@@ -77,7 +77,7 @@ void CreateList(const directui::HostWindow& window) {
   KeywordList->BindEvent(os::WM_LBUTTONDBLCLK, OnListDoubleClick);
 }
 
-void CreateButton(directui::Ex_Button& button, const directui::HostWindow& window, Box box,
+void CreateButton(directui::Button& button, const directui::HostWindow& window, Box box,
                   std::u16string_view caption, directui::Routine handler) {
   button.Create(window, static_cast<int>(box.x), static_cast<int>(box.y),
                 static_cast<int>(box.width), static_cast<int>(box.height), WideToAnsi(caption),

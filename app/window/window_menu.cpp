@@ -103,7 +103,7 @@ void OnNotTopMostItem() {
 
 void OnElementClick(const directui::ElementNotice& click) {
   if (click.kind != directui::kKindCaptionButtons || ProgramDesktop == nullptr) return;
-  const auto* button = dynamic_cast<const directui::Ex_CaptionButtons*>(click.element);
+  const auto* button = dynamic_cast<const directui::CaptionButtons*>(click.element);
   if (button == nullptr || button->GetButtonCode() != directui::CF_SETTINGS) return;
   WindowMenu->Popup(*ProgramDesktop, MainWindow);
 }

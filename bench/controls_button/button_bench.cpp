@@ -34,8 +34,8 @@ struct Scene {
   os::headless::HeadlessDisplay display;
   os::ManualClock clock;
   os::Desktop desktop{display, clock};
-  Ex_Host host;
-  Ex_Button button;
+  Host host;
+  Button button;
   gfx::Bitmap canvas = gfx::Bitmap::create(80, 40);
   gfx::Graphics graphics{canvas};
 

@@ -113,9 +113,9 @@ struct Screen {
   os::headless::HeadlessDisplay display{Paced()};
   os::ManualClock clock;
   os::Desktop desktop{display, clock};
-  Ex_Host host;
+  Host host;
   os::Window window;
-  Ex_ListView list;
+  ListView list;
 };
 
 // Heap bytes in use.
@@ -267,7 +267,7 @@ void WriteAndFollow(benchmark::State& state, RowCalls calls) {
     }
     const int presents_before = screen.display.window(screen.window)->presents;
     took += CallsFromAnotherThread(screen, kCalls, [&](int i) {
-      Ex_ListView& list = screen.list;
+      ListView& list = screen.list;
       const int row = next + i;
       if (calls == RowCalls::kTwoCalls) {
         list.SetCellText(row, 3, "12,345,678");
@@ -305,7 +305,7 @@ void WriteAndFollow(benchmark::State& state, RowCalls calls) {
 
   // Where the time of a pair goes beyond the list's own work, against the same round trip: the
   // host composing and showing the view's area, and the scroll bar showing its new position.
-  const Ex_ListView& list = screen.list;
+  const ListView& list = screen.list;
   const RectF view{list.bounds.x + list.view.x, list.bounds.y + list.view.y, list.view.width,
                    list.view.height};
   double start = ProcessSeconds();

@@ -31,9 +31,9 @@ void RunAgainst(benchmark::State& state, const std::function<void()>& baseline,
   bench_support::RunAgainst(state, baseline, measured, kBaselineRuns);
 }
 
-class Plain : public Ex_Element {
+class Plain : public Element {
  public:
-  LRESULT HandleMessage(Ex_Element*, std::uint32_t, WPARAM, LPARAM) override { return -1; }
+  LRESULT HandleMessage(Element*, std::uint32_t, WPARAM, LPARAM) override { return -1; }
 };
 
 // A host with a 6 × 10 grid of 30 × 20 elements, each with a tooltip text.
@@ -67,7 +67,7 @@ struct Screen {
   os::headless::HeadlessDisplay display;
   os::ManualClock clock;
   os::Desktop desktop{display, clock};
-  Ex_Host host;
+  Host host;
   os::Window window;
   std::vector<std::unique_ptr<Plain>> elements;
 };

@@ -19,7 +19,7 @@ constexpr int kBaselineRuns = 200;
 // offers each once more, then takes them all.
 void QueueAndFlush(int areas) {
   RedrawQueueRecord record;
-  Ex_RedrawQueue queue(record);
+  RedrawQueue queue(record);
   record.busy = 1;
   for (int i = 0; i < areas; ++i) {
     const RectF area = MakeRectF(i % 400, i / 400, 30, 20);

@@ -1,4 +1,4 @@
-// Set and Get of one million text keys: Ex_HashTable against std::unordered_map<std::string, int>.
+// Set and Get of one million text keys: HashTable against std::unordered_map<std::string, int>.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "web/cpu_flags.h"
-#include "web/ex_hash_table.h"
+#include "web/hash_table.h"
 
 namespace {
 
@@ -32,8 +32,8 @@ void BM_HashTableSet(benchmark::State& state) {
   UseProcessorFlags();
   const auto& keys = Keys();
   for (auto _ : state) {
-    web::Ex_HashTable table;
-    table.Init({.keyType = web::Ex_HashTable::kTypeText});
+    web::HashTable table;
+    table.Init({.keyType = web::HashTable::kTypeText});
     for (int i = 0; i < kKeys; ++i) table.Set(keys[i], i);
     benchmark::DoNotOptimize(table.Count());
     state.PauseTiming();
@@ -59,8 +59,8 @@ void BM_UnorderedMapSet(benchmark::State& state) {
 void BM_HashTableGet(benchmark::State& state) {
   UseProcessorFlags();
   const auto& keys = Keys();
-  web::Ex_HashTable table;
-  table.Init({.keyType = web::Ex_HashTable::kTypeText});
+  web::HashTable table;
+  table.Init({.keyType = web::HashTable::kTypeText});
   for (int i = 0; i < kKeys; ++i) table.Set(keys[i], i);
   for (auto _ : state) {
     std::int64_t sum = 0;
@@ -91,8 +91,8 @@ void BM_HashTableRelease(benchmark::State& state) {
   const auto& keys = Keys();
   for (auto _ : state) {
     state.PauseTiming();
-    web::Ex_HashTable table;
-    table.Init({.keyType = web::Ex_HashTable::kTypeText});
+    web::HashTable table;
+    table.Init({.keyType = web::HashTable::kTypeText});
     for (int i = 0; i < kKeys; ++i) table.Set(keys[i], i);
     state.ResumeTiming();
     table.Release();

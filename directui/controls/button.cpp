@@ -2,15 +2,15 @@
 
 namespace directui {
 
-int Ex_Button::OnDrawBackground(ElementPaintContext&, int) {
+int Button::OnDrawBackground(ElementPaintContext&, int) {
   return 0;
 }
 
-int Ex_Button::OnDrawContent(ElementPaintContext&, int, const RectF&, const RectF&) {
+int Button::OnDrawContent(ElementPaintContext&, int, const RectF&, const RectF&) {
   return 0;
 }
 
-LRESULT Ex_Button::OnMessage(Ex_Element*, std::uint32_t, WPARAM, LPARAM) {
+LRESULT Button::OnMessage(Element*, std::uint32_t, WPARAM, LPARAM) {
   return -1;
 }
 

@@ -11,13 +11,12 @@ namespace directui {
 //
 //   start.Create(host_window, 105, 292, 80, 40, "开始查询", {.font_name = "微软雅黑"});
 //   start.BindEvent(EXM_CLICK, OnStartClick);
-class Ex_Button : public Ex_TextElement {
+class Button : public TextElement {
  public:
   int OnDrawBackground(ElementPaintContext& context, int state) override;
   int OnDrawContent(ElementPaintContext& context, int state, const RectF& text_rect,
                     const RectF& image_rect) override;
-  LRESULT OnMessage(Ex_Element* element, std::uint32_t message, WPARAM wparam,
-                    LPARAM lparam) override;
+  LRESULT OnMessage(Element* element, std::uint32_t message, WPARAM wparam, LPARAM lparam) override;
 };
 
 }  // namespace directui

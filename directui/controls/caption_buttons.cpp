@@ -56,9 +56,8 @@ RectF CaptionSpriteRect(std::uint32_t code, int look, bool maximised) {
   return {x, kSpriteTop, columns->width, kSpriteHeight};
 }
 
-Ex_Element* Ex_CaptionButtons::Create(ElementParent parent, float x, float y, float width,
-                                      float height, std::uint32_t code,
-                                      std::optional<int> visible) {
+Element* CaptionButtons::Create(ElementParent parent, float x, float y, float width, float height,
+                                std::uint32_t code, std::optional<int> visible) {
   button_code = code;
   state = kCaptionNormal;
   return InitElement({.parent = parent,
@@ -69,12 +68,11 @@ Ex_Element* Ex_CaptionButtons::Create(ElementParent parent, float x, float y, fl
                       .transition_interval = kCaptionFadeInterval});
 }
 
-std::uint32_t Ex_CaptionButtons::GetButtonCode() const {
+std::uint32_t CaptionButtons::GetButtonCode() const {
   return button_code;
 }
 
-LRESULT Ex_CaptionButtons::HandleMessage(Ex_Element* element, std::uint32_t message, WPARAM,
-                                         LPARAM) {
+LRESULT CaptionButtons::HandleMessage(Element* element, std::uint32_t message, WPARAM, LPARAM) {
   switch (message) {
     case os::WM_DESTROY:
       button_code = 0;
@@ -109,7 +107,7 @@ LRESULT Ex_CaptionButtons::HandleMessage(Ex_Element* element, std::uint32_t mess
   }
 }
 
-void Ex_CaptionButtons::OnClick() {
+void CaptionButtons::OnClick() {
   if (disabled != 0 || !host_window) return;
   os::Desktop& desktop = *host_window.desktop;
   const os::Window window = host_window.window;
@@ -130,7 +128,7 @@ void Ex_CaptionButtons::OnClick() {
   }
 }
 
-void Ex_CaptionButtons::PaintState(Ex_Element*, int look, bool force, int steps) {
+void CaptionButtons::PaintState(Element*, int look, bool force, int steps) {
   if (look == state && !force) return;
   SetAnimation(steps);
   ElementPaintContext context;

@@ -28,19 +28,19 @@ RectF CaptionSpriteRect(std::uint32_t code, int look, bool maximised);
 // window by themselves; drop-down, skin, message and settings only reach the application
 // through the host's click routine (kind 1). Each shows its picture from the caption strip in a
 // normal, hot or pressed look and cross-fades between looks.
-class Ex_CaptionButtons : public Ex_Element {
+class CaptionButtons : public Element {
  public:
-  Ex_CaptionButtons() = default;
-  ~Ex_CaptionButtons() override = default;
+  CaptionButtons() = default;
+  ~CaptionButtons() override = default;
 
-  LRESULT HandleMessage(Ex_Element* element, std::uint32_t message, WPARAM wparam,
+  LRESULT HandleMessage(Element* element, std::uint32_t message, WPARAM wparam,
                         LPARAM lparam) override;
   // Paints the look unless it is the one shown and `force` is not set; `steps` above 0 fades to
   // it in that many steps.
-  virtual void PaintState(Ex_Element* element, int state, bool force = false, int steps = 0);
+  virtual void PaintState(Element* element, int state, bool force = false, int steps = 0);
   // The handle, or null when the parent has no host.
-  virtual Ex_Element* Create(ElementParent parent, float x, float y, float width, float height,
-                             std::uint32_t button_code, std::optional<int> visible = std::nullopt);
+  virtual Element* Create(ElementParent parent, float x, float y, float width, float height,
+                          std::uint32_t button_code, std::optional<int> visible = std::nullopt);
   virtual std::uint32_t GetButtonCode() const;
 
   // --- fields -------------------------------------------------------------------------------

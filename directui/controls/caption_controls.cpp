@@ -14,16 +14,16 @@ namespace {
 
 constexpr int kTitleEffect = 3;
 
-std::unique_ptr<Ex_Element> MakeIcon(const HostWindow& window, const RectF& r,
-                                     const platform::os::Icon* icon) {
-  auto picture = std::make_unique<Ex_Picture>();
+std::unique_ptr<Element> MakeIcon(const HostWindow& window, const RectF& r,
+                                  const platform::os::Icon* icon) {
+  auto picture = std::make_unique<Picture>();
   if (picture->CreateFromIcon(window, r.x, r.y, r.width, r.height, icon) == nullptr) return nullptr;
   return picture;
 }
 
-std::unique_ptr<Ex_Element> MakeTitle(const HostWindow& window, const RectF& r,
-                                      const std::string& text) {
-  auto label = std::make_unique<Ex_Label>();
+std::unique_ptr<Element> MakeTitle(const HostWindow& window, const RectF& r,
+                                   const std::string& text) {
+  auto label = std::make_unique<Label>();
   const LabelOptions options{.text = text,
                              .text_colour = MakeArgb(0xFFFFFF, 250),
                              .multi_line = 0,
@@ -34,13 +34,12 @@ std::unique_ptr<Ex_Element> MakeTitle(const HostWindow& window, const RectF& r,
   return label;
 }
 
-void SetTitleText(Ex_Element& title, const std::u16string& text) {
-  static_cast<Ex_Label&>(title).SetTextWide(text);
+void SetTitleText(Element& title, const std::u16string& text) {
+  static_cast<Label&>(title).SetTextWide(text);
 }
 
-std::unique_ptr<Ex_Element> MakeButton(const HostWindow& window, const RectF& r,
-                                       std::uint32_t code) {
-  auto button = std::make_unique<Ex_CaptionButtons>();
+std::unique_ptr<Element> MakeButton(const HostWindow& window, const RectF& r, std::uint32_t code) {
+  auto button = std::make_unique<CaptionButtons>();
   if (button->Create(window, r.x, r.y, r.width, r.height, code) == nullptr) return nullptr;
   return button;
 }

@@ -13,7 +13,7 @@ namespace directui {
 // another thread never races with a paint. Before the element is created there is no such
 // thread and the setter runs where it is called.
 template <class Operation>
-auto RunSetter(Ex_Element& element, Operation&& operation) {
+auto RunSetter(Element& element, Operation&& operation) {
   using Result = std::invoke_result_t<Operation&>;
   if (!element.host_window) return operation();
   if constexpr (std::is_void_v<Result>) {
@@ -25,7 +25,7 @@ auto RunSetter(Ex_Element& element, Operation&& operation) {
 
 // Stores a new value and repaints the element; the value it holds already changes nothing.
 template <class T>
-T StoreAndRepaint(Ex_Element& element, T& field, std::optional<T> value) {
+T StoreAndRepaint(Element& element, T& field, std::optional<T> value) {
   if (!value) return field;
   return RunSetter(element, [&] {
     if (*value != field) {

@@ -48,13 +48,13 @@ std::optional<HostBackground> BackgroundOf(const HostRecord* host) {
 
 }  // namespace
 
-const gfx::Font* Ex_Label::CurrentFont() const {
+const gfx::Font* Label::CurrentFont() const {
   if (own_font) return &*own_font;
   return DefaultFont ? &*DefaultFont : nullptr;
 }
 
-Ex_Element* Ex_Label::Create(ElementParent parent, float x, float y, float width, float height,
-                             const LabelOptions& options) {
+Element* Label::Create(ElementParent parent, float x, float y, float width, float height,
+                       const LabelOptions& options) {
   text_colour = options.text_colour.value_or(MakeArgb(0, 210));
   own_font.reset();
   if (options.font_name || options.font_size || options.font_style) {
@@ -63,7 +63,7 @@ Ex_Element* Ex_Label::Create(ElementParent parent, float x, float y, float width
                                 options.font_style.value_or(0));
   }
   multi_line = options.multi_line.value_or(0);
-  Ex_StringFormat format;
+  StringFormat format;
   format.Create({.flags = kOneLineFlags, .owns = 0});
   format.Align(options.align.value_or(gfx::StringAlignment::near));
   format.Trimming(options.trimming.value_or(gfx::StringTrimming::none));
@@ -86,8 +86,8 @@ Ex_Element* Ex_Label::Create(ElementParent parent, float x, float y, float width
                       .focusable = 0});
 }
 
-LRESULT Ex_Label::HandleMessage(Ex_Element* element, std::uint32_t message, WPARAM wparam,
-                                LPARAM lparam) {
+LRESULT Label::HandleMessage(Element* element, std::uint32_t message, WPARAM wparam,
+                             LPARAM lparam) {
   const LRESULT hooked = OnMessage(element, message, wparam, lparam);
   if (hooked != -1) return hooked;
   switch (message) {
@@ -125,7 +125,7 @@ LRESULT Ex_Label::HandleMessage(Ex_Element* element, std::uint32_t message, WPAR
   return -1;
 }
 
-void Ex_Label::UpdateTextSize() {
+void Label::UpdateTextSize() {
   if (!canvas_graphics || !string_format) return;
   RectF layout{};
   if (multi_line == 0) {
@@ -142,16 +142,15 @@ void Ex_Label::UpdateTextSize() {
   text_height = static_cast<int>(std::lround(measured.height));
 }
 
-std::string Ex_Label::SetText(std::optional<std::string> new_text,
-                              std::optional<int> transition_kind, int steps, int interval_ms) {
+std::string Label::SetText(std::optional<std::string> new_text, std::optional<int> transition_kind,
+                           int steps, int interval_ms) {
   std::optional<std::u16string> wide;
   if (new_text) wide = AnsiToWide(*new_text);
   return WideToAnsi(SetTextWide(std::move(wide), transition_kind, steps, interval_ms));
 }
 
-std::u16string Ex_Label::SetTextWide(std::optional<std::u16string> new_text,
-                                     std::optional<int> transition_kind, int steps,
-                                     int interval_ms) {
+std::u16string Label::SetTextWide(std::optional<std::u16string> new_text,
+                                  std::optional<int> transition_kind, int steps, int interval_ms) {
   if (!new_text) return text;
   return RunSetter(*this, [&]() -> std::u16string {
     if (transition_kind) {
@@ -170,34 +169,34 @@ std::u16string Ex_Label::SetTextWide(std::optional<std::u16string> new_text,
   });
 }
 
-Argb Ex_Label::SetTextColor(std::optional<Argb> colour) {
+Argb Label::SetTextColour(std::optional<Argb> colour) {
   return StoreAndRepaint(*this, text_colour, colour);
 }
 
-Argb Ex_Label::SetGlowColor(std::optional<Argb> colour) {
+Argb Label::SetGlowColour(std::optional<Argb> colour) {
   return StoreAndRepaint(*this, glow_colour, colour);
 }
 
-Argb Ex_Label::SetGradientFrom(std::optional<Argb> colour) {
+Argb Label::SetGradientFrom(std::optional<Argb> colour) {
   return StoreAndRepaint(*this, gradient_from, colour);
 }
 
-Argb Ex_Label::SetGradientTo(std::optional<Argb> colour) {
+Argb Label::SetGradientTo(std::optional<Argb> colour) {
   return StoreAndRepaint(*this, gradient_to, colour);
 }
 
-int Ex_Label::SetGradientMode(std::optional<int> mode) {
+int Label::SetGradientMode(std::optional<int> mode) {
   return StoreAndRepaint(*this, gradient_mode, mode);
 }
 
-void Ex_Label::ReplaceFont(std::optional<gfx::Font> font) {
+void Label::ReplaceFont(std::optional<gfx::Font> font) {
   ReleaseFont();
   own_font = std::move(font);  // none: back to DefaultFont
   UpdateTextSize();
   if (handle != nullptr) Repaint();
 }
 
-std::string Ex_Label::SetFontName(std::optional<std::string> face) {
+std::string Label::SetFontName(std::optional<std::string> face) {
   if (face) {
     RunSetter(*this, [&] {
       const gfx::Font* font = CurrentFont();
@@ -208,7 +207,7 @@ std::string Ex_Label::SetFontName(std::optional<std::string> face) {
   return GetFontFamilyName(CurrentFont());
 }
 
-int Ex_Label::SetFontStyle(std::optional<int> style) {
+int Label::SetFontStyle(std::optional<int> style) {
   if (style) {
     RunSetter(*this, [&] {
       const gfx::Font* font = CurrentFont();
@@ -221,7 +220,7 @@ int Ex_Label::SetFontStyle(std::optional<int> style) {
   return font != nullptr ? font->style() : 0;
 }
 
-float Ex_Label::SetFontSize(std::optional<float> size_px) {
+float Label::SetFontSize(std::optional<float> size_px) {
   if (size_px) {
     RunSetter(*this, [&] {
       const gfx::Font* font = CurrentFont();
@@ -234,12 +233,12 @@ float Ex_Label::SetFontSize(std::optional<float> size_px) {
   return font != nullptr ? font->size() : 0;
 }
 
-gfx::StringTrimming Ex_Label::SetTrimming(std::optional<gfx::StringTrimming> trimming) {
+gfx::StringTrimming Label::SetTrimming(std::optional<gfx::StringTrimming> trimming) {
   if (!string_format) return gfx::StringTrimming::none;
   return StoreAndRepaint(*this, string_format->trimming, trimming);
 }
 
-int Ex_Label::SetFormatFlags(std::optional<int> flags) {
+int Label::SetFormatFlags(std::optional<int> flags) {
   if (!string_format) return 0;
   if (flags && *flags != string_format->flags) {
     RunSetter(*this, [&] {
@@ -251,12 +250,12 @@ int Ex_Label::SetFormatFlags(std::optional<int> flags) {
   return string_format->flags;
 }
 
-const gfx::Font* Ex_Label::SetFont(std::optional<gfx::Font> font) {
+const gfx::Font* Label::SetFont(std::optional<gfx::Font> font) {
   if (font) RunSetter(*this, [&] { ReplaceFont(std::move(font)); });
   return CurrentFont();
 }
 
-const gfx::StringFormat* Ex_Label::SetStringFormat(std::unique_ptr<gfx::StringFormat> format) {
+const gfx::StringFormat* Label::SetStringFormat(std::unique_ptr<gfx::StringFormat> format) {
   if (format) {
     RunSetter(*this, [&] {
       string_format = std::move(format);
@@ -267,12 +266,12 @@ const gfx::StringFormat* Ex_Label::SetStringFormat(std::unique_ptr<gfx::StringFo
   return string_format.get();
 }
 
-gfx::StringAlignment Ex_Label::SetAlign(std::optional<gfx::StringAlignment> alignment) {
+gfx::StringAlignment Label::SetAlign(std::optional<gfx::StringAlignment> alignment) {
   if (!string_format) return gfx::StringAlignment::near;
   return StoreAndRepaint(*this, string_format->alignment, alignment);
 }
 
-int Ex_Label::SetMultiLine(std::optional<int> value) {
+int Label::SetMultiLine(std::optional<int> value) {
   if (!value || *value == multi_line) return multi_line;
   return RunSetter(*this, [&] {
     multi_line = *value;
@@ -283,33 +282,33 @@ int Ex_Label::SetMultiLine(std::optional<int> value) {
   });
 }
 
-int Ex_Label::SetVerticalAlign(std::optional<int> alignment) {
+int Label::SetVerticalAlign(std::optional<int> alignment) {
   return StoreAndRepaint(*this, vertical_align, alignment);
 }
 
-int Ex_Label::SetTextEffect(std::optional<int> effect) {
+int Label::SetTextEffect(std::optional<int> effect) {
   return StoreAndRepaint(*this, text_effect, effect);
 }
 
-std::uint32_t Ex_Label::SetBorder(std::optional<std::uint32_t> value) {
+std::uint32_t Label::SetBorder(std::optional<std::uint32_t> value) {
   return StoreAndRepaint(*this, border, value);
 }
 
-int Ex_Label::SetAutoTextColor(std::optional<int> on) {
+int Label::SetAutoTextColour(std::optional<int> on) {
   return StoreAndRepaint(*this, auto_text_colour, on);
 }
 
-void Ex_Label::ReleaseFont() {
+void Label::ReleaseFont() {
   own_font.reset();
 }
 
-Argb Ex_Label::DrawnTextColour() const {
+Argb Label::DrawnTextColour() const {
   if (auto_text_colour == 0) return text_colour;
   const bool dark = IsAreaDark(BackgroundOf(host), bounds);
   return MakeArgb(dark ? 0xFFFFFFu : 0u, static_cast<int>(text_colour >> 24));
 }
 
-RectF Ex_Label::TextLayout(const RectF& paint_rect, const RectF& text_box) const {
+RectF Label::TextLayout(const RectF& paint_rect, const RectF& text_box) const {
   RectF layout = text_box;
   if (multi_line != 0) {
     // Taller than the box, so the last line the clip cuts is still laid out.
@@ -333,7 +332,7 @@ RectF Ex_Label::TextLayout(const RectF& paint_rect, const RectF& text_box) const
   return layout;
 }
 
-void Ex_Label::Paint(Ex_Element*) {
+void Label::Paint(Element*) {
   if (transition_pending != 0) SetAnimation(pending_steps, pending_interval);
   ElementPaintContext context;
   if (!BeginElementPaint(this, context, std::nullopt, true)) return;
@@ -359,12 +358,12 @@ void Ex_Label::Paint(Ex_Element*) {
   EndElementPaint(this, context);
 }
 
-void Ex_Label::OnDrawText(const RectF&) {}
+void Label::OnDrawText(const RectF&) {}
 
-LRESULT Ex_Label::OnMessage(Ex_Element*, std::uint32_t, WPARAM, LPARAM) {
+LRESULT Label::OnMessage(Element*, std::uint32_t, WPARAM, LPARAM) {
   return -1;
 }
 
-void Ex_Label::OnCreate(Ex_Element*) {}
+void Label::OnCreate(Element*) {}
 
 }  // namespace directui

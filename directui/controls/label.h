@@ -13,7 +13,7 @@
 
 namespace directui {
 
-// Ex_Label::Create's options; each one not given takes the default noted.
+// Label::Create's options; each one not given takes the default noted.
 struct LabelOptions {
   std::optional<std::string> text{};                        // code page 936; empty
   std::optional<Argb> text_colour{};                        // MakeArgb (0, 210): black at 210
@@ -39,17 +39,17 @@ struct LabelOptions {
 //
 // Accessors given a value repaint the label; called from another thread they run on the
 // window's thread.
-class Ex_Label : public Ex_Element {
+class Label : public Element {
  public:
-  Ex_Label() = default;
-  ~Ex_Label() override = default;
+  Label() = default;
+  ~Label() override = default;
 
-  LRESULT HandleMessage(Ex_Element* element, std::uint32_t message, WPARAM wparam,
+  LRESULT HandleMessage(Element* element, std::uint32_t message, WPARAM wparam,
                         LPARAM lparam) override;
   virtual void UpdateTextSize();
   // The handle, or null when the parent has no host.
-  virtual Ex_Element* Create(ElementParent parent, float x, float y, float width, float height,
-                             const LabelOptions& options = {});
+  virtual Element* Create(ElementParent parent, float x, float y, float width, float height,
+                          const LabelOptions& options = {});
   // With a transition kind the text is stored and painted as a transition of `steps` steps
   // `interval_ms` apart, even when it is the text shown. Answers the stored text.
   virtual std::string SetText(std::optional<std::string> text = std::nullopt,
@@ -58,8 +58,8 @@ class Ex_Label : public Ex_Element {
   virtual std::u16string SetTextWide(std::optional<std::u16string> text = std::nullopt,
                                      std::optional<int> transition_kind = std::nullopt,
                                      int steps = 5, int interval_ms = 60);
-  virtual Argb SetTextColor(std::optional<Argb> colour = std::nullopt);
-  virtual Argb SetGlowColor(std::optional<Argb> colour = std::nullopt);
+  virtual Argb SetTextColour(std::optional<Argb> colour = std::nullopt);
+  virtual Argb SetGlowColour(std::optional<Argb> colour = std::nullopt);
   virtual Argb SetGradientFrom(std::optional<Argb> colour = std::nullopt);
   virtual Argb SetGradientTo(std::optional<Argb> colour = std::nullopt);
   virtual int SetGradientMode(std::optional<int> mode = std::nullopt);
@@ -83,17 +83,16 @@ class Ex_Label : public Ex_Element {
   virtual int SetVerticalAlign(std::optional<int> alignment = std::nullopt);
   virtual int SetTextEffect(std::optional<int> effect = std::nullopt);
   virtual std::uint32_t SetBorder(std::optional<std::uint32_t> border = std::nullopt);
-  virtual int SetAutoTextColor(std::optional<int> on = std::nullopt);
+  virtual int SetAutoTextColour(std::optional<int> on = std::nullopt);
   // Goes back to DefaultFont.
   virtual void ReleaseFont();
-  virtual void Paint(Ex_Element* element);
+  virtual void Paint(Element* element);
   // Called with the layout rectangle just before the text is drawn.
   virtual void OnDrawText(const RectF& layout);
   // Called first by HandleMessage; an answer other than -1 ends the message there.
-  virtual LRESULT OnMessage(Ex_Element* element, std::uint32_t message, WPARAM wparam,
-                            LPARAM lparam);
+  virtual LRESULT OnMessage(Element* element, std::uint32_t message, WPARAM wparam, LPARAM lparam);
   // Called on WM_CREATE after the text is measured.
-  virtual void OnCreate(Ex_Element* element);
+  virtual void OnCreate(Element* element);
 
   // The font the label draws with: its own, else DefaultFont; null when there is neither.
   const platform::gfx::Font* CurrentFont() const;

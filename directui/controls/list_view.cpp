@@ -57,14 +57,14 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view needle) {
 
 }  // namespace
 
-Ex_ListView::Ex_ListView() = default;
+ListView::ListView() = default;
 
-Ex_ListView::~Ex_ListView() = default;
+ListView::~ListView() = default;
 
 // --- creation -------------------------------------------------------------------------------
 
-Ex_Element* Ex_ListView::Create(ElementParent parent, float x, float y, float width, float height,
-                                const ListViewOptions& options) {
+Element* ListView::Create(ElementParent parent, float x, float y, float width, float height,
+                          const ListViewOptions& options) {
   style = options.style.value_or(lg::kStyleReport);
   arrangement = style == lg::kStyleIconGrid ? 6 : 4;
   header_hidden = style == lg::kStyleIconGrid || style == lg::kStyleList
@@ -91,7 +91,7 @@ Ex_Element* Ex_ListView::Create(ElementParent parent, float x, float y, float wi
                                 options.font_style.value_or(0));
   }
 
-  Ex_StringFormat format;
+  StringFormat format;
   format.Create({.flags = gfx::kStringFormatNoWrap | gfx::kStringFormatMeasureTrailingSpaces,
                  .language = 0,
                  .owns = 0});
@@ -107,9 +107,9 @@ Ex_Element* Ex_ListView::Create(ElementParent parent, float x, float y, float wi
                       .focusable = 1});
 }
 
-void Ex_ListView::SetImageLists(std::optional<const ImageList*> small,
-                                std::optional<const ImageList*> header_list,
-                                std::optional<const ImageList*> row_list) {
+void ListView::SetImageLists(std::optional<const ImageList*> small,
+                             std::optional<const ImageList*> header_list,
+                             std::optional<const ImageList*> row_list) {
   OnWindowThread([&] {
     if (small) small_images = *small;
     if (header_list) header_images = *header_list;
@@ -121,7 +121,7 @@ void Ex_ListView::SetImageLists(std::optional<const ImageList*> small,
   });
 }
 
-void Ex_ListView::ReleaseFont() {
+void ListView::ReleaseFont() {
   OnWindowThread([&] {
     own_font.reset();
     measured_.clear();
@@ -132,7 +132,7 @@ void Ex_ListView::ReleaseFont() {
 
 // --- columns --------------------------------------------------------------------------------
 
-int Ex_ListView::AddColumn(std::string_view title, const ColumnOptions& options) {
+int ListView::AddColumn(std::string_view title, const ColumnOptions& options) {
   return OnWindowThread([&] {
     const int count = GetColumnCount();
     const int position = options.position.value_or(0);
@@ -157,7 +157,7 @@ int Ex_ListView::AddColumn(std::string_view title, const ColumnOptions& options)
   });
 }
 
-int Ex_ListView::DeleteColumn(int column) {
+int ListView::DeleteColumn(int column) {
   return OnWindowThread([&] {
     if (!Valid(std::nullopt, column)) return 0;
     columns.erase(columns.begin() + (column - 1));
@@ -168,14 +168,14 @@ int Ex_ListView::DeleteColumn(int column) {
   });
 }
 
-std::string Ex_ListView::GetColumnTitle(int column) {
+std::string ListView::GetColumnTitle(int column) {
   return OnWindowThread([&] {
     return Valid(std::nullopt, column) ? columns[static_cast<std::size_t>(column - 1)].title
                                        : std::string();
   });
 }
 
-void Ex_ListView::SetColumnTitle(int column, std::string_view title) {
+void ListView::SetColumnTitle(int column, std::string_view title) {
   OnWindowThread([&] {
     if (!Valid(std::nullopt, column)) return 0;
     std::string& stored = columns[static_cast<std::size_t>(column - 1)].title;
@@ -186,13 +186,13 @@ void Ex_ListView::SetColumnTitle(int column, std::string_view title) {
   });
 }
 
-int Ex_ListView::GetColumnWidth(int column) {
+int ListView::GetColumnWidth(int column) {
   return OnWindowThread([&] {
     return Valid(std::nullopt, column) ? columns[static_cast<std::size_t>(column - 1)].width : 0;
   });
 }
 
-int Ex_ListView::SetColumnWidth(int column, int width) {
+int ListView::SetColumnWidth(int column, int width) {
   return OnWindowThread([&] {
     if (!Valid(std::nullopt, column)) return 0;
     int& stored = columns[static_cast<std::size_t>(column - 1)].width;
@@ -204,13 +204,13 @@ int Ex_ListView::SetColumnWidth(int column, int width) {
   });
 }
 
-int Ex_ListView::GetColumnIcon(int column) {
+int ListView::GetColumnIcon(int column) {
   return OnWindowThread([&] {
     return Valid(std::nullopt, column) ? columns[static_cast<std::size_t>(column - 1)].icon : 0;
   });
 }
 
-int Ex_ListView::SetColumnIcon(int column, int icon) {
+int ListView::SetColumnIcon(int column, int icon) {
   return OnWindowThread([&] {
     if (!Valid(std::nullopt, column)) return 0;
     int& stored = columns[static_cast<std::size_t>(column - 1)].icon;
@@ -221,17 +221,17 @@ int Ex_ListView::SetColumnIcon(int column, int icon) {
   });
 }
 
-int Ex_ListView::GetColumnCount() {
+int ListView::GetColumnCount() {
   return OnWindowThread([&] { return static_cast<int>(columns.size()); });
 }
 
 // --- rows -----------------------------------------------------------------------------------
 
-int Ex_ListView::GetRowCount() {
+int ListView::GetRowCount() {
   return OnWindowThread([&] { return static_cast<int>(rows.size()); });
 }
 
-ListRow Ex_ListView::MakeRow(const InsertRowOptions& options) const {
+ListRow ListView::MakeRow(const InsertRowOptions& options) const {
   ListRow row;
   row.data = options.data.value_or(0);
   row.indent = options.indent.value_or(0);
@@ -239,11 +239,11 @@ ListRow Ex_ListView::MakeRow(const InsertRowOptions& options) const {
   return row;
 }
 
-int Ex_ListView::InsertRow(std::string_view text, const InsertRowOptions& options) {
+int ListView::InsertRow(std::string_view text, const InsertRowOptions& options) {
   return OnWindowThread([&] { return DoInsertRow(text, options); });
 }
 
-int Ex_ListView::DoInsertRow(std::string_view text, const InsertRowOptions& options) {
+int ListView::DoInsertRow(std::string_view text, const InsertRowOptions& options) {
   if (columns.empty()) return 0;
   SettleLate();
   const int count = static_cast<int>(rows.size());
@@ -270,8 +270,8 @@ int Ex_ListView::DoInsertRow(std::string_view text, const InsertRowOptions& opti
   return result;
 }
 
-int Ex_ListView::AppendRows(std::size_t count,
-                            const std::function<void(int row, std::span<ListCell> cells)>& fill) {
+int ListView::AppendRows(std::size_t count,
+                         const std::function<void(int row, std::span<ListCell> cells)>& fill) {
   return OnWindowThread([&] {
     if (columns.empty() || count == 0) return 0;
     SettleLate();
@@ -300,11 +300,11 @@ int Ex_ListView::AppendRows(std::size_t count,
   });
 }
 
-int Ex_ListView::DeleteRow(int row) {
+int ListView::DeleteRow(int row) {
   return OnWindowThread([&] { return DoDeleteRow(row); });
 }
 
-int Ex_ListView::DoDeleteRow(int row) {
+int ListView::DoDeleteRow(int row) {
   if (!Valid(row, std::nullopt)) return 0;
   SettleLate();
   std::erase(selection, row);
@@ -326,14 +326,14 @@ int Ex_ListView::DoDeleteRow(int row) {
   return 1;
 }
 
-void Ex_ListView::Clear() {
+void ListView::Clear() {
   OnWindowThread([&] {
     DoClear();
     return 0;
   });
 }
 
-void Ex_ListView::DoClear() {
+void ListView::DoClear() {
   SettleLate();
   std::vector<ListRow>().swap(rows);
   cells_.Clear();
@@ -347,8 +347,8 @@ void Ex_ListView::DoClear() {
   SendEvent(LVM_CLEARED, 0, 0);
 }
 
-void Ex_ListView::SetCellText(int row, std::optional<int> column, std::string_view text,
-                              bool repaint) {
+void ListView::SetCellText(int row, std::optional<int> column, std::string_view text,
+                           bool repaint) {
   OnWindowThread([&] {
     if (!Valid(row, column.value_or(1))) return 0;
     std::string& stored = Cell(row, column.value_or(1)).text;
@@ -359,13 +359,13 @@ void Ex_ListView::SetCellText(int row, std::optional<int> column, std::string_vi
   });
 }
 
-std::string Ex_ListView::GetCellText(int row, std::optional<int> column) {
+std::string ListView::GetCellText(int row, std::optional<int> column) {
   return OnWindowThread([&] {
     return Valid(row, column.value_or(1)) ? Cell(row, column.value_or(1)).text : std::string();
   });
 }
 
-int Ex_ListView::SetRowData(int row, int value) {
+int ListView::SetRowData(int row, int value) {
   return OnWindowThread([&] {
     if (!Valid(row, std::nullopt)) return 0;
     Row(row).data = value;
@@ -373,11 +373,11 @@ int Ex_ListView::SetRowData(int row, int value) {
   });
 }
 
-int Ex_ListView::GetRowData(int row) {
+int ListView::GetRowData(int row) {
   return OnWindowThread([&] { return Valid(row, std::nullopt) ? Row(row).data : 0; });
 }
 
-void Ex_ListView::SetRowTextColour(int row, Argb colour, bool repaint) {
+void ListView::SetRowTextColour(int row, Argb colour, bool repaint) {
   OnWindowThread([&] {
     if (!Valid(row, std::nullopt) || Row(row).text_colour == colour) return 0;
     Row(row).text_colour = colour;
@@ -386,7 +386,7 @@ void Ex_ListView::SetRowTextColour(int row, Argb colour, bool repaint) {
   });
 }
 
-int Ex_ListView::GetSelectedRow(std::optional<int> row) {
+int ListView::GetSelectedRow(std::optional<int> row) {
   return OnWindowThread([&] {
     if (!row) return current_row;
     for (const int selected : selection) {
@@ -408,7 +408,7 @@ int Ex_ListView::GetSelectedRow(std::optional<int> row) {
   });
 }
 
-int Ex_ListView::FindRow(std::string_view text, const FindRowOptions& options) {
+int ListView::FindRow(std::string_view text, const FindRowOptions& options) {
   return OnWindowThread([&] {
     const int start = std::max(options.start.value_or(1), 1);
     const bool exact = options.exact.value_or(1) != 0;
@@ -433,7 +433,7 @@ int Ex_ListView::FindRow(std::string_view text, const FindRowOptions& options) {
   });
 }
 
-int Ex_ListView::FindRowByData(int value, std::optional<int> start) {
+int ListView::FindRowByData(int value, std::optional<int> start) {
   return OnWindowThread([&] {
     for (int r = std::max(start.value_or(1), 1); r <= static_cast<int>(rows.size()); ++r) {
       if (Row(r).data == value) return r;
@@ -442,7 +442,7 @@ int Ex_ListView::FindRowByData(int value, std::optional<int> start) {
   });
 }
 
-int Ex_ListView::EnsureVisible(int row) {
+int ListView::EnsureVisible(int row) {
   return OnWindowThread([&] {
     if (!Valid(row, std::nullopt)) return 0;
     // Rows inserted since the range was last updated count for the scroll maximum.
@@ -457,7 +457,7 @@ int Ex_ListView::EnsureVisible(int row) {
   });
 }
 
-int Ex_ListView::SetCellIcon(int row, int column, int icon, bool repaint) {
+int ListView::SetCellIcon(int row, int column, int icon, bool repaint) {
   return OnWindowThread([&] {
     if (!Valid(row, column)) return 0;
     Cell(row, column).icon = icon;
@@ -466,20 +466,20 @@ int Ex_ListView::SetCellIcon(int row, int column, int icon, bool repaint) {
   });
 }
 
-int Ex_ListView::GetCellIcon(int row, int column) {
+int ListView::GetCellIcon(int row, int column) {
   return OnWindowThread([&] { return Valid(row, column) ? Cell(row, column).icon : 0; });
 }
 
 // --- selection ------------------------------------------------------------------------------
 
-int Ex_ListView::SingleSelection(std::optional<int> flag) {
+int ListView::SingleSelection(std::optional<int> flag) {
   return OnWindowThread([&] {
     if (flag) single_selection = *flag;
     return single_selection;
   });
 }
 
-int Ex_ListView::SelectRow(int row) {
+int ListView::SelectRow(int row) {
   return OnWindowThread([&] {
     if (!Valid(row, std::nullopt) || single_selection != 0) return 0;
     if (FindInSelection(row) != 0) return 1;
@@ -490,13 +490,13 @@ int Ex_ListView::SelectRow(int row) {
   });
 }
 
-std::vector<int> Ex_ListView::GetSelectedRows(std::vector<int>* out) {
+std::vector<int> ListView::GetSelectedRows(std::vector<int>* out) {
   std::vector<int> copy = OnWindowThread([&] { return selection; });
   if (out != nullptr) *out = copy;
   return copy;
 }
 
-int Ex_ListView::DeselectRow(int row) {
+int ListView::DeselectRow(int row) {
   return OnWindowThread([&] {
     if (!Valid(row, std::nullopt)) return 0;
     if (FindInSelection(row) == 0) return 1;
@@ -507,27 +507,27 @@ int Ex_ListView::DeselectRow(int row) {
   });
 }
 
-int Ex_ListView::GetSelectedCount() {
+int ListView::GetSelectedCount() {
   return OnWindowThread([&] { return static_cast<int>(selection.size()); });
 }
 
-int Ex_ListView::IsRowSelected(int row) {
+int ListView::IsRowSelected(int row) {
   return OnWindowThread(
       [&] { return Valid(row, std::nullopt) && Row(row).state == kRowSelected ? 1 : 0; });
 }
 
-int Ex_ListView::HoverSelect(std::optional<int> flag) {
+int ListView::HoverSelect(std::optional<int> flag) {
   return OnWindowThread([&] {
     if (flag) hover_select = *flag;
     return hover_select;
   });
 }
 
-int Ex_ListView::GetRowChecked(int row) {
+int ListView::GetRowChecked(int row) {
   return OnWindowThread([&] { return Valid(row, std::nullopt) ? Row(row).checked : 0; });
 }
 
-int Ex_ListView::SetRowChecked(int row, int checked) {
+int ListView::SetRowChecked(int row, int checked) {
   return OnWindowThread([&] {
     if (!Valid(row, std::nullopt)) return 0;
     if (Row(row).checked != checked) {
@@ -540,23 +540,23 @@ int Ex_ListView::SetRowChecked(int row, int checked) {
 
 // --- routines -------------------------------------------------------------------------------
 
-Routine Ex_ListView::SetRowClickHandler(Routine routine) {
+Routine ListView::SetRowClickHandler(Routine routine) {
   return OnWindowThread([&] { return click_routine = std::move(routine); });
 }
 
-Routine Ex_ListView::SetRowRightClickHandler(Routine routine) {
+Routine ListView::SetRowRightClickHandler(Routine routine) {
   return OnWindowThread([&] { return right_click_routine = std::move(routine); });
 }
 
-Routine Ex_ListView::SetRowPressHandler(Routine routine) {
+Routine ListView::SetRowPressHandler(Routine routine) {
   return OnWindowThread([&] { return press_routine = std::move(routine); });
 }
 
-Routine Ex_ListView::SetRowCheckHandler(Routine routine) {
+Routine ListView::SetRowCheckHandler(Routine routine) {
   return OnWindowThread([&] { return check_routine = std::move(routine); });
 }
 
-void Ex_ListView::RaiseRowEvent(const Routine& routine, int row, int value1, int value2) {
+void ListView::RaiseRowEvent(const Routine& routine, int row, int value1, int value2) {
   if (!routine) return;
   const auto self = reinterpret_cast<RoutineArg>(this);
   if (parent != nullptr) {
@@ -566,23 +566,23 @@ void Ex_ListView::RaiseRowEvent(const Routine& routine, int row, int value1, int
   }
 }
 
-int Ex_ListView::RepaintRowsFrom(int row) {
+int ListView::RepaintRowsFrom(int row) {
   if (!InVisibleRange(row)) return 0;
   for (int r = row; r <= last_visible; ++r) PaintRow(r, true);
   return 1;
 }
 
-int Ex_ListView::RepaintRow(int row) {
+int ListView::RepaintRow(int row) {
   if (!InVisibleRange(row)) return 0;
   PaintRow(row, true);
   return 1;
 }
 
-int Ex_ListView::IsValidIndex(std::optional<int> row, std::optional<int> column) {
+int ListView::IsValidIndex(std::optional<int> row, std::optional<int> column) {
   return OnWindowThread([&] { return Valid(row, column) ? 1 : 0; });
 }
 
-int Ex_ListView::FindInSelection(int row, int* position) {
+int ListView::FindInSelection(int row, int* position) {
   const auto found = std::find(selection.begin(), selection.end(), row);
   if (found == selection.end()) return 0;
   if (position != nullptr) *position = static_cast<int>(found - selection.begin());
@@ -591,21 +591,21 @@ int Ex_ListView::FindInSelection(int row, int* position) {
 
 // --- helpers of the window's thread ---------------------------------------------------------
 
-bool Ex_ListView::Valid(std::optional<int> row, std::optional<int> column) const {
+bool ListView::Valid(std::optional<int> row, std::optional<int> column) const {
   if (row && (*row < 1 || *row > static_cast<int>(rows.size()))) return false;
   if (column && (*column < 1 || *column > static_cast<int>(columns.size()))) return false;
   return true;
 }
 
-ListCell& Ex_ListView::Cell(int row, int column) {
+ListCell& ListView::Cell(int row, int column) {
   return RowCells(row)[static_cast<std::size_t>(column - 1)];
 }
 
-std::span<ListCell> Ex_ListView::RowCells(int row) {
+std::span<ListCell> ListView::RowCells(int row) {
   return cells_.Row(static_cast<std::size_t>(row - 1));
 }
 
-void Ex_ListView::InsertCells(int row, std::string_view text, int icon) {
+void ListView::InsertCells(int row, std::string_view text, int icon) {
   const auto at = static_cast<std::size_t>(row - 1);
   if (at == cells_.rows()) {
     cells_.Append();
@@ -617,15 +617,15 @@ void Ex_ListView::InsertCells(int row, std::string_view text, int icon) {
   first.icon = icon;
 }
 
-bool Ex_ListView::InVisibleRange(int row) const {
+bool ListView::InVisibleRange(int row) const {
   return row >= first_visible && row <= last_visible;
 }
 
-void Ex_ListView::SendRowChanged(int row) {
+void ListView::SendRowChanged(int row) {
   RowChanged(row, true);
 }
 
-void Ex_ListView::RowChanged(int row, bool repaint) {
+void ListView::RowChanged(int row, bool repaint) {
   if (repaint && InVisibleRange(row)) {
     SendEvent(LVM_ROWSCHANGED, kRowChanged, row);
   } else {
@@ -633,20 +633,20 @@ void Ex_ListView::RowChanged(int row, bool repaint) {
   }
 }
 
-void Ex_ListView::PostRangeUpdate() {
+void ListView::PostRangeUpdate() {
   // One pending update serves any number of inserted rows.
   if (range_update_posted_) return;
   range_update_posted_ = PostEvent(LVM_UPDATERANGE, 0, 0);
 }
 
-std::vector<int> Ex_ListView::ColumnWidths() const {
+std::vector<int> ListView::ColumnWidths() const {
   std::vector<int> widths;
   widths.reserve(columns.size());
   for (const ListColumn& column : columns) widths.push_back(column.width);
   return widths;
 }
 
-void Ex_ListView::RecomputeTotalWidth() {
+void ListView::RecomputeTotalWidth() {
   // The columns changed: every row's cells moved.
   ForgetRowsPicture();
   total_width = style == lg::kStyleReport

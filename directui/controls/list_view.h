@@ -59,8 +59,8 @@ struct ListViewOptions {
   std::optional<int> header_hidden{};     // 0; always 1 for the icon grid and the list
   std::optional<int> grid_lines{};        // bit 1 rows, bit 2 columns; 3 in report style, else 0
   std::optional<int> single_selection{};  // 1
-  std::optional<int> check_boxes{};   // report style only
-  std::optional<Argb> text_colour{};  // 0xD2000000
+  std::optional<int> check_boxes{};       // report style only
+  std::optional<Argb> text_colour{};      // 0xD2000000
   std::optional<Argb> hot_text_colour{};
   std::optional<Argb> selected_text_colour{};
   std::optional<Argb> hot_background{};
@@ -123,17 +123,17 @@ struct ListRow {
 // that thread through the element's delivery while the caller waits, so a reader never sees an
 // operation of the window's thread half done. A call for a list whose window is gone does
 // nothing and answers what an invalid row gets (0 or the empty text).
-class Ex_ListView : public Ex_Element {
+class ListView : public Element {
  public:
-  Ex_ListView();
-  ~Ex_ListView() override;
+  ListView();
+  ~ListView() override;
 
-  LRESULT HandleMessage(Ex_Element* element, std::uint32_t message, WPARAM wparam,
+  LRESULT HandleMessage(Element* element, std::uint32_t message, WPARAM wparam,
                         LPARAM lparam) override;
 
   // The list's handle, or null when the parent cannot take it.
-  Ex_Element* Create(ElementParent parent, float x, float y, float width, float height,
-                     const ListViewOptions& options = {});
+  Element* Create(ElementParent parent, float x, float y, float width, float height,
+                  const ListViewOptions& options = {});
   // Stores the lists given; the owner keeps them alive.
   void SetImageLists(std::optional<const ImageList*> small = std::nullopt,
                      std::optional<const ImageList*> header = std::nullopt,
@@ -218,8 +218,8 @@ class Ex_ListView : public Ex_Element {
   int header_hidden = 0;
   int style = list_geometry::kStyleReport;
   int grid_lines = 3;
-  Ex_ScrollBar horizontal_bar{};
-  Ex_ScrollBar vertical_bar{};
+  ScrollBar horizontal_bar{};
+  ScrollBar vertical_bar{};
   RectF inner{}, body{}, view{}, header{};
   int horizontal_offset = 0;
   int vertical_offset = 0;

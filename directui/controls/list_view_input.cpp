@@ -20,7 +20,7 @@ bool Inside(const RectF& r, float x, float y) {
 
 }  // namespace
 
-int Ex_ListView::HitTest(int x, int y, int* row, int* column, bool want_column) {
+int ListView::HitTest(int x, int y, int* row, int* column, bool want_column) {
   return OnWindowThread([&] {
     int found_row = 0;
     int found_column = 1;
@@ -47,7 +47,7 @@ int Ex_ListView::HitTest(int x, int y, int* row, int* column, bool want_column) 
   });
 }
 
-void Ex_ListView::SetRowStateAndPush(int row, int state) {
+void ListView::SetRowStateAndPush(int row, int state) {
   if (!Valid(row, std::nullopt)) return;
   Row(row).state = state;
   PaintRow(row, true);
@@ -55,7 +55,7 @@ void Ex_ListView::SetRowStateAndPush(int row, int state) {
 
 // --- hover ----------------------------------------------------------------------------------
 
-void Ex_ListView::OnMouseMove(LPARAM lparam) {
+void ListView::OnMouseMove(LPARAM lparam) {
   int row = 0;
   int column = 1;
   HitTest(os::x_of_lparam(lparam), os::y_of_lparam(lparam), &row, &column, true);
@@ -86,7 +86,7 @@ void Ex_ListView::OnMouseMove(LPARAM lparam) {
   hot_column = column;
 }
 
-void Ex_ListView::OnMouseLeave() {
+void ListView::OnMouseLeave() {
   if (hot_row != 0 && Valid(hot_row, std::nullopt) && Row(hot_row).state != kRowSelected) {
     SetRowStateAndPush(hot_row, kRowNormal);
   }
@@ -96,7 +96,7 @@ void Ex_ListView::OnMouseLeave() {
 
 // --- presses --------------------------------------------------------------------------------
 
-void Ex_ListView::OnPress(std::uint32_t message, LPARAM lparam) {
+void ListView::OnPress(std::uint32_t message, LPARAM lparam) {
   const int x = os::x_of_lparam(lparam);
   const int y = os::y_of_lparam(lparam);
   int row = 0;
@@ -120,7 +120,7 @@ void Ex_ListView::OnPress(std::uint32_t message, LPARAM lparam) {
   current_row = row;
 }
 
-bool Ex_ListView::ToggleCheckBox(int row, int x, int y) {
+bool ListView::ToggleCheckBox(int row, int x, int y) {
   ListRow& r = Row(row);
   const RectF square{static_cast<float>(r.check_x + horizontal_offset),
                      static_cast<float>(r.check_y), kCheckBoxSide, kCheckBoxSide};
@@ -131,13 +131,13 @@ bool Ex_ListView::ToggleCheckBox(int row, int x, int y) {
   return true;
 }
 
-void Ex_ListView::PressSingle(int row) {
+void ListView::PressSingle(int row) {
   if (row != hot_row) return;
   if (current_row != row) SetRowStateAndPush(current_row, kRowNormal);
   SetRowStateAndPush(row, kRowSelected);
 }
 
-void Ex_ListView::PressWithControl(int row) {
+void ListView::PressWithControl(int row) {
   if (Row(row).state == kRowSelected) {
     Row(row).state = kRowNormal;
     std::erase(selection, row);
@@ -148,7 +148,7 @@ void Ex_ListView::PressWithControl(int row) {
   PaintRow(row, true);
 }
 
-void Ex_ListView::PressWithShift(int row) {
+void ListView::PressWithShift(int row) {
   ClearSelectionStates(0, false);
   const int step = current_row > row ? -1 : 1;
   for (int r = current_row;; r += step) {
@@ -162,7 +162,7 @@ void Ex_ListView::PressWithShift(int row) {
   ComposeView();
 }
 
-void Ex_ListView::PressPlain(int row, bool left) {
+void ListView::PressPlain(int row, bool left) {
   const bool found = FindInSelection(row) != 0;
   // A right press inside the selection keeps it, for a menu about all of it.
   if (!left && found) return;
@@ -175,7 +175,7 @@ void Ex_ListView::PressPlain(int row, bool left) {
   if (!found) SetRowStateAndPush(row, kRowSelected);
 }
 
-void Ex_ListView::ClearSelectionStates(int except_row, bool repaint) {
+void ListView::ClearSelectionStates(int except_row, bool repaint) {
   for (const int selected : selection) {
     if (selected == except_row || !Valid(selected, std::nullopt)) continue;
     Row(selected).state = kRowNormal;
@@ -188,7 +188,7 @@ void Ex_ListView::ClearSelectionStates(int except_row, bool repaint) {
   selection.clear();
 }
 
-void Ex_ListView::OnRelease(std::uint32_t message, LPARAM lparam) {
+void ListView::OnRelease(std::uint32_t message, LPARAM lparam) {
   int row = 0;
   HitTest(os::x_of_lparam(lparam), os::y_of_lparam(lparam), &row, nullptr, false);
   if (row != current_row) return;
@@ -198,7 +198,7 @@ void Ex_ListView::OnRelease(std::uint32_t message, LPARAM lparam) {
 
 // --- wheel ----------------------------------------------------------------------------------
 
-void Ex_ListView::OnWheel(WPARAM wparam) {
+void ListView::OnWheel(WPARAM wparam) {
   if (vertical_bar.visible == 0) return;
   const int step = (style == lg::kStyleReport ? 3 : 1) * row_height;
   const auto delta = static_cast<std::int16_t>((wparam >> 16) & 0xFFFF);

@@ -13,8 +13,7 @@ namespace directui {
 namespace os = platform::os;
 namespace lg = list_geometry;
 
-LRESULT Ex_ListView::HandleMessage(Ex_Element*, std::uint32_t message, WPARAM wparam,
-                                   LPARAM lparam) {
+LRESULT ListView::HandleMessage(Element*, std::uint32_t message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case os::WM_MOUSEMOVE:
     case os::WM_LBUTTONDOWN:
@@ -95,7 +94,7 @@ LRESULT Ex_ListView::HandleMessage(Ex_Element*, std::uint32_t message, WPARAM wp
   return -1;
 }
 
-void Ex_ListView::OnCreate() {
+void ListView::OnCreate() {
   UpdateLayout();
   CreateScrollBars();
   RecomputeTotalWidth();
@@ -105,7 +104,7 @@ void Ex_ListView::OnCreate() {
   PlaceScrollBars();
 }
 
-void Ex_ListView::OnDestroy() {
+void ListView::OnDestroy() {
   late_rows_.clear();
   late_scroll_ = false;
   background_surface_ = {};
@@ -128,7 +127,7 @@ void Ex_ListView::OnDestroy() {
   range_update_posted_ = false;
 }
 
-void Ex_ListView::OnSize() {
+void ListView::OnSize() {
   UpdateLayout();
   RecomputeTotalWidth();
   PaintBackground();
@@ -138,7 +137,7 @@ void Ex_ListView::OnSize() {
   UpdateVerticalRange();
 }
 
-void Ex_ListView::OnPrerender() {
+void ListView::OnPrerender() {
   if (single_selection != 0) {
     PaintRow(current_row, true);
     return;
@@ -147,13 +146,13 @@ void Ex_ListView::OnPrerender() {
   ComposeView();
 }
 
-void Ex_ListView::OnColumnsChanged(LPARAM lparam) {
+void ListView::OnColumnsChanged(LPARAM lparam) {
   PaintHeader(false);
   if (lparam == 1) PaintRows(true, true);
   ComposeView();
 }
 
-void Ex_ListView::OnRowsChanged(WPARAM what, int row) {
+void ListView::OnRowsChanged(WPARAM what, int row) {
   if (what == kRowChanged) {
     if (PaintsLate() && InVisibleRange(row)) {
       if (std::find(late_rows_.begin(), late_rows_.end(), row) == late_rows_.end()) {
@@ -177,19 +176,19 @@ void Ex_ListView::OnRowsChanged(WPARAM what, int row) {
   }
 }
 
-void Ex_ListView::OnCleared() {
+void ListView::OnCleared() {
   horizontal_bar.Position(0);
   UpdateVerticalRange();
   PaintRows(false, true);
   ComposeView();
 }
 
-void Ex_ListView::OnScrollTo(int position) {
+void ListView::OnScrollTo(int position) {
   OnVScroll(position);
   vertical_bar.Position(position);
 }
 
-void Ex_ListView::UpdateVerticalRange() {
+void ListView::UpdateVerticalRange() {
   range_update_posted_ = false;
   const bool needed = static_cast<float>(content_height) - view.height > 1e-7f;
   vertical_bar.SetVisible(needed ? 1 : 0);
@@ -211,7 +210,7 @@ void Ex_ListView::UpdateVerticalRange() {
   horizontal_bar.SetWidth(body.width - 2);
 }
 
-void Ex_ListView::OnHScroll(int position) {
+void ListView::OnHScroll(int position) {
   OnWindowThread([&] {
     horizontal_offset = -position;
     ComposeView();
@@ -219,7 +218,7 @@ void Ex_ListView::OnHScroll(int position) {
   });
 }
 
-void Ex_ListView::OnVScroll(int position) {
+void ListView::OnVScroll(int position) {
   OnWindowThread([&] {
     vertical_offset = -position;
     if (PaintsLate()) {
@@ -236,15 +235,15 @@ void Ex_ListView::OnVScroll(int position) {
   });
 }
 
-bool Ex_ListView::PaintsLate() const {
-  return host != nullptr && Ex_RedrawQueue(host->redraw_queue).Paced();
+bool ListView::PaintsLate() const {
+  return host != nullptr && RedrawQueue(host->redraw_queue).Paced();
 }
 
-void Ex_ListView::AskForFrame() {
-  if (host == nullptr || !Ex_RedrawQueue(host->redraw_queue).AddBeforeFrame(this)) PaintLate();
+void ListView::AskForFrame() {
+  if (host == nullptr || !RedrawQueue(host->redraw_queue).AddBeforeFrame(this)) PaintLate();
 }
 
-void Ex_ListView::PaintLate() {
+void ListView::PaintLate() {
   if (painting_late_) return;
   painting_late_ = true;
   if (late_scroll_) {

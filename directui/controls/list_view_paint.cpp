@@ -78,12 +78,12 @@ RectF Intersection(const RectF& a, const RectF& b) {
 
 }  // namespace
 
-const gfx::Font* Ex_ListView::ListFont() const {
+const gfx::Font* ListView::ListFont() const {
   if (own_font) return &*own_font;
   return DefaultFont ? &*DefaultFont : nullptr;
 }
 
-lg::RowLayout Ex_ListView::Layout() const {
+lg::RowLayout ListView::Layout() const {
   return {.style = style,
           .row_height = row_height,
           .item_width = item_width,
@@ -92,11 +92,11 @@ lg::RowLayout Ex_ListView::Layout() const {
           .vertical_offset = vertical_offset};
 }
 
-RectF Ex_ListView::GetRowRect(int row) {
+RectF ListView::GetRowRect(int row) {
   return OnWindowThread([&] { return lg::RowRect(Layout(), row); });
 }
 
-int Ex_ListView::RowState(int row, std::optional<int> state) {
+int ListView::RowState(int row, std::optional<int> state) {
   return OnWindowThread([&] {
     if (!Valid(row, std::nullopt)) return 0;
     if (state && *state != Row(row).state) {
@@ -109,7 +109,7 @@ int Ex_ListView::RowState(int row, std::optional<int> state) {
 
 // --- layout ---------------------------------------------------------------------------------
 
-void Ex_ListView::UpdateLayout() {
+void ListView::UpdateLayout() {
   RectF r{0, 0, bounds.width, bounds.height};
   InflateRectF(2, 2, -4, -4, r);
   inner = header = body = r;
@@ -127,7 +127,7 @@ void Ex_ListView::UpdateLayout() {
   }
 }
 
-void Ex_ListView::CreateScrollBars() {
+void ListView::CreateScrollBars() {
   horizontal_bar.Create(this, bounds.x, bounds.y, 10, 10,
                         {.orientation = kScrollBarHorizontal, .visible = 0});
   vertical_bar.Create(this, bounds.x, bounds.y, 10, 10,
@@ -140,7 +140,7 @@ void Ex_ListView::CreateScrollBars() {
   first_visible = last_visible = 1;
 }
 
-void Ex_ListView::PlaceScrollBars() {
+void ListView::PlaceScrollBars() {
   const RectF& b = body;
   const float corner = static_cast<float>(content_height) - b.height > 1e-7f ? 10.0f : 0.0f;
   horizontal_bar.Move({.x = bounds.x + b.x + 1,
@@ -157,7 +157,7 @@ void Ex_ListView::PlaceScrollBars() {
 
 // --- surfaces -------------------------------------------------------------------------------
 
-void Ex_ListView::PaintBackground() {
+void ListView::PaintBackground() {
   const int width = static_cast<int>(bounds.width);
   const int height = static_cast<int>(bounds.height);
   background_surface_ = gfx::Bitmap::create(width, height);
@@ -177,7 +177,7 @@ void Ex_ListView::PaintBackground() {
   ground_even_ = GroundIsEvenDownTheBody();
 }
 
-void Ex_ListView::PaintHeader(bool force) {
+void ListView::PaintHeader(bool force) {
   RectF q{0, 0, header.width, header.height};
   if (static_cast<float>(total_width) - header.width > 1e-7f) {
     q.width = static_cast<float>(total_width);
@@ -224,7 +224,7 @@ void Ex_ListView::PaintHeader(bool force) {
   DrawLine(g, kListLineColour, q.x, q.height - 2, q.x + q.width, q.height - 2);
 }
 
-void Ex_ListView::PaintRows(bool recreate, bool paint) {
+void ListView::PaintRows(bool recreate, bool paint) {
   SettleLate();
   if (recreate) {
     ForgetRowsPicture();
@@ -247,7 +247,7 @@ void Ex_ListView::PaintRows(bool recreate, bool paint) {
   }
 }
 
-void Ex_ListView::ComposeView() {
+void ListView::ComposeView() {
   SettleLate();
   ElementPaintContext context;
   if (!BeginElementPaint(this, context, std::nullopt, true) || context.graphics == nullptr) {
@@ -272,7 +272,7 @@ void Ex_ListView::ComposeView() {
 
 // --- rows -----------------------------------------------------------------------------------
 
-void Ex_ListView::PaintRow(int row, bool push) {
+void ListView::PaintRow(int row, bool push) {
   SettleLate();
   if (!InVisibleRange(row) || !rows_graphics_) {
     ForgetRow(row);
@@ -297,11 +297,11 @@ void Ex_ListView::PaintRow(int row, bool push) {
   }
 }
 
-void Ex_ListView::PushViewArea(const RectF& area) {
+void ListView::PushViewArea(const RectF& area) {
   if (PaintViewArea(area)) PushArea(area);
 }
 
-bool Ex_ListView::PaintViewArea(const RectF& area) {
+bool ListView::PaintViewArea(const RectF& area) {
   if (area.width <= 0 || area.height <= 0) return false;
   ElementPaintContext context;
   if (!BeginElementPaint(this, context, area, false) || context.graphics == nullptr) return false;
@@ -318,18 +318,18 @@ bool Ex_ListView::PaintViewArea(const RectF& area) {
   return true;
 }
 
-void Ex_ListView::PushArea(const RectF& area) {
+void ListView::PushArea(const RectF& area) {
   if (update_flag == 0 || visible == 0 || !host_window) return;
   RectF in_window{area.x + bounds.x, area.y + bounds.y, area.width, area.height};
   host_window.desktop->send_message(host_window.window, EXM_INVALIDATE, 0,
                                     reinterpret_cast<LPARAM>(&in_window));
 }
 
-Argb Ex_ListView::HostFill(int alpha) const {
+Argb ListView::HostFill(int alpha) const {
   return MakeArgb(host != nullptr ? host->background_colour : 0, alpha);
 }
 
-void Ex_ListView::PaintRowContent(gfx::Graphics& g, int row, const RectF& r, bool push) {
+void ListView::PaintRowContent(gfx::Graphics& g, int row, const RectF& r, bool push) {
   ListRow& item = Row(row);
   Argb colour = item.text_colour;
   Argb fill = 0;
@@ -355,8 +355,8 @@ void Ex_ListView::PaintRowContent(gfx::Graphics& g, int row, const RectF& r, boo
   if (push) PaintFocusFrame(g, row, r);
 }
 
-void Ex_ListView::PaintReportCells(gfx::Graphics& g, ListRow& item, std::span<const ListCell> cells,
-                                   const RectF& r, Argb colour) {
+void ListView::PaintReportCells(gfx::Graphics& g, ListRow& item, std::span<const ListCell> cells,
+                                const RectF& r, Argb colour) {
   const gfx::Font* font = ListFont();
   float x = std::trunc(r.x);
   for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -383,13 +383,12 @@ void Ex_ListView::PaintReportCells(gfx::Graphics& g, ListRow& item, std::span<co
   }
 }
 
-std::size_t Ex_ListView::MeasuredKeyHash::operator()(const MeasuredKey& key) const {
+std::size_t ListView::MeasuredKeyHash::operator()(const MeasuredKey& key) const {
   const std::size_t text = std::hash<std::u16string>()(key.text);
   return text ^ (std::hash<float>()(key.width) * 31 + std::hash<float>()(key.height));
 }
 
-RectF Ex_ListView::CellTextSize(const gfx::Graphics& g, const std::u16string& text,
-                                const RectF& box) {
+RectF ListView::CellTextSize(const gfx::Graphics& g, const std::u16string& text, const RectF& box) {
   // Only the size counts where it is used, and a size is the same wherever the box lies.
   const gfx::Font* font = ListFont();
   if (font != measured_font_ || measured_.size() >= kMostMeasuredTexts) {
@@ -405,7 +404,7 @@ RectF Ex_ListView::CellTextSize(const gfx::Graphics& g, const std::u16string& te
   return {0, 0, size.width, size.height};
 }
 
-RectF Ex_ListView::FirstCellBox(const ListRow& item, const RectF& r) const {
+RectF ListView::FirstCellBox(const ListRow& item, const RectF& r) const {
   const float width = columns.empty() ? 0.0f : static_cast<float>(columns.front().width);
   RectF box{std::trunc(r.x), r.y, width, r.height};
   InflateRectF(1, 1, -3, -2, box);
@@ -415,13 +414,13 @@ RectF Ex_ListView::FirstCellBox(const ListRow& item, const RectF& r) const {
   return box;
 }
 
-void Ex_ListView::StoreCheckBoxPlace(ListRow& item, const RectF& first_box) const {
+void ListView::StoreCheckBoxPlace(ListRow& item, const RectF& first_box) const {
   const RectF square = CheckBoxSquare(first_box);
   item.check_x = static_cast<int>(square.x + bounds.x + view.x);
   item.check_y = static_cast<int>(square.y + bounds.y + view.y);
 }
 
-void Ex_ListView::PaintCheckBox(gfx::Graphics& g, ListRow& item, RectF& box) {
+void ListView::PaintCheckBox(gfx::Graphics& g, ListRow& item, RectF& box) {
   const RectF state{item.checked != 0 ? 34.0f : 0.0f, 0, kCheckBoxSide, kCheckBoxSide};
   DrawImageRect(g, CheckBoxPicture(), CheckBoxSquare(box), state);
   StoreCheckBoxPlace(item, box);
@@ -429,8 +428,8 @@ void Ex_ListView::PaintCheckBox(gfx::Graphics& g, ListRow& item, RectF& box) {
   box.width -= kCheckBoxRoom;
 }
 
-void Ex_ListView::PaintItem(gfx::Graphics& g, const ListCell& first, const RectF& r, Argb colour,
-                            Argb fill) {
+void ListView::PaintItem(gfx::Graphics& g, const ListCell& first, const RectF& r, Argb colour,
+                         Argb fill) {
   RectF box = r;
   if (style == lg::kStyleIconGrid) InflateRectF(1, 1, -2, -2, box);
   g.set_clip(box);
@@ -450,7 +449,7 @@ void Ex_ListView::PaintItem(gfx::Graphics& g, const ListCell& first, const RectF
   DrawTextEffect(g, text_rect, text, font, colour, string_format, kTextEffectNone);
 }
 
-void Ex_ListView::PaintGridLines(gfx::Graphics& g, const RectF& r) {
+void ListView::PaintGridLines(gfx::Graphics& g, const RectF& r) {
   if (style == lg::kStyleReport && (grid_lines & 2) != 0) {
     float x = 0;
     for (const ListColumn& column : columns) {
@@ -464,7 +463,7 @@ void Ex_ListView::PaintGridLines(gfx::Graphics& g, const RectF& r) {
   }
 }
 
-void Ex_ListView::PaintFocusFrame(gfx::Graphics& g, int row, const RectF& r) {
+void ListView::PaintFocusFrame(gfx::Graphics& g, int row, const RectF& r) {
   if (host == nullptr || host->keyboard_focus_element != this || row != current_row ||
       Row(row).state != kRowSelected) {
     return;

@@ -13,23 +13,23 @@ namespace directui {
 namespace gfx = platform::gfx;
 namespace lg = list_geometry;
 
-Ex_ListView::RowsPicture Ex_ListView::PictureNow(lg::RowRange range) const {
+ListView::RowsPicture ListView::PictureNow(lg::RowRange range) const {
   return {.layout = Layout(),
           .range = range,
           .host_colour = host != nullptr ? host->background_colour : 0};
 }
 
-void Ex_ListView::ForgetRow(int row) {
+void ListView::ForgetRow(int row) {
   if (rows_picture_ && row >= rows_picture_->range.first && row <= rows_picture_->range.last) {
     ForgetRowsPicture();
   }
 }
 
-void Ex_ListView::ForgetRowsFrom(int row) {
+void ListView::ForgetRowsFrom(int row) {
   if (rows_picture_ && row <= rows_picture_->range.last) ForgetRowsPicture();
 }
 
-Ex_ListView::ShownView Ex_ListView::ViewNow() const {
+ListView::ShownView ListView::ViewNow() const {
   return {.canvas = canvas.surface(),
           .canvas_width = canvas.width(),
           .canvas_height = canvas.height(),
@@ -38,7 +38,7 @@ Ex_ListView::ShownView Ex_ListView::ViewNow() const {
           .horizontal_offset = horizontal_offset};
 }
 
-bool Ex_ListView::GroundIsEvenDownTheBody() const {
+bool ListView::GroundIsEvenDownTheBody() const {
   const gfx::Rect area =
       gfx::Rect{static_cast<int>(body.x), static_cast<int>(body.y),
                 static_cast<int>(body.x + body.width), static_cast<int>(body.y + body.height)}
@@ -54,7 +54,7 @@ bool Ex_ListView::GroundIsEvenDownTheBody() const {
   return true;
 }
 
-void Ex_ListView::ScrollRows() {
+void ListView::ScrollRows() {
   const bool view_shown = shown_view_ && *shown_view_ == ViewNow();
   const int offset_before = rows_picture_ ? rows_picture_->layout.vertical_offset : 0;
   if (!MoveRowsPicture()) {
@@ -65,7 +65,7 @@ void Ex_ListView::ScrollRows() {
   if (!view_shown || !MoveShownView(vertical_offset - offset_before)) ShowView();
 }
 
-bool Ex_ListView::MoveRowsPicture() {
+bool ListView::MoveRowsPicture() {
   if (!rows_picture_ || !rows_graphics_) return false;
   const RowsPicture before = *rows_picture_;
   const RowsPicture after = PictureNow(lg::VisibleRows(Layout(), static_cast<int>(view.height)));
@@ -97,7 +97,7 @@ bool Ex_ListView::MoveRowsPicture() {
   return true;
 }
 
-bool Ex_ListView::MoveShownView(int shift) {
+bool ListView::MoveShownView(int shift) {
   // A transition plays over the whole element; an uneven ground would not move with the rows.
   if (!ground_even_ || (transition_steps != 0 && transition_interval != 0)) return false;
   const int x = static_cast<int>(view.x);
@@ -123,7 +123,7 @@ bool Ex_ListView::MoveShownView(int shift) {
   return true;
 }
 
-void Ex_ListView::ShowView() {
+void ListView::ShowView() {
   // A transition plays over the whole element.
   if (transition_steps != 0 && transition_interval != 0) {
     ComposeView();

@@ -15,23 +15,23 @@ namespace directui {
 namespace os = platform::os;
 namespace gfx = platform::gfx;
 
-Ex_MenuItem::~Ex_MenuItem() = default;
+MenuItem::~MenuItem() = default;
 
-Ex_Element* Ex_MenuItem::Create(const HostWindow& parent, int x, int y, int width, int height,
-                                const MenuItem& item, std::optional<int> visible) {
+Element* MenuItem::Create(const HostWindow& parent, int x, int y, int width, int height,
+                          const MenuItemRecord& item, std::optional<int> visible) {
   if (handle != nullptr) return handle;
   item_ = item;
-  Ex_StringFormat format;
+  StringFormat format;
   format.Create({.flags = gfx::kStringFormatNoWrap, .language = 0, .owns = 0});
   format.Align(gfx::StringAlignment::near);
   format.Trimming(gfx::StringTrimming::ellipsis_character);
   format.HotkeyPrefix(gfx::HotkeyPrefix::show);  // mnemonics are underlined
   format_ = format.TakeHandle();
-  Ex_Element* created = InitElement({.parent = parent,
-                                     .bounds = MakeRectF(x, y, width, height),
-                                     .kind = kKindMenuItem,
-                                     .visible = visible.value_or(1),
-                                     .focusable = 1});
+  Element* created = InitElement({.parent = parent,
+                                  .bounds = MakeRectF(x, y, width, height),
+                                  .kind = kKindMenuItem,
+                                  .visible = visible.value_or(1),
+                                  .focusable = 1});
   if (created == nullptr) {
     item_ = {};
     format_.reset();
@@ -39,12 +39,12 @@ Ex_Element* Ex_MenuItem::Create(const HostWindow& parent, int x, int y, int widt
   return created;
 }
 
-MenuItem Ex_MenuItem::Item(std::optional<MenuItem> item) {
+MenuItemRecord MenuItem::Item(std::optional<MenuItemRecord> item) {
   if (item) item_ = std::move(*item);
   return item_;
 }
 
-LRESULT Ex_MenuItem::HandleMessage(Ex_Element*, std::uint32_t message, WPARAM, LPARAM) {
+LRESULT MenuItem::HandleMessage(Element*, std::uint32_t message, WPARAM, LPARAM) {
   if (host == nullptr) return -1;  // not created, or destroyed already
   switch (message) {
     case os::WM_CREATE:
@@ -71,25 +71,25 @@ LRESULT Ex_MenuItem::HandleMessage(Ex_Element*, std::uint32_t message, WPARAM, L
   return -1;
 }
 
-void Ex_MenuItem::OnCreate() {
+void MenuItem::OnCreate() {
   host_window.desktop->send_message(host_window.window, EXM_SETHOTKEY, HandleParam(),
                                     static_cast<LPARAM>(MnemonicOf(item_.text)));
   PaintItem(this, false);
 }
 
-void Ex_MenuItem::OnDestroy() {
+void MenuItem::OnDestroy() {
   item_ = {};
   format_.reset();
 }
 
-void Ex_MenuItem::OnTimer() {
+void MenuItem::OnTimer() {
   host_window.desktop->kill_timer(host_window.window, HandleParam());
   UpdateSubmenu(false);
 }
 
-void Ex_MenuItem::OnMouseEnter() {
+void MenuItem::OnMouseEnter() {
   // The item whose submenu is open lets go of the focus and paints itself normal again.
-  if (Ex_Element* lit = host->focused_element) {
+  if (Element* lit = host->focused_element) {
     host->focused_element = nullptr;
     DispatchElementMessage(lit, EXM_MOUSELEAVE, 0, 0);
   }
@@ -97,7 +97,7 @@ void Ex_MenuItem::OnMouseEnter() {
   SetElementTimer(host_window, this, kSubmenuRestMs);
 }
 
-void Ex_MenuItem::OnClick() {
+void MenuItem::OnClick() {
   switch (item_.kind) {
     case kMenuSubmenu:
       host->hovered_element = this;

@@ -18,22 +18,22 @@ inline constexpr std::uint32_t kSubmenuReopenMs = 300;  // after another submenu
 //
 // In a menu window the host's focused element marks the submenu item whose submenu is open;
 // that item stays highlighted while the pointer is inside its submenu.
-class Ex_MenuItem : public Ex_Element {
+class MenuItem : public Element {
  public:
-  Ex_MenuItem() = default;
-  ~Ex_MenuItem() override;
+  MenuItem() = default;
+  ~MenuItem() override;
 
-  LRESULT HandleMessage(Ex_Element* element, std::uint32_t message, WPARAM wparam,
+  LRESULT HandleMessage(Element* element, std::uint32_t message, WPARAM wparam,
                         LPARAM lparam) override;
   // Stores a copy of the item and creates the element (kind 20, focusable) in the menu window.
-  virtual Ex_Element* Create(const HostWindow& parent, int x, int y, int width, int height,
-                             const MenuItem& item, std::optional<int> visible = std::nullopt);
+  virtual Element* Create(const HostWindow& parent, int x, int y, int width, int height,
+                          const MenuItemRecord& item, std::optional<int> visible = std::nullopt);
   // Replaces the stored item when one is given; answers a copy of it.
-  virtual MenuItem Item(std::optional<MenuItem> item = std::nullopt);
+  virtual MenuItemRecord Item(std::optional<MenuItemRecord> item = std::nullopt);
   // Opens, replaces or drops the submenu as the pointer says; `force` replaces at once instead
   // of after kSubmenuReopenMs.
   virtual void UpdateSubmenu(bool force);
-  virtual void PaintItem(Ex_Element* element, bool highlighted);
+  virtual void PaintItem(Element* element, bool highlighted);
 
   // The state PaintItem last painted: 0 normal, 1 highlighted.
   int last_painted_state() const { return last_painted_state_; }
@@ -58,7 +58,7 @@ class Ex_MenuItem : public Ex_Element {
   void PaintIcon(platform::gfx::Graphics& graphics);
   Argb HighlightColour() const;
 
-  MenuItem item_{};
+  MenuItemRecord item_{};
   int last_painted_state_ = 0;
   std::unique_ptr<platform::gfx::StringFormat> format_{};
 };

@@ -16,8 +16,8 @@ namespace {
 
 // Whether the element is one of the host's own items: what a window property names is checked
 // before it is used.
-bool IsItemOf(const HostRecord& host, const Ex_Element* element) {
-  for (const Ex_Element* e = host.first_root; e != nullptr; e = e->next_sibling) {
+bool IsItemOf(const HostRecord& host, const Element* element) {
+  for (const Element* e = host.first_root; e != nullptr; e = e->next_sibling) {
     if (e == element) return true;
   }
   return false;
@@ -25,7 +25,7 @@ bool IsItemOf(const HostRecord& host, const Ex_Element* element) {
 
 }  // namespace
 
-void Ex_MenuItem::Choose() {
+void MenuItem::Choose() {
   // The close below takes this item and its copy of the action with it, possibly while the
   // action still runs: everything needed afterwards is taken now.
   os::Desktop& desktop = *host_window.desktop;
@@ -47,7 +47,7 @@ void Ex_MenuItem::Choose() {
   }
 }
 
-void Ex_MenuItem::UpdateSubmenu(bool force) {
+void MenuItem::UpdateSubmenu(bool force) {
   if (host == nullptr) return;
   os::Desktop& desktop = *host_window.desktop;
   const os::Window menu = host_window.window;
@@ -56,7 +56,7 @@ void Ex_MenuItem::UpdateSubmenu(bool force) {
     if (host->hovered_element == this && item_.kind == kMenuSubmenu) OpenSubmenu();
     return;
   }
-  auto* opener = reinterpret_cast<Ex_Element*>(desktop.get_prop(menu, kMenuOpenerProperty));
+  auto* opener = reinterpret_cast<Element*>(desktop.get_prop(menu, kMenuOpenerProperty));
   if (!IsItemOf(*host, opener)) opener = nullptr;
   if (desktop.window_from_point(desktop.cursor_pos()) == submenu) {
     // The pointer went on into the submenu: its item stays lit.
@@ -70,7 +70,7 @@ void Ex_MenuItem::UpdateSubmenu(bool force) {
   CloseSubmenu(submenu, force);
 }
 
-void Ex_MenuItem::CloseSubmenu(os::Window submenu, bool force) {
+void MenuItem::CloseSubmenu(os::Window submenu, bool force) {
   os::Desktop& desktop = *host_window.desktop;
   const os::Window menu = host_window.window;
   desktop.set_foreground_window(desktop.owner(submenu));
@@ -83,8 +83,8 @@ void Ex_MenuItem::CloseSubmenu(os::Window submenu, bool force) {
   }
 }
 
-void Ex_MenuItem::OpenSubmenu() {
-  auto* submenu = reinterpret_cast<Ex_PopupMenu*>(item_.action.value);
+void MenuItem::OpenSubmenu() {
+  auto* submenu = reinterpret_cast<PopupMenu*>(item_.action.value);
   if (!IsLivePopupMenu(submenu)) return;  // no menu behind the item: nothing to open
   const HostWindow menu = host_window;
   host->focused_element = this;

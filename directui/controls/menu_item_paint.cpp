@@ -33,7 +33,7 @@ Argb WithAlphaScaled(Argb colour, float factor) {
 
 }  // namespace
 
-void Ex_MenuItem::PaintItem(Ex_Element*, bool highlighted) {
+void MenuItem::PaintItem(Element*, bool highlighted) {
   ElementPaintContext context;
   if (!BeginElementPaint(this, context, std::nullopt, true)) return;
   gfx::Graphics& graphics = *context.graphics;
@@ -45,7 +45,7 @@ void Ex_MenuItem::PaintItem(Ex_Element*, bool highlighted) {
     Argb text_colour = item_.text_colour;
     if (lit) {
       const Argb highlight = HighlightColour();
-      text_colour = IsDarkColor(highlight) ? MakeArgb(0xFFFFFF) : MakeArgb(0, kLitDarkTextAlpha);
+      text_colour = IsDarkColour(highlight) ? MakeArgb(0xFFFFFF) : MakeArgb(0, kLitDarkTextAlpha);
       PaintHighlight(graphics, highlight);
     }
     PaintText(graphics, text_colour);
@@ -56,7 +56,7 @@ void Ex_MenuItem::PaintItem(Ex_Element*, bool highlighted) {
   last_painted_state_ = highlighted ? 1 : 0;
 }
 
-Argb Ex_MenuItem::HighlightColour() const {
+Argb MenuItem::HighlightColour() const {
   if (item_.accent_colour != 0) return item_.accent_colour;
   const platform::os::Desktop& desktop = *host_window.desktop;
   const HostRecord* owner_host =
@@ -64,17 +64,17 @@ Argb Ex_MenuItem::HighlightColour() const {
   return MakeArgb(owner_host != nullptr ? owner_host->background_colour : 0, kHighlightAlpha);
 }
 
-void Ex_MenuItem::PaintSeparator(gfx::Graphics& graphics) {
+void MenuItem::PaintSeparator(gfx::Graphics& graphics) {
   DrawLine(graphics, MakeArgb(kSeparatorColour), 0, 1, bounds.width - 3, 1);
 }
 
-void Ex_MenuItem::PaintHighlight(gfx::Graphics& graphics, Argb highlight) {
+void MenuItem::PaintHighlight(gfx::Graphics& graphics, Argb highlight) {
   const RectF area = MenuItemHighlightRect(bounds.width, bounds.height);
   graphics.fill_rectangle(CreateSolidBrush(highlight), area);
   DrawBorder(graphics, area, kBorderSolid, WithAlphaScaled(highlight, 0.82f));
 }
 
-void Ex_MenuItem::PaintText(gfx::Graphics& graphics, Argb colour) {
+void MenuItem::PaintText(gfx::Graphics& graphics, Argb colour) {
   if (!DefaultFont || !format_) return;
   const RectF area = MenuItemTextRect(bounds.width, bounds.height, item_.kind == kMenuSubmenu,
                                       DefaultFont->line_height());
@@ -84,14 +84,14 @@ void Ex_MenuItem::PaintText(gfx::Graphics& graphics, Argb colour) {
                  glow);
 }
 
-void Ex_MenuItem::PaintArrow(gfx::Graphics& graphics, bool highlighted) {
+void MenuItem::PaintArrow(gfx::Graphics& graphics, bool highlighted) {
   const Argb colour = highlighted ? kLitArrowColour : kArrowColour;
   const auto arrow = SubmenuArrow(bounds.width, bounds.height);
   graphics.fill_polygon(CreateSolidBrush(colour), arrow);
   graphics.draw_polygon(CreatePen(WithAlphaScaled(colour, 0.8f)), arrow);
 }
 
-void Ex_MenuItem::PaintIcon(gfx::Graphics& graphics) {
+void MenuItem::PaintIcon(gfx::Graphics& graphics) {
   const std::span<const std::uint8_t> bytes =
       item_.state == kMenuItemChecked ? resources::CheckMark() : std::span(item_.icon);
   if (bytes.empty()) return;

@@ -13,7 +13,7 @@
 
 namespace directui {
 
-class Ex_PopupMenu;
+class PopupMenu;
 
 // Item states.
 inline constexpr int kMenuItemDisabled = -1;
@@ -29,7 +29,7 @@ inline constexpr int kMenuSubmenu = 2;
 inline constexpr Argb kMenuTextColour = 0xD2000000;
 
 // What choosing an item does. A command item calls its routine, or with the command flag sends
-// WM_COMMAND with the number as identifier; a submenu item opens the Ex_PopupMenu whose handle
+// WM_COMMAND with the number as identifier; a submenu item opens the PopupMenu whose handle
 // the number holds.
 struct MenuAction {
   MenuAction() = default;
@@ -39,14 +39,14 @@ struct MenuAction {
   MenuAction(F&& f) : routine(std::forward<F>(f)) {}
   template <std::integral I>
   MenuAction(I number) : value(static_cast<std::intptr_t>(number)) {}
-  MenuAction(Ex_PopupMenu* submenu) : value(reinterpret_cast<std::intptr_t>(submenu)) {}
+  MenuAction(PopupMenu* submenu) : value(reinterpret_cast<std::intptr_t>(submenu)) {}
 
   Routine routine{};
   std::intptr_t value = 0;
 };
 
 // One entry of a popup menu's list.
-struct MenuItem {
+struct MenuItemRecord {
   std::u16string text{};             // "&" before a character marks its mnemonic
   std::vector<std::uint8_t> icon{};  // a whole picture file; empty: no icon
   int state = 0;

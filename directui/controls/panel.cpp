@@ -55,13 +55,13 @@ PanelGeometry PanelLayout(const RectF& r0, int title_width, int title_height, in
   return g;
 }
 
-const gfx::Font* Ex_Panel::CurrentFont() const {
+const gfx::Font* Panel::CurrentFont() const {
   if (own_font) return &*own_font;
   return DefaultFont ? &*DefaultFont : nullptr;
 }
 
-Ex_Element* Ex_Panel::Create(ElementParent parent, float x, float y, float width, float height,
-                             const PanelOptions& options) {
+Element* Panel::Create(ElementParent parent, float x, float y, float width, float height,
+                       const PanelOptions& options) {
   own_font.reset();
   if (options.font_name || options.font_size || options.font_style) {
     own_font = CreateFontByName(options.font_name.value_or(GetFontFamilyName(CurrentFont())),
@@ -70,7 +70,7 @@ Ex_Element* Ex_Panel::Create(ElementParent parent, float x, float y, float width
   title_colour = options.title_colour.value_or(MakeArgb(0, 210));
   frame_colour = options.frame_colour.value_or(MakeArgb(0, 80));
   rounded = options.rounded ? *options.rounded : HostFrameStyle(parent);
-  Ex_StringFormat format;
+  StringFormat format;
   format.Create({.flags = gfx::kStringFormatNoWrap, .owns = 0});
   format.Align(gfx::StringAlignment::near);
   format.Trimming(gfx::StringTrimming::ellipsis_character);
@@ -88,7 +88,7 @@ Ex_Element* Ex_Panel::Create(ElementParent parent, float x, float y, float width
                       .focusable = 0});
 }
 
-LRESULT Ex_Panel::HandleMessage(Ex_Element* element, std::uint32_t message, WPARAM, LPARAM) {
+LRESULT Panel::HandleMessage(Element* element, std::uint32_t message, WPARAM, LPARAM) {
   switch (message) {
     case os::WM_CREATE:
     case EXM_SIZE:
@@ -107,7 +107,7 @@ LRESULT Ex_Panel::HandleMessage(Ex_Element* element, std::uint32_t message, WPAR
   return -1;
 }
 
-void Ex_Panel::UpdateTextSize(Ex_Element*) {
+void Panel::UpdateTextSize(Element*) {
   const gfx::Font* font = CurrentFont();
   if (!canvas_graphics || !string_format || font == nullptr) return;
   const RectF layout{bounds.x + kTitleInset, bounds.y, bounds.width - 2 * kTitleInset,
@@ -118,13 +118,13 @@ void Ex_Panel::UpdateTextSize(Ex_Element*) {
   title_height = static_cast<int>(std::lround(measured.height));
 }
 
-std::string Ex_Panel::SetText(std::optional<std::string> text) {
+std::string Panel::SetText(std::optional<std::string> text) {
   std::optional<std::u16string> wide;
   if (text) wide = AnsiToWide(*text);
   return WideToAnsi(SetTextWide(std::move(wide)));
 }
 
-std::u16string Ex_Panel::SetTextWide(std::optional<std::u16string> text) {
+std::u16string Panel::SetTextWide(std::optional<std::u16string> text) {
   if (!text || *text == title) return title;
   return RunSetter(*this, [&] {
     title = std::move(*text);
@@ -134,23 +134,23 @@ std::u16string Ex_Panel::SetTextWide(std::optional<std::u16string> text) {
   });
 }
 
-Argb Ex_Panel::SetTextColor(std::optional<Argb> colour) {
+Argb Panel::SetTextColour(std::optional<Argb> colour) {
   return StoreAndRepaint(*this, title_colour, colour);
 }
 
-Argb Ex_Panel::SetBackgroundColour(std::optional<Argb> colour) {
+Argb Panel::SetBackgroundColour(std::optional<Argb> colour) {
   return StoreAndRepaint(*this, background_colour, colour);
 }
 
-int Ex_Panel::SetTitleAlign(std::optional<int> alignment) {
+int Panel::SetTitleAlign(std::optional<int> alignment) {
   return StoreAndRepaint(*this, title_align, alignment);
 }
 
-Argb Ex_Panel::SetFrameColour(std::optional<Argb> colour) {
+Argb Panel::SetFrameColour(std::optional<Argb> colour) {
   return StoreAndRepaint(*this, frame_colour, colour);
 }
 
-void Ex_Panel::Paint(Ex_Element*) {
+void Panel::Paint(Element*) {
   ElementPaintContext context;
   if (!BeginElementPaint(this, context, std::nullopt, true)) return;
   gfx::Graphics& graphics = *context.graphics;

@@ -18,7 +18,7 @@ inline constexpr int kTitleLeft = 0;
 inline constexpr int kTitleCentre = 1;
 inline constexpr int kTitleRight = 2;
 
-// Ex_Panel::Create's options; each one not given takes the default noted.
+// Panel::Create's options; each one not given takes the default noted.
 struct PanelOptions {
   std::optional<std::string> title{};       // code page 936; empty
   std::optional<Argb> title_colour{};       // MakeArgb (0, 210)
@@ -39,24 +39,24 @@ struct PanelOptions {
 //
 // Accessors given a value repaint the panel; called from another thread they run on the
 // window's thread.
-class Ex_Panel : public Ex_Element {
+class Panel : public Element {
  public:
-  Ex_Panel() = default;
-  ~Ex_Panel() override = default;
+  Panel() = default;
+  ~Panel() override = default;
 
-  LRESULT HandleMessage(Ex_Element* element, std::uint32_t message, WPARAM wparam,
+  LRESULT HandleMessage(Element* element, std::uint32_t message, WPARAM wparam,
                         LPARAM lparam) override;
-  virtual void UpdateTextSize(Ex_Element* element);
+  virtual void UpdateTextSize(Element* element);
   // The handle, or null when the parent has no host.
-  virtual Ex_Element* Create(ElementParent parent, float x, float y, float width, float height,
-                             const PanelOptions& options = {});
+  virtual Element* Create(ElementParent parent, float x, float y, float width, float height,
+                          const PanelOptions& options = {});
   virtual std::string SetText(std::optional<std::string> title = std::nullopt);
   virtual std::u16string SetTextWide(std::optional<std::u16string> title = std::nullopt);
-  virtual Argb SetTextColor(std::optional<Argb> colour = std::nullopt);
+  virtual Argb SetTextColour(std::optional<Argb> colour = std::nullopt);
   virtual Argb SetBackgroundColour(std::optional<Argb> colour = std::nullopt);
   virtual int SetTitleAlign(std::optional<int> alignment = std::nullopt);
   virtual Argb SetFrameColour(std::optional<Argb> colour = std::nullopt);
-  virtual void Paint(Ex_Element* element);
+  virtual void Paint(Element* element);
 
   // The font the panel draws with: its own, else DefaultFont; null when there is neither.
   const platform::gfx::Font* CurrentFont() const;

@@ -30,14 +30,14 @@ bool IsRectEmpty(const os::Rect& r) {
 
 }  // namespace
 
-Ex_Element* Ex_Picture::Init(ElementParent parent, const RectF& rect, std::optional<int> visible) {
+Element* Picture::Init(ElementParent parent, const RectF& rect, std::optional<int> visible) {
   image_transition = -1;
   return InitElement(
       {.parent = parent, .bounds = rect, .kind = kKindPicture, .visible = visible.value_or(1)});
 }
 
-Ex_Element* Ex_Picture::Create(ElementParent parent, float x, float y, float width, float height,
-                               std::span<const std::uint8_t> bytes, const PictureOptions& options) {
+Element* Picture::Create(ElementParent parent, float x, float y, float width, float height,
+                         std::span<const std::uint8_t> bytes, const PictureOptions& options) {
   fix_zero_delays = options.fix_zero_delays.value_or(0);
   Load(bytes);
   if (fix_zero_delays != 0) FixZeroDelays();
@@ -49,9 +49,8 @@ Ex_Element* Ex_Picture::Create(ElementParent parent, float x, float y, float wid
   return Init(parent, {x, y, width, height}, options.visible);
 }
 
-Ex_Element* Ex_Picture::CreateFromIcon(ElementParent parent, float x, float y, float width,
-                                       float height, const os::Icon* icon,
-                                       const IconPictureOptions& options) {
+Element* Picture::CreateFromIcon(ElementParent parent, float x, float y, float width, float height,
+                                 const os::Icon* icon, const IconPictureOptions& options) {
   StopTimer();
   image_bytes.clear();
   image = IconToBitmap(icon);
@@ -65,7 +64,7 @@ Ex_Element* Ex_Picture::CreateFromIcon(ElementParent parent, float x, float y, f
   return Init(parent, {x, y, width, height}, options.visible);
 }
 
-void Ex_Picture::Load(std::span<const std::uint8_t> bytes) {
+void Picture::Load(std::span<const std::uint8_t> bytes) {
   // A timer left from the old image would keep repainting whatever comes next.
   StopTimer();
   FreeStreamImage(image);
@@ -78,22 +77,22 @@ void Ex_Picture::Load(std::span<const std::uint8_t> bytes) {
   if (image && frame_delays.empty()) frame_delays = {kDefaultDelay};
 }
 
-void Ex_Picture::FixZeroDelays() {
+void Picture::FixZeroDelays() {
   std::replace(frame_delays.begin(), frame_delays.end(), 0, kDefaultDelay);
 }
 
-void Ex_Picture::StopTimer() {
+void Picture::StopTimer() {
   if (host_window && handle != nullptr) {
     host_window.desktop->kill_timer(host_window.window, reinterpret_cast<std::uintptr_t>(handle));
   }
 }
 
-int Ex_Picture::DelayOf(int frame) const {
+int Picture::DelayOf(int frame) const {
   if (frame < 1 || frame > static_cast<int>(frame_delays.size())) return kDefaultDelay;
   return std::max(frame_delays[static_cast<std::size_t>(frame - 1)], 0);
 }
 
-LRESULT Ex_Picture::HandleMessage(Ex_Element* element, std::uint32_t message, WPARAM, LPARAM) {
+LRESULT Picture::HandleMessage(Element* element, std::uint32_t message, WPARAM, LPARAM) {
   switch (message) {
     case os::WM_DESTROY:
       StopTimer();
@@ -125,7 +124,7 @@ LRESULT Ex_Picture::HandleMessage(Ex_Element* element, std::uint32_t message, WP
   return -1;
 }
 
-int Ex_Picture::SetPlaying(std::optional<int> value) {
+int Picture::SetPlaying(std::optional<int> value) {
   if (!value || *value == playing) return playing;
   return RunSetter(*this, [&] {
     current_frame = frame_count > 0 ? 1 : 0;
@@ -135,9 +134,9 @@ int Ex_Picture::SetPlaying(std::optional<int> value) {
   });
 }
 
-std::vector<std::uint8_t> Ex_Picture::SetImage(std::optional<std::span<const std::uint8_t>> bytes,
-                                               std::optional<int> transition_kind, int steps,
-                                               int interval_ms, int repaint) {
+std::vector<std::uint8_t> Picture::SetImage(std::optional<std::span<const std::uint8_t>> bytes,
+                                            std::optional<int> transition_kind, int steps,
+                                            int interval_ms, int repaint) {
   if (!bytes) return image_bytes;
   return RunSetter(*this, [&] {
     // Ticks wait only for a transition that is painted; one never started would stop the
@@ -154,11 +153,11 @@ std::vector<std::uint8_t> Ex_Picture::SetImage(std::optional<std::span<const std
   });
 }
 
-Argb Ex_Picture::SetBackgroundColour(std::optional<Argb> colour) {
+Argb Picture::SetBackgroundColour(std::optional<Argb> colour) {
   return StoreAndRepaint(*this, background_colour, colour);
 }
 
-void Ex_Picture::DrawImage(gfx::Graphics& graphics, const RectF& r) {
+void Picture::DrawImage(gfx::Graphics& graphics, const RectF& r) {
   if (frame_count > 1) image->select_frame(current_frame - 1);
   const RectF corner{0, 0, 0, 0};
   switch (placement) {
@@ -187,7 +186,7 @@ void Ex_Picture::DrawImage(gfx::Graphics& graphics, const RectF& r) {
   }
 }
 
-void Ex_Picture::Paint(Ex_Element*) {
+void Picture::Paint(Element*) {
   if (disabled != 0) {
     if (frame_count > 0) ++current_frame;
     return;
@@ -210,7 +209,7 @@ void Ex_Picture::Paint(Ex_Element*) {
   ScheduleNextFrame();
 }
 
-void Ex_Picture::ScheduleNextFrame() {
+void Picture::ScheduleNextFrame() {
   if (frame_count < 2) {
     // Frame 0 stays the mark of a picture without an image.
     if (frame_count > 0) ++current_frame;

@@ -20,7 +20,7 @@ inline constexpr int kPlaceStretched = 1;  // stretched to the element
 inline constexpr int kPlaceCentred = 2;    // its own size, centred
 inline constexpr int kPlaceNineGrid = 3;   // cut along the nine-grid centre
 
-// Ex_Picture::Create's options; each one not given takes the default noted.
+// Picture::Create's options; each one not given takes the default noted.
 struct PictureOptions {
   std::optional<int> playing{};                          // 0
   std::optional<Argb> background_colour{};               // 0 = none
@@ -31,7 +31,7 @@ struct PictureOptions {
   std::optional<int> visible{};                          // 1
 };
 
-// Ex_Picture::CreateFromIcon's options.
+// Picture::CreateFromIcon's options.
 struct IconPictureOptions {
   std::optional<Argb> background_colour{};  // 0 = none
   std::optional<int> placement{};           // kPlaceStretched
@@ -47,21 +47,21 @@ struct IconPictureOptions {
 //
 // Accessors given a value repaint the picture; called from another thread they run on the
 // window's thread.
-class Ex_Picture : public Ex_Element {
+class Picture : public Element {
  public:
-  Ex_Picture() = default;
-  ~Ex_Picture() override = default;
+  Picture() = default;
+  ~Picture() override = default;
 
-  LRESULT HandleMessage(Ex_Element* element, std::uint32_t message, WPARAM wparam,
+  LRESULT HandleMessage(Element* element, std::uint32_t message, WPARAM wparam,
                         LPARAM lparam) override;
   // The handle, or null when the parent has no host. Bytes that do not decode give a picture
   // without an image: it draws only its background colour and border.
-  virtual Ex_Element* Create(ElementParent parent, float x, float y, float width, float height,
-                             std::span<const std::uint8_t> image_bytes,
-                             const PictureOptions& options = {});
-  virtual Ex_Element* CreateFromIcon(ElementParent parent, float x, float y, float width,
-                                     float height, const platform::os::Icon* icon,
-                                     const IconPictureOptions& options = {});
+  virtual Element* Create(ElementParent parent, float x, float y, float width, float height,
+                          std::span<const std::uint8_t> image_bytes,
+                          const PictureOptions& options = {});
+  virtual Element* CreateFromIcon(ElementParent parent, float x, float y, float width, float height,
+                                  const platform::os::Icon* icon,
+                                  const IconPictureOptions& options = {});
   // Given a value: from frame 1 again. Answers whether it plays.
   virtual int SetPlaying(std::optional<int> playing = std::nullopt);
   // Given bytes: stores and shows them, as a transition of `steps` steps `interval_ms` apart when
@@ -72,7 +72,7 @@ class Ex_Picture : public Ex_Element {
       std::optional<int> transition_kind = std::nullopt, int steps = 5, int interval_ms = 60,
       int repaint = 1);
   virtual Argb SetBackgroundColour(std::optional<Argb> colour = std::nullopt);
-  virtual void Paint(Ex_Element* element);
+  virtual void Paint(Element* element);
 
   // --- fields -------------------------------------------------------------------------------
   std::vector<std::uint8_t> image_bytes{};
@@ -97,7 +97,7 @@ class Ex_Picture : public Ex_Element {
   // After a paint: the next frame, and the timer armed for as long as this one stays.
   void ScheduleNextFrame();
   int DelayOf(int frame) const;
-  Ex_Element* Init(ElementParent parent, const RectF& rect, std::optional<int> visible);
+  Element* Init(ElementParent parent, const RectF& rect, std::optional<int> visible);
 };
 
 }  // namespace directui

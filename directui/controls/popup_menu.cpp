@@ -22,31 +22,31 @@ LiveMenus& Live() {
   return live;
 }
 
-std::uintptr_t AddressOf(const Ex_PopupMenu* menu) {
+std::uintptr_t AddressOf(const PopupMenu* menu) {
   return reinterpret_cast<std::uintptr_t>(menu);
 }
 
 }  // namespace
 
-bool IsLivePopupMenu(const Ex_PopupMenu* menu) {
+bool IsLivePopupMenu(const PopupMenu* menu) {
   LiveMenus& live = Live();
   std::lock_guard lock(live.mu);
   return menu != nullptr && live.addresses.contains(AddressOf(menu));
 }
 
-Ex_PopupMenu::Ex_PopupMenu() {
+PopupMenu::PopupMenu() {
   LiveMenus& live = Live();
   std::lock_guard lock(live.mu);
   live.addresses.insert(AddressOf(this));
 }
 
-Ex_PopupMenu::~Ex_PopupMenu() {
+PopupMenu::~PopupMenu() {
   LiveMenus& live = Live();
   std::lock_guard lock(live.mu);
   live.addresses.erase(AddressOf(this));
 }
 
-void Ex_PopupMenu::PopupSubmenu(const HostWindow& parent_menu) {
+void PopupMenu::PopupSubmenu(const HostWindow& parent_menu) {
   if (!parent_menu) return;
   OpenMenu({.desktop = parent_menu.desktop,
             .window = parent_menu.window,
@@ -58,8 +58,8 @@ void Ex_PopupMenu::PopupSubmenu(const HostWindow& parent_menu) {
             .accent_colour = accent_colour_});
 }
 
-void Ex_PopupMenu::Popup(platform::os::Desktop& desktop, platform::os::Window owner,
-                         std::optional<int> x, std::optional<int> y) {
+void PopupMenu::Popup(platform::os::Desktop& desktop, platform::os::Window owner,
+                      std::optional<int> x, std::optional<int> y) {
   OpenMenu({.desktop = &desktop,
             .window = owner,
             .x = x.value_or(0),
@@ -72,8 +72,8 @@ void Ex_PopupMenu::Popup(platform::os::Desktop& desktop, platform::os::Window ow
             .accent_colour = accent_colour_});
 }
 
-int Ex_PopupMenu::AddItem(std::string_view text, std::span<const std::uint8_t> icon,
-                          const MenuItemOptions& options) {
+int PopupMenu::AddItem(std::string_view text, std::span<const std::uint8_t> icon,
+                       const MenuItemOptions& options) {
   items_.push_back({.text = AnsiToWide(text),
                     .icon = {icon.begin(), icon.end()},
                     .state = options.state.value_or(0),
@@ -87,75 +87,75 @@ int Ex_PopupMenu::AddItem(std::string_view text, std::span<const std::uint8_t> i
   return static_cast<int>(items_.size());
 }
 
-MenuItem* Ex_PopupMenu::Find(int item) {
+MenuItemRecord* PopupMenu::Find(int item) {
   return IsValidItem(item) != 0 ? &items_[static_cast<std::size_t>(item - 1)] : nullptr;
 }
 
-int Ex_PopupMenu::DeleteItem(int item) {
+int PopupMenu::DeleteItem(int item) {
   if (IsValidItem(item) == 0) return 0;
   items_.erase(items_.begin() + (item - 1));
   return 1;
 }
 
-void Ex_PopupMenu::ClearItems() {
+void PopupMenu::ClearItems() {
   items_.clear();
 }
 
-int Ex_PopupMenu::ItemState(int item, std::optional<int> state) {
-  MenuItem* found = Find(item);
+int PopupMenu::ItemState(int item, std::optional<int> state) {
+  MenuItemRecord* found = Find(item);
   if (found == nullptr) return 0;
   if (state) found->state = *state;
   return found->state;
 }
 
-std::string Ex_PopupMenu::ItemText(int item, std::optional<std::string_view> text) {
-  MenuItem* found = Find(item);
+std::string PopupMenu::ItemText(int item, std::optional<std::string_view> text) {
+  MenuItemRecord* found = Find(item);
   if (found == nullptr) return {};
   if (text) found->text = AnsiToWide(*text);
   return WideToAnsi(found->text);
 }
 
-std::u16string Ex_PopupMenu::ItemTextRaw(int item, std::optional<std::u16string_view> text) {
-  MenuItem* found = Find(item);
+std::u16string PopupMenu::ItemTextRaw(int item, std::optional<std::u16string_view> text) {
+  MenuItemRecord* found = Find(item);
   if (found == nullptr) return {};
   if (text) found->text = std::u16string(*text);
   return found->text;
 }
 
-std::vector<std::uint8_t> Ex_PopupMenu::ItemIcon(
-    int item, std::optional<std::span<const std::uint8_t>> icon) {
-  MenuItem* found = Find(item);
+std::vector<std::uint8_t> PopupMenu::ItemIcon(int item,
+                                              std::optional<std::span<const std::uint8_t>> icon) {
+  MenuItemRecord* found = Find(item);
   if (found == nullptr) return {};
   if (icon) found->icon.assign(icon->begin(), icon->end());
   return found->icon;
 }
 
-void Ex_PopupMenu::SetAccentColour(Argb colour) {
+void PopupMenu::SetAccentColour(Argb colour) {
   accent_colour_ = colour;
   if (colour == 0) return;
-  for (MenuItem& item : items_) {
+  for (MenuItemRecord& item : items_) {
     if (item.accent_colour == 0) item.accent_colour = colour;
   }
 }
 
-int Ex_PopupMenu::IsValidItem(int item) const {
+int PopupMenu::IsValidItem(int item) const {
   return item >= 1 && static_cast<std::size_t>(item) <= items_.size() ? 1 : 0;
 }
 
-void Ex_PopupMenu::SetMenuWidth(int width) {
+void PopupMenu::SetMenuWidth(int width) {
   width_ = width;
 }
 
-Ex_PopupMenu* Ex_PopupMenu::GetSelf() {
+PopupMenu* PopupMenu::GetSelf() {
   return this;
 }
 
-Routine Ex_PopupMenu::SetPopupHandler(Routine routine) {
+Routine PopupMenu::SetPopupHandler(Routine routine) {
   popup_routine_ = std::move(routine);
   return popup_routine_;
 }
 
-Routine Ex_PopupMenu::SetBackgroundPainter(Routine routine) {
+Routine PopupMenu::SetBackgroundPainter(Routine routine) {
   background_painter_ = std::move(routine);
   return background_painter_;
 }

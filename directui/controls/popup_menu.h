@@ -24,12 +24,12 @@ namespace directui {
 // own action: an open menu works on copies of the items.
 //
 // Everything runs on the thread that owns the owner window.
-class Ex_PopupMenu {
+class PopupMenu {
  public:
-  Ex_PopupMenu();
-  virtual ~Ex_PopupMenu();
-  Ex_PopupMenu(const Ex_PopupMenu&) = delete;
-  Ex_PopupMenu& operator=(const Ex_PopupMenu&) = delete;
+  PopupMenu();
+  virtual ~PopupMenu();
+  PopupMenu(const PopupMenu&) = delete;
+  PopupMenu& operator=(const PopupMenu&) = delete;
 
   // Opens the menu as the submenu of the parent menu window's current item; returns once it
   // has closed. Nothing opens when the parent menu has no current item.
@@ -55,7 +55,7 @@ class Ex_PopupMenu {
   virtual int IsValidItem(int item) const;
   // 0 computes the width from the texts; 1 to 49 become 50.
   virtual void SetMenuWidth(int width);
-  virtual Ex_PopupMenu* GetSelf();
+  virtual PopupMenu* GetSelf();
   // Called with (menu window, 1 for a top-level menu or 0 for a submenu) once the window and
   // its items exist, before it shows. Answers the routine now stored.
   virtual Routine SetPopupHandler(Routine routine);
@@ -63,12 +63,12 @@ class Ex_PopupMenu {
   // of PaintMenuBackground. Answers the routine now stored.
   virtual Routine SetBackgroundPainter(Routine routine);
 
-  const std::vector<MenuItem>& items() const { return items_; }
+  const std::vector<MenuItemRecord>& items() const { return items_; }
 
  private:
-  MenuItem* Find(int item);
+  MenuItemRecord* Find(int item);
 
-  std::vector<MenuItem> items_;
+  std::vector<MenuItemRecord> items_;
   int width_ = 0;
   Routine popup_routine_{};
   Routine background_painter_{};
@@ -77,6 +77,6 @@ class Ex_PopupMenu {
 
 // Whether the handle names a popup menu that still exists, so a submenu item never opens one
 // that is gone.
-bool IsLivePopupMenu(const Ex_PopupMenu* menu);
+bool IsLivePopupMenu(const PopupMenu* menu);
 
 }  // namespace directui

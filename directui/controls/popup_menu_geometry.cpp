@@ -17,23 +17,23 @@ constexpr int kSubmenuOverlap = 10;
 constexpr int kSubmenuRise = 7;
 constexpr int kEdgeSlack = 5;
 
-bool IsSeparator(const MenuItem& item) {
+bool IsSeparator(const MenuItemRecord& item) {
   return item.kind == kMenuSeparator;
 }
 
 }  // namespace
 
-bool IsMenuItemShown(const MenuItem& item) {
+bool IsMenuItemShown(const MenuItemRecord& item) {
   return item.state != kMenuItemLeftOut;
 }
 
-MenuSize MeasureMenu(std::span<const MenuItem> items, int fixed_width,
+MenuSize MeasureMenu(std::span<const MenuItemRecord> items, int fixed_width,
                      const std::function<int(std::u16string_view)>& text_width) {
   const bool computed = fixed_width <= 0;
   int width = computed ? 0 : std::max(fixed_width, kMenuMinimumWidth);
   int height = kMenuPadding;
   bool has_submenu = false;
-  for (const MenuItem& item : items) {
+  for (const MenuItemRecord& item : items) {
     if (!IsMenuItemShown(item)) continue;
     if (IsSeparator(item)) {
       height += kMenuSeparatorHeight;
@@ -48,11 +48,11 @@ MenuSize MeasureMenu(std::span<const MenuItem> items, int fixed_width,
   return {width, height};
 }
 
-std::vector<RectF> LayoutMenuItems(std::span<const MenuItem> items, int menu_width) {
+std::vector<RectF> LayoutMenuItems(std::span<const MenuItemRecord> items, int menu_width) {
   std::vector<RectF> bounds;
   bounds.reserve(items.size());
   int y = kMenuFirstItemTop;
-  for (const MenuItem& item : items) {
+  for (const MenuItemRecord& item : items) {
     if (!IsMenuItemShown(item)) {
       bounds.push_back({});
     } else if (IsSeparator(item)) {

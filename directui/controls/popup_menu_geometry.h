@@ -32,17 +32,17 @@ struct MenuSize {
 };
 
 // Whether the item takes part in measuring and layout at all.
-bool IsMenuItemShown(const MenuItem& item);
+bool IsMenuItemShown(const MenuItemRecord& item);
 
 // The window size: a fixed width of 1 to 49 is raised to 50; a width of 0 (or less) is the
 // largest measured text width + 50, plus 15 when a submenu item was measured. The height is 16
 // + 22 per item + 3 per separator. `text_width` measures an item's text as stored.
-MenuSize MeasureMenu(std::span<const MenuItem> items, int fixed_width,
+MenuSize MeasureMenu(std::span<const MenuItemRecord> items, int fixed_width,
                      const std::function<int(std::u16string_view)>& text_width);
 
 // The bounds of each shown item in the menu window, in list order, from y 8 down; an item that
 // is not shown gets an empty rectangle.
-std::vector<RectF> LayoutMenuItems(std::span<const MenuItem> items, int menu_width);
+std::vector<RectF> LayoutMenuItems(std::span<const MenuItemRecord> items, int menu_width);
 
 // Where a top-level menu opens. A point given is used as it is; at the cursor the menu turns to
 // the cursor's left where it would pass the work area's right side, and upwards where it would

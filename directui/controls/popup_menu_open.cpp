@@ -60,7 +60,7 @@ void SetMenuProperties(os::Desktop& desktop, os::Window menu, const OpenMenuArgs
     desktop.set_prop(menu, kMenuTopProperty, os::window_to_param(menu));
     if (args.window) {
       // The owner's element that opened the menu takes the focus.
-      Ex_Element* opener = ElementUnderPointer(desktop, args.window);
+      Element* opener = ElementUnderPointer(desktop, args.window);
       const auto opener_param = reinterpret_cast<os::LPARAM>(opener);
       desktop.set_prop(menu, kMenuOwnerElementProperty, opener_param);
       desktop.send_message(args.window, EXM_SETFOCUS, 0, opener_param);
@@ -72,8 +72,7 @@ void SetMenuProperties(os::Desktop& desktop, os::Window menu, const OpenMenuArgs
   desktop.set_prop(menu, kMenuAccentProperty, static_cast<std::intptr_t>(args.accent_colour));
 }
 
-void AttachMenuHost(os::Desktop& desktop, os::Window menu, Ex_Host& host,
-                    const OpenMenuArgs& args) {
+void AttachMenuHost(os::Desktop& desktop, os::Window menu, Host& host, const OpenMenuArgs& args) {
   if (args.background_painter) {
     host.SetPaintHandler(args.background_painter);
   } else {
@@ -102,14 +101,14 @@ void AttachMenuHost(os::Desktop& desktop, os::Window menu, Ex_Host& host,
   if ((style & kStrippedStyles) != 0) desktop.set_style(menu, style & ~kStrippedStyles);
 }
 
-std::vector<std::unique_ptr<Ex_MenuItem>> CreateItems(const HostWindow& menu,
-                                                      const std::vector<MenuItem>& items,
-                                                      int width) {
-  std::vector<std::unique_ptr<Ex_MenuItem>> created;
+std::vector<std::unique_ptr<MenuItem>> CreateItems(const HostWindow& menu,
+                                                   const std::vector<MenuItemRecord>& items,
+                                                   int width) {
+  std::vector<std::unique_ptr<MenuItem>> created;
   const std::vector<RectF> bounds = LayoutMenuItems(items, width);
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (!IsMenuItemShown(items[i])) continue;
-    auto element = std::make_unique<Ex_MenuItem>();
+    auto element = std::make_unique<MenuItem>();
     const RectF& b = bounds[i];
     element->Create(menu, static_cast<int>(b.x), static_cast<int>(b.y), static_cast<int>(b.width),
                     static_cast<int>(b.height), items[i]);
@@ -150,7 +149,7 @@ void OpenMenu(OpenMenuArgs args) {
   RectF opener_bounds{};
   if (!args.top_level) {
     // A submenu belongs to the parent's current item.
-    const Ex_Host* parent = GetWindowHostObject<Ex_Host>(desktop, args.window);
+    const Host* parent = GetWindowHostObject<Host>(desktop, args.window);
     if (parent == nullptr || parent->focused_element == nullptr) return;
     opener_bounds = parent->focused_element->bounds;
   }
@@ -158,7 +157,7 @@ void OpenMenu(OpenMenuArgs args) {
   const MenuPlacement place = PlaceMenu(desktop, args, size, opener_bounds);
   const os::Window menu =
       CreatePopupWindow(desktop, {.parent = args.window,
-                                  .title = "Ex_DirectUI_Menu",
+                                  .title = "shoulu-menu",
                                   .x = place.origin.x,
                                   .y = place.origin.y,
                                   .width = size.width,
@@ -168,11 +167,10 @@ void OpenMenu(OpenMenuArgs args) {
   if (!menu) return;
   SetMenuProperties(desktop, menu, args);
 
-  auto host = std::make_unique<Ex_Host>();
+  auto host = std::make_unique<Host>();
   AttachMenuHost(desktop, menu, *host, args);
   if (!args.top_level) host->SetCloseEffect(place.opens_left ? kWipeFromLeft : kWipeFromRight);
-  std::vector<std::unique_ptr<Ex_MenuItem>> items =
-      CreateItems(host->window, args.items, size.width);
+  std::vector<std::unique_ptr<MenuItem>> items = CreateItems(host->window, args.items, size.width);
 
   CallRoutine(args.popup_routine, os::window_to_param(menu), args.top_level ? 1 : 0);
   if (args.top_level) {

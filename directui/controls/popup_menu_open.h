@@ -19,14 +19,14 @@ struct OpenMenuArgs {
   int y = 0;
   int width = 0;  // fixed width; 0 computes it from the texts
   // Copies: the menu's own list may change while this one is open.
-  std::vector<MenuItem> items{};
+  std::vector<MenuItemRecord> items{};
   bool top_level = true;
   Routine popup_routine{};
   Routine background_painter{};  // none: PaintMenuBackground
   Argb accent_colour = 0;        // 0: derived from the owner
 };
 
-// Sizes and places the menu window, creates it with its host and one Ex_MenuItem per item,
+// Sizes and places the menu window, creates it with its host and one MenuItem per item,
 // calls the popup routine, shows the window and handles the thread's messages until the window
 // has gone; then releases the items and the host. A submenu opens only while its parent menu
 // has a current item. A quit message ends the loop at once and takes the menu window with it.

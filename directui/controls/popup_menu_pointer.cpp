@@ -5,9 +5,9 @@
 
 namespace directui {
 
-Ex_Element* ElementUnderPointer(platform::os::Desktop& desktop, platform::os::Window window,
-                                std::optional<platform::os::Point> screen) {
-  const Ex_Host* host = GetWindowHostObject<Ex_Host>(desktop, window);
+Element* ElementUnderPointer(platform::os::Desktop& desktop, platform::os::Window window,
+                             std::optional<platform::os::Point> screen) {
+  const Host* host = GetWindowHostObject<Host>(desktop, window);
   if (host == nullptr) return nullptr;
   const platform::os::Point at = screen.value_or(desktop.cursor_pos());
   const platform::os::Rect bounds = desktop.window_rect(window);

@@ -9,7 +9,7 @@ namespace directui {
 
 // The element the window's host finds under the screen point (the cursor when none is given);
 // null when the window has no host or nothing takes the point.
-Ex_Element* ElementUnderPointer(platform::os::Desktop& desktop, platform::os::Window window,
-                                std::optional<platform::os::Point> screen = std::nullopt);
+Element* ElementUnderPointer(platform::os::Desktop& desktop, platform::os::Window window,
+                             std::optional<platform::os::Point> screen = std::nullopt);
 
 }  // namespace directui

@@ -13,20 +13,20 @@ constexpr int kTransitionInterval = 60;
 
 }  // namespace
 
-int Ex_ScrollBar::PositionFromPoint(double coordinate) {
+int ScrollBar::PositionFromPoint(double coordinate) {
   return PositionAt(coordinate, Track(), thumb_length_, Range());
 }
 
-int Ex_ScrollBar::ThumbOffset() {
+int ScrollBar::ThumbOffset() {
   return ThumbOffsetFor(Track(), thumb_length_, Range(), position_);
 }
 
-int Ex_ScrollBar::UpdateThumbLength() {
+int ScrollBar::UpdateThumbLength() {
   thumb_length_ = ThumbLengthFor(Track().length, maximum_);
   return thumb_length_;
 }
 
-void Ex_ScrollBar::NotifyChange() {
+void ScrollBar::NotifyChange() {
   if (thumb_length_ == 0) return;
   if (parent != nullptr) {
     CallRoutine(change_routine_, reinterpret_cast<RoutineArg>(parent), position_);
@@ -35,7 +35,7 @@ void Ex_ScrollBar::NotifyChange() {
   }
 }
 
-void Ex_ScrollBar::LayoutBar(float width, float height) {
+void ScrollBar::LayoutBar(float width, float height) {
   const ScrollBarRects rects = BarRects(orientation_, width, height);
   track_ = rects.track;
   thumb_ = rects.thumb;
@@ -45,8 +45,8 @@ void Ex_ScrollBar::LayoutBar(float width, float height) {
   UpdateThumbLength();
 }
 
-Ex_Element* Ex_ScrollBar::Create(ElementParent parent_element, float x, float y, float width,
-                                 float height, const ScrollBarOptions& options) {
+Element* ScrollBar::Create(ElementParent parent_element, float x, float y, float width,
+                           float height, const ScrollBarOptions& options) {
   // A bar already made stays as it is, options and all.
   if (handle == this) return handle;
   minimum_ = options.minimum;
@@ -68,14 +68,14 @@ Ex_Element* Ex_ScrollBar::Create(ElementParent parent_element, float x, float y,
                       .transition_kind = 0});
 }
 
-int Ex_ScrollBar::Position(std::optional<int> position) {
+int ScrollBar::Position(std::optional<int> position) {
   if (!position) return position_;
   const int limited = ClampPosition(*position, Range());
   if (limited == position_) return position_;
   position_ = limited;
   // On a paced display a list following a run moves the bar many times a frame: it is painted
   // once, just before the frame.
-  if (host != nullptr && Ex_RedrawQueue(host->redraw_queue).AddBeforeFrame(this)) {
+  if (host != nullptr && RedrawQueue(host->redraw_queue).AddBeforeFrame(this)) {
     repaint_late_ = true;
   } else {
     Repaint();
@@ -83,7 +83,7 @@ int Ex_ScrollBar::Position(std::optional<int> position) {
   return position_;
 }
 
-int Ex_ScrollBar::Minimum(std::optional<int> minimum) {
+int ScrollBar::Minimum(std::optional<int> minimum) {
   if (!minimum || *minimum == minimum_) return minimum_;
   minimum_ = *minimum;
   position_ = ClampPosition(position_, Range());
@@ -91,7 +91,7 @@ int Ex_ScrollBar::Minimum(std::optional<int> minimum) {
   return minimum_;
 }
 
-int Ex_ScrollBar::Maximum(std::optional<int> maximum) {
+int ScrollBar::Maximum(std::optional<int> maximum) {
   if (!maximum || *maximum == maximum_) return maximum_;
   maximum_ = *maximum;
   position_ = ClampPosition(position_, Range());
@@ -100,27 +100,27 @@ int Ex_ScrollBar::Maximum(std::optional<int> maximum) {
   return maximum_;
 }
 
-int Ex_ScrollBar::PageSize(std::optional<int> size) {
+int ScrollBar::PageSize(std::optional<int> size) {
   if (size) page_size_ = *size;
   return page_size_;
 }
 
-int Ex_ScrollBar::StepSize(std::optional<int> step) {
+int ScrollBar::StepSize(std::optional<int> step) {
   if (step) step_ = *step;
   return step_;
 }
 
-int Ex_ScrollBar::ContinuousTracking(std::optional<int> flag) {
+int ScrollBar::ContinuousTracking(std::optional<int> flag) {
   if (flag) continuous_tracking_ = *flag;
   return continuous_tracking_;
 }
 
-int Ex_ScrollBar::CompactWhenIdle(std::optional<int> flag) {
+int ScrollBar::CompactWhenIdle(std::optional<int> flag) {
   if (flag) compact_when_idle_ = *flag;
   return compact_when_idle_;
 }
 
-Routine Ex_ScrollBar::SetChangeHandler(Routine routine) {
+Routine ScrollBar::SetChangeHandler(Routine routine) {
   change_routine_ = std::move(routine);
   return change_routine_;
 }

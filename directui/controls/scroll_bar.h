@@ -9,7 +9,7 @@
 
 namespace directui {
 
-// Ex_ScrollBar::Create's options. Left out, each takes the default written beside it.
+// ScrollBar::Create's options. Left out, each takes the default written beside it.
 struct ScrollBarOptions {
   // Accepted for callers and not used: a new bar always starts at its minimum.
   std::optional<int> position{};
@@ -45,19 +45,19 @@ enum class BarPaint : int {
 //   bar.Maximum(content - view);  bar.Position(-offset);  bar.StepSize(5);
 // and the element operations SetVisible, Move, SetWidth and SetAlpha. Every operation runs on
 // the window's thread; another thread goes through RunOnWindowThread.
-class Ex_ScrollBar : public Ex_Element {
+class ScrollBar : public Element {
  public:
-  Ex_ScrollBar() = default;
+  ScrollBar() = default;
 
   // WM_PAINT, WM_DESTROY, the mouse, the arrow timer, EXM_MOUSEENTER/LEAVE, EXM_SIZE and
   // EXM_TRANSITIONEND; answers 1 to EXM_QUERYCAPTURE (a press holds the mouse), -1 otherwise.
-  LRESULT HandleMessage(Ex_Element* element, std::uint32_t message, WPARAM wparam,
+  LRESULT HandleMessage(Element* element, std::uint32_t message, WPARAM wparam,
                         LPARAM lparam) override;
 
   // Paints the bar. `lparam` is the pointer in window coordinates for pointer_moved and press;
   // `wparam` the captured element's handle while the host holds the mouse for a press. A press
   // takes the part under the pointer; a move while the thumb is held drags it.
-  virtual void PaintBar(Ex_Element* element, BarPaint kind, WPARAM wparam, LPARAM lparam);
+  virtual void PaintBar(Element* element, BarPaint kind, WPARAM wparam, LPARAM lparam);
   // The position for a thumb starting at `coordinate` along the bar (canvas coordinates).
   virtual int PositionFromPoint(double coordinate);
   // Start of the thumb along the bar for the current position.
@@ -71,8 +71,8 @@ class Ex_ScrollBar : public Ex_Element {
   virtual void LayoutBar(float width, float height);
   // Creates the bar in the parent (a host window or an element, normally the owning list) at
   // x, y in window coordinates; the handle, or null when InitElement refuses the parent.
-  virtual Ex_Element* Create(ElementParent parent, float x, float y, float width, float height,
-                             const ScrollBarOptions& options = {});
+  virtual Element* Create(ElementParent parent, float x, float y, float width, float height,
+                          const ScrollBarOptions& options = {});
 
   // Property accessors: each stores a given value and answers the current one.
   // The position, limited to minimum..maximum; a change repaints but tells no one.

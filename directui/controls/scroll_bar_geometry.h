@@ -9,7 +9,7 @@
 // the same ones, so what is drawn is what a press finds.
 namespace directui {
 
-// Orientation values of Ex_ScrollBar (ScrollBarOptions::orientation).
+// Orientation values of ScrollBar (ScrollBarOptions::orientation).
 inline constexpr int kScrollBarHorizontal = 1;
 inline constexpr int kScrollBarVertical = 2;
 

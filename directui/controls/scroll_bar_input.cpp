@@ -19,8 +19,8 @@ constexpr std::uint32_t kRepeatMs = 100;
 
 }  // namespace
 
-LRESULT Ex_ScrollBar::HandleMessage(Ex_Element* element, std::uint32_t message, WPARAM wparam,
-                                    LPARAM lparam) {
+LRESULT ScrollBar::HandleMessage(Element* element, std::uint32_t message, WPARAM wparam,
+                                 LPARAM lparam) {
   switch (message) {
     case os::WM_PAINT:
       PaintBar(element, BarPaint::plain, wparam, lparam);
@@ -64,7 +64,7 @@ LRESULT Ex_ScrollBar::HandleMessage(Ex_Element* element, std::uint32_t message, 
   return -1;
 }
 
-void Ex_ScrollBar::OnMouseMove(WPARAM wparam, LPARAM lparam) {
+void ScrollBar::OnMouseMove(WPARAM wparam, LPARAM lparam) {
   // A held arrow is stepped by the timer; the pointer wandering off it changes nothing.
   if (pressed_part_ == ScrollBarPart::first_arrow || pressed_part_ == ScrollBarPart::second_arrow) {
     return;
@@ -72,7 +72,7 @@ void Ex_ScrollBar::OnMouseMove(WPARAM wparam, LPARAM lparam) {
   PaintBar(this, BarPaint::pointer_moved, wparam, lparam);
 }
 
-void Ex_ScrollBar::OnMouseEnter(WPARAM wparam) {
+void ScrollBar::OnMouseEnter(WPARAM wparam) {
   pointer_inside_ = true;
   StartFade();
   // The message carries the element hovered before, not the point: the part under the pointer
@@ -81,19 +81,19 @@ void Ex_ScrollBar::OnMouseEnter(WPARAM wparam) {
   PaintBar(this, BarPaint::pointer_moved, wparam, PointerInWindow());
 }
 
-void Ex_ScrollBar::OnMouseLeave(WPARAM wparam, LPARAM lparam) {
+void ScrollBar::OnMouseLeave(WPARAM wparam, LPARAM lparam) {
   pointer_inside_ = false;
   StartFade();
   PaintBar(this, BarPaint::plain, wparam, lparam);
 }
 
-void Ex_ScrollBar::OnLeftUp() {
+void ScrollBar::OnLeftUp() {
   if (continuous_tracking_ == 0 && pressed_part_ == ScrollBarPart::thumb) NotifyChange();
   pressed_part_ = ScrollBarPart::none;
   StopRepeat();
 }
 
-void Ex_ScrollBar::OnTimer() {
+void ScrollBar::OnTimer() {
   // In 64 bits, so a large step cannot wrap past a bound.
   std::int64_t next = position_;
   switch (pressed_part_) {
@@ -121,7 +121,7 @@ void Ex_ScrollBar::OnTimer() {
   NotifyChange();
 }
 
-void Ex_ScrollBar::OnDestroy() {
+void ScrollBar::OnDestroy() {
   StopRepeat();
   thumb_length_ = 0;
   position_ = 0;
@@ -133,19 +133,19 @@ void Ex_ScrollBar::OnDestroy() {
   pointer_inside_ = false;
 }
 
-void Ex_ScrollBar::StartFade() {
+void ScrollBar::StartFade() {
   if (transition_interval != 0) SetAnimation(kFadeSteps);
 }
 
-void Ex_ScrollBar::StartRepeat() {
+void ScrollBar::StartRepeat() {
   if (host_window) SetElementTimer(host_window, this, kRepeatMs);
 }
 
-void Ex_ScrollBar::StopRepeat() {
+void ScrollBar::StopRepeat() {
   if (host_window) host_window.desktop->kill_timer(host_window.window, HandleParam());
 }
 
-LPARAM Ex_ScrollBar::PointerInWindow() const {
+LPARAM ScrollBar::PointerInWindow() const {
   if (!host_window) return os::make_lparam(-1, -1);
   const os::Point pointer = host_window.desktop->cursor_pos();
   const os::Rect window = host_window.desktop->window_rect(host_window.window);

@@ -48,7 +48,7 @@ void DrawArrow(gfx::Graphics& graphics, const RectF& rect, const ArrowTriangle& 
 
 }  // namespace
 
-void Ex_ScrollBar::PaintBar(Ex_Element*, BarPaint kind, WPARAM wparam, LPARAM lparam) {
+void ScrollBar::PaintBar(Element*, BarPaint kind, WPARAM wparam, LPARAM lparam) {
   // Whatever paints the bar shows its position.
   repaint_late_ = false;
   // A plain paint comes with no point; while the pointer is over the bar it is asked for.
@@ -95,7 +95,7 @@ void Ex_ScrollBar::PaintBar(Ex_Element*, BarPaint kind, WPARAM wparam, LPARAM lp
   if (painting) EndElementPaint(this, context);
 }
 
-bool Ex_ScrollBar::DragThumb(float along) {
+bool ScrollBar::DragThumb(float along) {
   const int next = PositionFromPoint(static_cast<double>(along) - drag_offset_);
   if (next == position_) return false;
   position_ = next;
@@ -103,17 +103,17 @@ bool Ex_ScrollBar::DragThumb(float along) {
   return true;
 }
 
-bool Ex_ScrollBar::FullLook(BarPaint kind) const {
+bool ScrollBar::FullLook(BarPaint kind) const {
   return kind != BarPaint::plain || compact_when_idle_ == 0 || pointer_inside_ ||
          pressed_part_ != ScrollBarPart::none;
 }
 
-bool Ex_ScrollBar::ShowsAlready(ScrollBarPart part, bool full) const {
+bool ScrollBar::ShowsAlready(ScrollBarPart part, bool full) const {
   return part != ScrollBarPart::none && part == hot_part_ && full == painted_full_ &&
          thumb_ == painted_thumb_;
 }
 
-void Ex_ScrollBar::DrawFullLook(gfx::Graphics& graphics, ScrollBarPart part) const {
+void ScrollBar::DrawFullLook(gfx::Graphics& graphics, ScrollBarPart part) const {
   const bool has_thumb = thumb_length_ > 0;
   DrawArrow(graphics, first_arrow_, FirstArrowTriangle(orientation_),
             has_thumb && part == ScrollBarPart::first_arrow);
@@ -123,7 +123,7 @@ void Ex_ScrollBar::DrawFullLook(gfx::Graphics& graphics, ScrollBarPart part) con
   if (has_thumb) DrawRoundShape(graphics, thumb_, kBarCorner, kThumbFill, kThumbOutline);
 }
 
-void Ex_ScrollBar::DrawCompactLook(gfx::Graphics& graphics) const {
+void ScrollBar::DrawCompactLook(gfx::Graphics& graphics) const {
   if (thumb_length_ > 0) {
     DrawRoundShape(graphics, thumb_, kBarCorner, kCompactThumbFill, kCompactThumbOutline);
   }

@@ -4,17 +4,17 @@ namespace directui {
 
 namespace gfx = platform::gfx;
 
-Ex_StringFormat::~Ex_StringFormat() {
+StringFormat::~StringFormat() {
   // A format created without ownership that was never taken has no other owner: it goes with
   // the wrapper rather than being lost.
   handle_.reset();
 }
 
-void Ex_StringFormat::Delete() {
+void StringFormat::Delete() {
   handle_.reset();
 }
 
-int Ex_StringFormat::Create(const StringFormatOptions& options) {
+int StringFormat::Create(const StringFormatOptions& options) {
   owns_ = options.owns.value_or(1) != 0;
   if (owns_) Delete();
   handle_ = std::make_unique<Format>();
@@ -22,25 +22,25 @@ int Ex_StringFormat::Create(const StringFormatOptions& options) {
   return 1;
 }
 
-gfx::StringAlignment Ex_StringFormat::Align(std::optional<gfx::StringAlignment> alignment) {
+gfx::StringAlignment StringFormat::Align(std::optional<gfx::StringAlignment> alignment) {
   if (!handle_) return gfx::StringAlignment::near;
   if (alignment) handle_->alignment = *alignment;
   return handle_->alignment;
 }
 
-gfx::StringTrimming Ex_StringFormat::Trimming(std::optional<gfx::StringTrimming> trimming) {
+gfx::StringTrimming StringFormat::Trimming(std::optional<gfx::StringTrimming> trimming) {
   if (!handle_) return gfx::StringTrimming::character;
   if (trimming) handle_->trimming = *trimming;
   return handle_->trimming;
 }
 
-gfx::HotkeyPrefix Ex_StringFormat::HotkeyPrefix(std::optional<gfx::HotkeyPrefix> prefix) {
+gfx::HotkeyPrefix StringFormat::HotkeyPrefix(std::optional<gfx::HotkeyPrefix> prefix) {
   if (!handle_) return gfx::HotkeyPrefix::none;
   if (prefix) handle_->hotkey_prefix = *prefix;
   return handle_->hotkey_prefix;
 }
 
-int Ex_StringFormat::Flags(std::optional<int> flags) {
+int StringFormat::Flags(std::optional<int> flags) {
   if (!handle_) return 0;
   if (flags) handle_->flags = *flags;
   return handle_->flags;

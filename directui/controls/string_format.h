@@ -7,7 +7,7 @@
 
 namespace directui {
 
-// Ex_StringFormat::Create's arguments.
+// StringFormat::Create's arguments.
 struct StringFormatOptions {
   std::optional<int> flags{};     // StringFormatFlag bits; 0 when not given
   std::optional<int> language{};  // accepted for callers; layout here is language-neutral
@@ -17,15 +17,15 @@ struct StringFormatOptions {
 // Builds and configures a string format for a control. A control creates the wrapper with
 // owns 0, configures it, takes the format with TakeHandle and keeps it; the wrapper is then
 // discarded without touching the format it handed over.
-class Ex_StringFormat {
+class StringFormat {
  public:
   using Format = platform::gfx::StringFormat;
 
-  Ex_StringFormat() = default;
+  StringFormat() = default;
   // Deletes the format when the wrapper owns it.
-  ~Ex_StringFormat();
-  Ex_StringFormat(const Ex_StringFormat&) = delete;
-  Ex_StringFormat& operator=(const Ex_StringFormat&) = delete;
+  ~StringFormat();
+  StringFormat(const StringFormat&) = delete;
+  StringFormat& operator=(const StringFormat&) = delete;
 
   // Deletes the format, when there is one, and forgets it.
   void Delete();

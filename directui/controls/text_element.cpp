@@ -28,7 +28,7 @@ const gfx::Font* SharedDefaultFont() {
 }
 
 std::unique_ptr<gfx::StringFormat> CaptionFormat() {
-  Ex_StringFormat wrapper;
+  StringFormat wrapper;
   wrapper.Create({.flags = gfx::kStringFormatNoWrap, .language = 0, .owns = 0});
   wrapper.Align(gfx::StringAlignment::near);
   wrapper.Trimming(gfx::StringTrimming::none);
@@ -46,14 +46,14 @@ int HostFrameStyle(const ElementParent& parent) {
 
 }  // namespace
 
-Ex_TextElement::~Ex_TextElement() {
+TextElement::~TextElement() {
   // Only while the window still names the host is its record alive to be cleaned.
   if (handle == nullptr || host == nullptr || GetHostRecord(host_window) != host) return;
   std::erase_if(host->hotkeys, [this](const HotkeyEntry& entry) { return entry.element == this; });
 }
 
-Ex_Element* Ex_TextElement::Create(ElementParent parent, int x, int y, int width, int height,
-                                   std::string_view caption, const TextElementOptions& options) {
+Element* TextElement::Create(ElementParent parent, int x, int y, int width, int height,
+                             std::string_view caption, const TextElementOptions& options) {
   if (handle != nullptr) return handle;
   text_colour_ = options.text_colour.value_or(MakeArgb(0, kDefaultTextAlpha));
   if (!options.font_name && !options.font_size && !options.font_style) {
@@ -81,23 +81,23 @@ Ex_Element* Ex_TextElement::Create(ElementParent parent, int x, int y, int width
                       .transition_kind = 0});
 }
 
-void Ex_TextElement::RegisterMnemonic() {
+void TextElement::RegisterMnemonic() {
   if (!host_window) return;
   host_window.desktop->send_message(host_window.window, EXM_SETHOTKEY, HandleParam(),
                                     static_cast<LPARAM>(MnemonicOf(caption_)));
 }
 
-void Ex_TextElement::UnregisterMnemonic() {
+void TextElement::UnregisterMnemonic() {
   if (!host_window) return;
   host_window.desktop->send_message(host_window.window, EXM_SETHOTKEY, HandleParam(), 0);
 }
 
-std::string Ex_TextElement::SetCaption(std::optional<std::string_view> text) {
+std::string TextElement::SetCaption(std::optional<std::string_view> text) {
   if (text) SetCaptionWide(AnsiToWide(*text));
   return WideToAnsi(caption_);
 }
 
-std::u16string Ex_TextElement::SetCaptionWide(std::optional<std::u16string_view> text) {
+std::u16string TextElement::SetCaptionWide(std::optional<std::u16string_view> text) {
   if (text && *text != caption_) {
     caption_ = *text;
     RegisterMnemonic();
@@ -107,7 +107,7 @@ std::u16string Ex_TextElement::SetCaptionWide(std::optional<std::u16string_view>
 }
 
 template <class T>
-T Ex_TextElement::Store(T& field, const std::optional<T>& value) {
+T TextElement::Store(T& field, const std::optional<T>& value) {
   if (value && *value != field) {
     field = *value;
     Repaint();
@@ -115,22 +115,22 @@ T Ex_TextElement::Store(T& field, const std::optional<T>& value) {
   return field;
 }
 
-Argb Ex_TextElement::SetTextColor(std::optional<Argb> colour) {
+Argb TextElement::SetTextColour(std::optional<Argb> colour) {
   return Store(text_colour_, colour);
 }
 
-int Ex_TextElement::SetTextEffect(std::optional<int> effect) {
+int TextElement::SetTextEffect(std::optional<int> effect) {
   return Store(text_effect_, effect);
 }
 
-void Ex_TextElement::ReplaceFont(std::string_view face, float size_px, int style) {
+void TextElement::ReplaceFont(std::string_view face, float size_px, int style) {
   std::optional<gfx::Font> made = CreateFontByName(face, size_px, style);
   ReleaseFont();
   owned_font_ = made ? std::make_unique<gfx::Font>(std::move(*made)) : nullptr;
   font_ = owned_font_.get();
 }
 
-std::string Ex_TextElement::SetFontName(std::optional<std::string_view> face) {
+std::string TextElement::SetFontName(std::optional<std::string_view> face) {
   if (face && *face != GetFontFamilyName(font_)) {
     ReplaceFont(*face, font_ != nullptr ? font_->size() : kDefaultFontSize,
                 font_ != nullptr ? font_->style() : 0);
@@ -139,7 +139,7 @@ std::string Ex_TextElement::SetFontName(std::optional<std::string_view> face) {
   return GetFontFamilyName(font_);
 }
 
-int Ex_TextElement::SetFontStyle(std::optional<int> style) {
+int TextElement::SetFontStyle(std::optional<int> style) {
   const int current = font_ != nullptr ? font_->style() : 0;
   if (style && *style != current) {
     ReplaceFont(GetFontFamilyName(font_), font_ != nullptr ? font_->size() : kDefaultFontSize,
@@ -149,7 +149,7 @@ int Ex_TextElement::SetFontStyle(std::optional<int> style) {
   return font_ != nullptr ? font_->style() : 0;
 }
 
-float Ex_TextElement::SetFontSize(std::optional<float> size_px) {
+float TextElement::SetFontSize(std::optional<float> size_px) {
   const float current = font_ != nullptr ? font_->size() : 0.0f;
   if (size_px && *size_px != current) {
     ReplaceFont(GetFontFamilyName(font_), *size_px, font_ != nullptr ? font_->style() : 0);
@@ -158,7 +158,7 @@ float Ex_TextElement::SetFontSize(std::optional<float> size_px) {
   return font_ != nullptr ? font_->size() : 0.0f;
 }
 
-const gfx::Font* Ex_TextElement::SetFont(std::optional<std::unique_ptr<gfx::Font>> font) {
+const gfx::Font* TextElement::SetFont(std::optional<std::unique_ptr<gfx::Font>> font) {
   if (font) {
     ReleaseFont();
     owned_font_ = std::move(*font);
@@ -168,7 +168,7 @@ const gfx::Font* Ex_TextElement::SetFont(std::optional<std::unique_ptr<gfx::Font
   return font_;
 }
 
-const gfx::StringFormat* Ex_TextElement::SetStringFormat(
+const gfx::StringFormat* TextElement::SetStringFormat(
     std::optional<std::unique_ptr<gfx::StringFormat>> format) {
   if (format && *format != string_format_) {
     string_format_ = std::move(*format);
@@ -177,19 +177,19 @@ const gfx::StringFormat* Ex_TextElement::SetStringFormat(
   return string_format_.get();
 }
 
-Argb Ex_TextElement::SetGlowColor(std::optional<Argb> colour) {
+Argb TextElement::SetGlowColour(std::optional<Argb> colour) {
   return Store(glow_colour_, colour);
 }
 
-int Ex_TextElement::SetRounded(std::optional<int> rounded) {
+int TextElement::SetRounded(std::optional<int> rounded) {
   return Store(rounded_, rounded);
 }
 
-int Ex_TextElement::SetAutoTextColor(std::optional<int> automatic) {
+int TextElement::SetAutoTextColour(std::optional<int> automatic) {
   return Store(auto_text_colour_, automatic);
 }
 
-std::vector<std::uint8_t> Ex_TextElement::SetImage(
+std::vector<std::uint8_t> TextElement::SetImage(
     std::optional<std::span<const std::uint8_t>> bytes) {
   if (bytes && !std::ranges::equal(*bytes, image_)) {
     image_.assign(bytes->begin(), bytes->end());
@@ -198,23 +198,23 @@ std::vector<std::uint8_t> Ex_TextElement::SetImage(
   return image_;
 }
 
-int Ex_TextElement::SetImageLayout(std::optional<int> layout) {
+int TextElement::SetImageLayout(std::optional<int> layout) {
   return Store(image_layout_, layout);
 }
 
-int Ex_TextElement::SetContentOffsetX(std::optional<int> x) {
+int TextElement::SetContentOffsetX(std::optional<int> x) {
   return Store(content_offset_x_, x);
 }
 
-int Ex_TextElement::SetContentOffsetY(std::optional<int> y) {
+int TextElement::SetContentOffsetY(std::optional<int> y) {
   return Store(content_offset_y_, y);
 }
 
-int Ex_TextElement::SetImageGap(std::optional<int> gap) {
+int TextElement::SetImageGap(std::optional<int> gap) {
   return Store(image_gap_, gap);
 }
 
-void Ex_TextElement::ReleaseFont() {
+void TextElement::ReleaseFont() {
   // DefaultFont is shared by every element: it stays, and stays in use.
   if (font_ == SharedDefaultFont() && font_ != nullptr) return;
   owned_font_.reset();

@@ -38,24 +38,24 @@ struct TextElementOptions {
 //
 // Its operations run on the thread of the host window, as every element operation does; other
 // threads go through RunOnWindowThread.
-class Ex_TextElement : public Ex_Element {
+class TextElement : public Element {
  public:
-  Ex_TextElement() = default;
+  TextElement() = default;
   // Takes the element's mnemonic out of its host, which would otherwise keep its address.
-  ~Ex_TextElement() override;
+  ~TextElement() override;
 
   // Answers -1 for every message, after OnMessage has had its say.
-  LRESULT HandleMessage(Ex_Element* element, std::uint32_t message, WPARAM wparam,
+  LRESULT HandleMessage(Element* element, std::uint32_t message, WPARAM wparam,
                         LPARAM lparam) override;
   // Makes the element (kind 2, focusable, 60 ms transitions) and answers its handle; null when
   // the parent is not a host window or an element of one. A created element stays as it is.
-  Ex_Element* Create(ElementParent parent, int x, int y, int width, int height,
-                     std::string_view caption, const TextElementOptions& options = {});
+  Element* Create(ElementParent parent, int x, int y, int width, int height,
+                  std::string_view caption, const TextElementOptions& options = {});
   // The caption in code page 936 / UTF-16; a different one is stored, its mnemonic registered
   // and the element repainted.
   std::string SetCaption(std::optional<std::string_view> text = std::nullopt);
   std::u16string SetCaptionWide(std::optional<std::u16string_view> text = std::nullopt);
-  Argb SetTextColor(std::optional<Argb> colour = std::nullopt);
+  Argb SetTextColour(std::optional<Argb> colour = std::nullopt);
   int SetTextEffect(std::optional<int> effect = std::nullopt);
   // Each makes a new font from the current one with one property changed, and answers it: the
   // family name (code page 936), the style bits, the size in pixels. A font that cannot be
@@ -69,9 +69,9 @@ class Ex_TextElement : public Ex_Element {
   // Takes the format; answers the format in use.
   const platform::gfx::StringFormat* SetStringFormat(
       std::optional<std::unique_ptr<platform::gfx::StringFormat>> format = std::nullopt);
-  Argb SetGlowColor(std::optional<Argb> colour = std::nullopt);
+  Argb SetGlowColour(std::optional<Argb> colour = std::nullopt);
   int SetRounded(std::optional<int> rounded = std::nullopt);
-  int SetAutoTextColor(std::optional<int> automatic = std::nullopt);
+  int SetAutoTextColour(std::optional<int> automatic = std::nullopt);
   // Encoded picture bytes; empty for none. Bytes that do not decode lay out as 0 x 0.
   std::vector<std::uint8_t> SetImage(
       std::optional<std::span<const std::uint8_t>> bytes = std::nullopt);
@@ -90,7 +90,7 @@ class Ex_TextElement : public Ex_Element {
   virtual int OnDrawBackground(ElementPaintContext& context, int state) = 0;
   virtual int OnDrawContent(ElementPaintContext& context, int state, const RectF& text_rect,
                             const RectF& image_rect) = 0;
-  virtual LRESULT OnMessage(Ex_Element* element, std::uint32_t message, WPARAM wparam,
+  virtual LRESULT OnMessage(Element* element, std::uint32_t message, WPARAM wparam,
                             LPARAM lparam) = 0;
 
   // The state last drawn.

@@ -13,8 +13,8 @@ constexpr int kFadeSteps = 4;
 
 }  // namespace
 
-LRESULT Ex_TextElement::HandleMessage(Ex_Element* element, std::uint32_t message, WPARAM wparam,
-                                      LPARAM lparam) {
+LRESULT TextElement::HandleMessage(Element* element, std::uint32_t message, WPARAM wparam,
+                                   LPARAM lparam) {
   const LRESULT hooked = OnMessage(element, message, wparam, lparam);
   if (hooked != -1) return hooked;
   switch (message) {
@@ -55,12 +55,12 @@ LRESULT Ex_TextElement::HandleMessage(Ex_Element* element, std::uint32_t message
   return -1;
 }
 
-void Ex_TextElement::FadeTo(int state) {
+void TextElement::FadeTo(int state) {
   SetAnimation(kFadeSteps);
   DrawState(state);
 }
 
-void Ex_TextElement::OnDestroy() {
+void TextElement::OnDestroy() {
   string_format_.reset();
   ReleaseFont();
   // The host would otherwise keep clicking an element that is gone.

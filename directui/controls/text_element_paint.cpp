@@ -33,20 +33,20 @@ const gfx::StringFormat& FormatOrPlain(const gfx::StringFormat* format) {
 
 }  // namespace
 
-Argb Ex_TextElement::CaptionColour() const {
+Argb TextElement::CaptionColour() const {
   if (auto_text_colour_ == 0) return text_colour_;
   const int alpha = static_cast<int>(text_colour_ >> 24);
   return MakeArgb(IsAreaDark(BackgroundOf(host), bounds) ? kWhite : kBlack, alpha);
 }
 
-RectF Ex_TextElement::MeasureCaption(const gfx::Graphics& graphics, const RectF& layout) const {
+RectF TextElement::MeasureCaption(const gfx::Graphics& graphics, const RectF& layout) const {
   const int length = WideLength(WideToAnsi(caption_));
   const std::optional<MeasuredRange> measured = MeasureTextRange(
       graphics, caption_, font_, FormatOrPlain(string_format_.get()), 0, length, layout);
   return measured ? measured->bounds : RectF{};
 }
 
-void Ex_TextElement::DrawState(std::optional<int> state, bool update) {
+void TextElement::DrawState(std::optional<int> state, bool update) {
   const int drawn = state.value_or(state_);
   if (!HasLookFor(drawn)) return;
   state_ = drawn;

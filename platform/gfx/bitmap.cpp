@@ -67,10 +67,10 @@ Argb Bitmap::get_pixel(int x, int y) const {
   return Unpremultiply(Row(surface(), y)[x]);
 }
 
-void Bitmap::set_pixel(int x, int y, Argb color) {
+void Bitmap::set_pixel(int x, int y, Argb colour) {
   if (empty() || x < 0 || y < 0 || x >= width() || y >= height()) return;
   cairo_surface_flush(surface());
-  Row(surface(), y)[x] = Premultiply(color);
+  Row(surface(), y)[x] = Premultiply(colour);
   cairo_surface_mark_dirty_rectangle(surface(), x, y, 1, 1);
 }
 

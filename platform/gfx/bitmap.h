@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/gfx/color.h"
+#include "platform/gfx/colour.h"
 #include "platform/gfx/geometry.h"
 
 using cairo_surface_t = struct _cairo_surface;
@@ -30,7 +30,7 @@ class Bitmap {
 
   // Straight ARGB of one pixel; 0 outside the bitmap.
   Argb get_pixel(int x, int y) const;
-  void set_pixel(int x, int y, Argb color);
+  void set_pixel(int x, int y, Argb colour);
 
   // A new bitmap holding a copy of the area; empty unless the area lies inside the bitmap.
   Bitmap clone_area(const Rect& area) const;

@@ -2,13 +2,13 @@
 
 #include <variant>
 
-#include "platform/gfx/color.h"
+#include "platform/gfx/colour.h"
 #include "platform/gfx/geometry.h"
 
 namespace platform::gfx {
 
 struct SolidBrush {
-  Argb color = 0;
+  Argb colour = 0;
 };
 
 enum class LinearGradientMode { horizontal = 0, vertical = 1 };

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gfx/color.h"
+#include "platform/gfx/colour.h"
 #include "platform/gfx/image_decoders.h"
 
 namespace platform::gfx {
@@ -54,7 +54,7 @@ bool PaintFrame(const GifFileType* gif, int index, const GraphicsControlBlock& c
       if (c == control.TransparentColor || c >= map->ColorCount) continue;
       const GifColorType& rgb = map->Colors[c];
       canvas[static_cast<std::size_t>(cy) * gif->SWidth + cx] =
-          MakeColor(255, rgb.Red, rgb.Green, rgb.Blue);
+          MakeColour(255, rgb.Red, rgb.Green, rgb.Blue);
     }
   }
   return true;

@@ -11,7 +11,7 @@ namespace platform::gfx {
 
 namespace {
 
-void SetColor(cairo_t* cr, Argb c) {
+void SetColour(cairo_t* cr, Argb c) {
   cairo_set_source_rgba(cr, RedOf(c) / 255.0, GreenOf(c) / 255.0, BlueOf(c) / 255.0,
                         AlphaOf(c) / 255.0);
 }
@@ -112,18 +112,18 @@ void Graphics::begin_shapes() {
 void Graphics::set_source(const Brush& brush) {
   cairo_t* cr = context_.get();
   if (const auto* solid = std::get_if<SolidBrush>(&brush)) {
-    SetColor(cr, solid->color);
+    SetColour(cr, solid->colour);
     return;
   }
   const auto& g = std::get<LinearGradientBrush>(brush);
   if (!IsSane(g.rect)) {
-    SetColor(cr, g.from);
+    SetColour(cr, g.from);
     return;
   }
   const bool vertical = g.mode == LinearGradientMode::vertical;
   const double length = vertical ? g.rect.height : g.rect.width;
   if (!(length > 0)) {
-    SetColor(cr, g.from);
+    SetColour(cr, g.from);
     return;
   }
   cairo_pattern_t* p =
@@ -138,7 +138,7 @@ void Graphics::set_source(const Brush& brush) {
 
 void Graphics::set_pen(const Pen& pen) {
   cairo_t* cr = context_.get();
-  SetColor(cr, pen.color);
+  SetColour(cr, pen.colour);
   const double w = pen.width > 0 ? std::min<double>(pen.width, kMaxCoordinate) : 1.0;
   cairo_set_line_width(cr, w);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
@@ -169,12 +169,12 @@ void Graphics::set_pen(const Pen& pen) {
   cairo_set_dash(cr, scaled, static_cast<int>(pattern.size()), 0);
 }
 
-void Graphics::clear(Argb color) {
+void Graphics::clear(Argb colour) {
   if (!ready()) return;
   cairo_t* cr = context_.get();
   cairo_identity_matrix(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  SetColor(cr, color);
+  SetColour(cr, colour);
   cairo_paint(cr);
 }
 

@@ -40,7 +40,7 @@ class Graphics {
   int height() const { return height_; }
 
   // Sets every pixel inside the clip to the colour, transparency included.
-  void clear(Argb color);
+  void clear(Argb colour);
   void fill_rectangle(const Brush& brush, const RectF& r);
   void draw_rectangle(const Pen& pen, const RectF& r);
   void draw_line(const Pen& pen, PointF from, PointF to);

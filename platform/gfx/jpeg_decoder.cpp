@@ -7,7 +7,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "platform/gfx/color.h"
+#include "platform/gfx/colour.h"
 #include "platform/gfx/image_decoders.h"
 
 namespace platform::gfx {
@@ -59,7 +59,7 @@ bool Run(Decoding& d, std::span<const std::uint8_t> bytes) {
     if (d.trap.cut_short) return false;
     std::uint32_t* target = out + static_cast<std::ptrdiff_t>(y) * words_per_row;
     for (JDIMENSION x = 0; x < d.info.output_width; ++x) {
-      target[x] = MakeColor(255, d.row[x * 3], d.row[x * 3 + 1], d.row[x * 3 + 2]);
+      target[x] = MakeColour(255, d.row[x * 3], d.row[x * 3 + 1], d.row[x * 3 + 2]);
     }
   }
   jpeg_finish_decompress(&d.info);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gfx/color.h"
+#include "platform/gfx/colour.h"
 
 namespace platform::gfx {
 
@@ -8,7 +8,7 @@ namespace platform::gfx {
 enum class DashStyle { solid = 0, dash = 1, dot = 2, dash_dot = 3, dash_dot_dot = 4 };
 
 struct Pen {
-  Argb color = 0;
+  Argb colour = 0;
   float width = 1.0f;  // world units; zero or less draws one pixel wide
   DashStyle dash = DashStyle::solid;
 };

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/gfx/color.h"
+#include "platform/gfx/colour.h"
 #include "platform/gfx/image_decoders.h"
 
 namespace platform::gfx {
@@ -25,7 +25,7 @@ std::optional<Image> DecodePng(std::span<const std::uint8_t> bytes) {
   for (int y = 0; y < bitmap.height(); ++y) {
     std::uint8_t* p = rows + static_cast<std::ptrdiff_t>(y) * bitmap.stride();
     for (int x = 0; x < bitmap.width(); ++x, p += 4) {
-      const std::uint32_t word = Premultiply(MakeColor(p[3], p[0], p[1], p[2]));
+      const std::uint32_t word = Premultiply(MakeColour(p[3], p[0], p[1], p[2]));
       std::memcpy(p, &word, 4);
     }
   }

@@ -8,13 +8,13 @@
 #include <variant>
 #include <vector>
 
-#include "web/ex_hash_table.h"
+#include "web/hash_table.h"
 
 namespace {
 
 using web::ByteBlock;
-using web::Ex_HashTable;
 using web::HashKey;
+using web::HashTable;
 
 class Reader {
  public:
@@ -34,16 +34,16 @@ class Reader {
 };
 
 struct Model {
-  int keyType = Ex_HashTable::kTypeText;
+  int keyType = HashTable::kTypeText;
   std::unordered_map<std::string, std::int32_t> entries;
 
   // The key as the table sees it, and its identity in the model.
   HashKey MakeKey(const std::string& raw, std::string& identity) const {
-    if (keyType == Ex_HashTable::kTypeText) {
+    if (keyType == HashTable::kTypeText) {
       identity = raw.substr(0, raw.find('\0'));
       return raw;
     }
-    if (keyType == Ex_HashTable::kTypeBytes) {
+    if (keyType == HashTable::kTypeBytes) {
       identity = raw;
       return ByteBlock(raw.begin(), raw.end());
     }
@@ -65,7 +65,7 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-void CheckSameContent(const Ex_HashTable& table, const Model& model) {
+void CheckSameContent(const HashTable& table, const Model& model) {
   Check(table.Count() == model.entries.size());
   std::vector<HashKey> keys;
   table.Keys(keys);
@@ -83,13 +83,13 @@ void CheckSameContent(const Ex_HashTable& table, const Model& model) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Reader in(data, size);
-  static constexpr int kKeyTypes[] = {Ex_HashTable::kTypeText, Ex_HashTable::kTypeBytes,
-                                      Ex_HashTable::kTypeInteger};
+  static constexpr int kKeyTypes[] = {HashTable::kTypeText, HashTable::kTypeBytes,
+                                      HashTable::kTypeInteger};
   Model model;
   model.keyType = kKeyTypes[in.byte() % 3];
   const std::int64_t capacity = in.byte() * 4;
   const float loadFactor = 0.1f + static_cast<float>(in.byte() % 9) * 0.1f;
-  Ex_HashTable table;
+  HashTable table;
   Check(table.Init({.keyType = model.keyType, .capacity = capacity, .loadFactor = loadFactor}));
 
   while (!in.done()) {
@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckSameContent(table, model);
         break;
       case 6: {
-        const Ex_HashTable copy(table);
+        const HashTable copy(table);
         CheckSameContent(copy, model);
         break;
       }

@@ -136,7 +136,7 @@ class ControlTest : public HostTest {
     cairo_surface_write_to_png(b.surface(), (std::string(dir) + "/" + name + ".png").c_str());
   }
 
-  Ex_Host host;
+  Host host;
   os::Window window{};
 };
 

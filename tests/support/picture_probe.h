@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/gfx/bitmap.h"
-#include "platform/gfx/color.h"
+#include "platform/gfx/colour.h"
 #include "platform/gfx/geometry.h"
 #include "platform/os/headless/image.h"
 

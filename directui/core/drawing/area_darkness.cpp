@@ -22,7 +22,7 @@ std::optional<platform::gfx::Argb> Sample(const platform::gfx::Bitmap& b, double
 bool IsAreaDark(const std::optional<HostBackground>& host, const RectF& area) {
   if (!host) return false;
   const platform::gfx::Bitmap* bitmap = host->bitmap;
-  if (bitmap == nullptr || bitmap->empty()) return IsDarkColor(MakeArgb(host->colour));
+  if (bitmap == nullptr || bitmap->empty()) return IsDarkColour(MakeArgb(host->colour));
   static constexpr double kFractions[] = {0.2, 0.5, 0.8};
   int dark = 0;
   for (double fy : kFractions) {
@@ -30,7 +30,7 @@ bool IsAreaDark(const std::optional<HostBackground>& host, const RectF& area) {
       // A point off the background is no evidence either way: it counts as light, where an
       // unread pixel would otherwise read as transparent black.
       const auto colour = Sample(*bitmap, area.x + fx * area.width, area.y + fy * area.height);
-      if (colour && IsDarkColor(*colour)) ++dark;
+      if (colour && IsDarkColour(*colour)) ++dark;
     }
   }
   return dark > 4;

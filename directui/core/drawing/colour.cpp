@@ -15,7 +15,7 @@ ArgbParts SplitArgb(Argb colour) {
           platform::gfx::GreenOf(colour), platform::gfx::BlueOf(colour)};
 }
 
-bool IsDarkColor(Argb colour) {
+bool IsDarkColour(Argb colour) {
   const ArgbParts p = SplitArgb(colour);
   // In thousandths, so that a luminance of exactly 192 (grey 0xC0C0C0) is not dark by a rounding.
   return 299 * p.red + 587 * p.green + 114 * p.blue < 192000;

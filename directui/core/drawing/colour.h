@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/gfx/color.h"
+#include "platform/gfx/colour.h"
 
 namespace directui {
 
@@ -25,6 +25,6 @@ ArgbParts SplitArgb(Argb colour);
 
 // Dark enough to want light text on it: luminance 0.299 R + 0.587 G + 0.114 B below 192.
 // Alpha does not count.
-bool IsDarkColor(Argb colour);
+bool IsDarkColour(Argb colour);
 
 }  // namespace directui

@@ -79,7 +79,7 @@ void DrawTextEffect(gfx::Graphics& graphics, const RectF& rect, std::u16string_v
   if (font == nullptr) return;
   const RectF box = Truncated(rect);
   Argb halo = glow.value_or(0);
-  if (halo == 0) halo = IsDarkColor(colour) ? kGlowBehindDarkText : kGlowBehindLightText;
+  if (halo == 0) halo = IsDarkColour(colour) ? kGlowBehindDarkText : kGlowBehindLightText;
   if (effect == kTextEffectGlow) DrawGlowText(graphics, box, text, font, format, halo, 3.0f);
   if (effect == kTextEffectTightGlow) DrawGlowText(graphics, box, text, font, format, halo, 1.0f);
   graphics.draw_string(text, *font, box, format, CreateSolidBrush(colour));

@@ -10,7 +10,7 @@ namespace directui {
 
 namespace os = platform::os;
 
-LRESULT Ex_Host::Show(std::optional<int> effect, std::optional<int> duration_ms) {
+LRESULT Host::Show(std::optional<int> effect, std::optional<int> duration_ms) {
   if (!window) return 0;
   ProcessPendingMessages(desktop());
   // A pending message may have ended the window or unbound the host.
@@ -35,7 +35,7 @@ LRESULT Ex_Host::Show(std::optional<int> effect, std::optional<int> duration_ms)
   return 0;
 }
 
-void Ex_Host::PlayCloseEffect() {
+void Host::PlayCloseEffect() {
   if (!window) return;
   directui::PlayCloseEffect(window, offscreen, window_alpha, close_effect, blur_behind,
                             frame_style);

@@ -27,7 +27,7 @@ os::PixelView ViewOf(const gfx::Bitmap& bitmap) {
   return {bitmap.pixels(), bitmap.width(), bitmap.height(), bitmap.stride()};
 }
 
-TransitionFrame FrameFor(HostRecord* host, const Ex_Element& element, gfx::Graphics& graphics) {
+TransitionFrame FrameFor(HostRecord* host, const Element& element, gfx::Graphics& graphics) {
   ScratchSurface& scratch = SharedScratchSurface();
   TransitionFrame frame;
   frame.clip_bounds = graphics.visible_clip_bounds();
@@ -45,7 +45,7 @@ TransitionFrame FrameFor(HostRecord* host, const Ex_Element& element, gfx::Graph
   return frame;
 }
 
-void DrawDisabled(Ex_Element* element, gfx::Graphics& graphics) {
+void DrawDisabled(Element* element, gfx::Graphics& graphics) {
   int alpha = element->alpha;
   if (DispatchElementMessage(element, EXM_QUERYDISABLEDALPHA, 0, 1) == -1) {
     alpha = static_cast<int>(alpha * 0.5);
@@ -53,14 +53,14 @@ void DrawDisabled(Ex_Element* element, gfx::Graphics& graphics) {
   DrawImageAlpha(graphics, &element->canvas, element->bounds, alpha);
 }
 
-void DrawInTransition(HostRecord* host, Ex_Element* element, gfx::Graphics& graphics) {
+void DrawInTransition(HostRecord* host, Element* element, gfx::Graphics& graphics) {
   TransitionFrame frame = FrameFor(host, *element, graphics);
   const LRESULT drawn = DispatchElementMessage(element, EXM_DRAWTRANSITION, 0,
                                                reinterpret_cast<LPARAM>(&frame.block));
   if (drawn < 1) DrawDefaultTransitionFrame(frame, element->transition_kind, element->alpha);
 }
 
-void ComposeChildren(HostRecord* host, Ex_Element* element, const RectF& area,
+void ComposeChildren(HostRecord* host, Element* element, const RectF& area,
                      gfx::Graphics& graphics) {
   // The clip is put back exactly as it was, so a shaped window stays shaped for the siblings
   // composed after this element.
@@ -83,16 +83,15 @@ bool RectsOverlap(const RectF& area, const RectF& bounds) {
          bounds.y + bounds.height - area.y > kOverlapMargin;
 }
 
-bool InTransition(const Ex_Element& element) {
+bool InTransition(const Element& element) {
   // Without a snapshot there is no old picture to move away from: the canvas is shown.
   return element.transition_interval != 0 && element.transition_steps != 0 &&
          element.transition_step != element.transition_steps && element.snapshot.has_value();
 }
 
-void ComposeElements(HostRecord* host, Ex_Element* first, const RectF& area,
-                     gfx::Graphics& graphics) {
-  for (Ex_Element* element = first; element != nullptr;) {
-    Ex_Element* next = element->next_sibling;
+void ComposeElements(HostRecord* host, Element* first, const RectF& area, gfx::Graphics& graphics) {
+  for (Element* element = first; element != nullptr;) {
+    Element* next = element->next_sibling;
     if (element->visible == 0 || !RectsOverlap(area, element->bounds)) {
       element = next;
       continue;

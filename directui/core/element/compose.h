@@ -22,7 +22,7 @@ void ComposeArea(HostRecord* host, const RectF& area, platform::gfx::Graphics* g
 // Composes one sibling list and, inside each element's bounds, its children: each visible
 // element that overlaps the area at its alpha, halved for a disabled element whose handler
 // asks for it, or as the current frame of its running transition.
-void ComposeElements(HostRecord* host, Ex_Element* first, const RectF& area,
+void ComposeElements(HostRecord* host, Element* first, const RectF& area,
                      platform::gfx::Graphics& graphics);
 
 // Ends the host's busy state and composes and shows what was asked for meanwhile: areas of
@@ -38,6 +38,6 @@ void PresentArea(HostRecord* host, const RectF& area);
 void PresentAreas(HostRecord* host, std::span<const RectF> areas);
 
 // Whether composition draws a transition frame for the element now.
-bool InTransition(const Ex_Element& element);
+bool InTransition(const Element& element);
 
 }  // namespace directui

@@ -9,9 +9,9 @@
 
 namespace directui {
 
-void ComposeAllElements(Ex_Element* first, platform::gfx::Graphics& graphics, bool prerender) {
-  for (Ex_Element* element = first; element != nullptr;) {
-    Ex_Element* next = element->next_sibling;
+void ComposeAllElements(Element* first, platform::gfx::Graphics& graphics, bool prerender) {
+  for (Element* element = first; element != nullptr;) {
+    Element* next = element->next_sibling;
     if (element->visible == 0) {
       element = next;
       continue;

@@ -35,12 +35,12 @@ std::uint64_t NextCreationSerial() {
 
 }  // namespace
 
-Ex_Element::CallRoute Ex_Element::Route() const {
+Element::CallRoute Element::Route() const {
   std::lock_guard lock(route_mu_);
   return route_;
 }
 
-void Ex_Element::SetRoute(const HostWindow& window, std::uint64_t creation) {
+void Element::SetRoute(const HostWindow& window, std::uint64_t creation) {
   {
     std::lock_guard lock(route_mu_);
     route_ = {.window = window, .serial = creation};
@@ -48,14 +48,14 @@ void Ex_Element::SetRoute(const HostWindow& window, std::uint64_t creation) {
   window_thread_ = window ? std::this_thread::get_id() : std::thread::id{};
 }
 
-bool Ex_Element::OnWindowThread() const {
+bool Element::OnWindowThread() const {
   const std::thread::id owner = window_thread_.load();
   return owner == std::thread::id{} || owner == std::this_thread::get_id();
 }
 
-Ex_Element::Ex_Element() = default;
+Element::Element() = default;
 
-Ex_Element::~Ex_Element() {
+Element::~Element() {
   if (Route().window) {
     // The window's thread lets go of the element before it goes.
     if (OnWindowThread()) {
@@ -66,13 +66,13 @@ Ex_Element::~Ex_Element() {
   }
 }
 
-void Ex_Element::LeaveQuietly() {
+void Element::LeaveQuietly() {
   // Only while the host record lives is there anything of it to clean; its window may be gone.
   if (host == nullptr || host_lifetime_.expired()) return;
   host_window.desktop->kill_timer(host_window.window, HandleParam());
   host_window.desktop->kill_timer(host_window.window, HandleParam() + 1);
-  for (Ex_Element* child = first_child; child != nullptr;) {
-    Ex_Element* next = child->next_sibling;
+  for (Element* child = first_child; child != nullptr;) {
+    Element* next = child->next_sibling;
     child->previous_sibling = child->next_sibling = nullptr;
     child->parent = nullptr;
     child = next;
@@ -82,10 +82,10 @@ void Ex_Element::LeaveQuietly() {
   Unlink();
 }
 
-Ex_Element* Ex_Element::InitElement(const ElementInit& init) {
+Element* Element::InitElement(const ElementInit& init) {
   // The parent is checked before anything is stored, so a refused creation leaves the
   // element as it was and a later one can still succeed.
-  Ex_Element* parent_element = init.parent.element();
+  Element* parent_element = init.parent.element();
   HostWindow window =
       parent_element != nullptr ? parent_element->Route().window : init.parent.window();
   // Creation belongs to the window's thread, where every handler of the element will run.
@@ -135,7 +135,7 @@ Ex_Element* Ex_Element::InitElement(const ElementInit& init) {
   return handle;
 }
 
-void Ex_Element::MakeCanvas() {
+void Element::MakeCanvas() {
   canvas_graphics.reset();
   canvas = gfx::Bitmap::create(PixelOrZero(bounds.width), PixelOrZero(bounds.height));
   canvas_graphics = std::make_unique<gfx::Graphics>(canvas);
@@ -143,26 +143,26 @@ void Ex_Element::MakeCanvas() {
   canvas_graphics->set_text_rendering_hint(gfx::TextRenderingHint::anti_alias_grid_fit);
 }
 
-Ex_Element* Ex_Element::GetHandle() const {
+Element* Element::GetHandle() const {
   return handle;
 }
-HostWindow Ex_Element::GetWindow() const {
+HostWindow Element::GetWindow() const {
   return Route().window;
 }
-Ex_Element* Ex_Element::GetParent() const {
+Element* Element::GetParent() const {
   return parent;
 }
 
-void Ex_Element::Destroy() {
+void Element::Destroy() {
   if (!OnWindowThread()) {
-    RunOnWindowThread(*this, [this] { Ex_Element::Destroy(); });
+    RunOnWindowThread(*this, [this] { Element::Destroy(); });
     return;
   }
   if (handle == nullptr || host == nullptr) return;
   visible = 0;
   Invalidate();
   // Each child leaves this list as it goes, whatever its handlers destroy meanwhile.
-  while (Ex_Element* child = first_child) {
+  while (Element* child = first_child) {
     child->Destroy();
     if (first_child == child) child->Unlink();
   }
@@ -175,7 +175,7 @@ void Ex_Element::Destroy() {
   ClearFields();
 }
 
-void Ex_Element::ClearFields() {
+void Element::ClearFields() {
   tooltip_text.clear();
   tag_text.clear();
   canvas_graphics.reset();
@@ -200,10 +200,10 @@ void Ex_Element::ClearFields() {
   SetRoute({}, 0);
 }
 
-RectF Ex_Element::SetRect(std::optional<RectF> new_bounds) {
+RectF Element::SetRect(std::optional<RectF> new_bounds) {
   if (!OnWindowThread()) {
     return RunOnWindowThread(
-        *this, [&] { return Ex_Element::SetRect(new_bounds); }, RectF{});
+        *this, [&] { return Element::SetRect(new_bounds); }, RectF{});
   }
   if (new_bounds) {
     Move({.x = new_bounds->x,
@@ -214,10 +214,10 @@ RectF Ex_Element::SetRect(std::optional<RectF> new_bounds) {
   return bounds;
 }
 
-int Ex_Element::SetVisible(std::optional<int> value) {
+int Element::SetVisible(std::optional<int> value) {
   if (!OnWindowThread()) {
     return RunOnWindowThread(
-        *this, [&] { return Ex_Element::SetVisible(value); }, 0);
+        *this, [&] { return Element::SetVisible(value); }, 0);
   }
   if (value && *value != visible) {
     visible = *value;
@@ -227,10 +227,10 @@ int Ex_Element::SetVisible(std::optional<int> value) {
   return visible;
 }
 
-int Ex_Element::SetDisabled(std::optional<int> value) {
+int Element::SetDisabled(std::optional<int> value) {
   if (!OnWindowThread()) {
     return RunOnWindowThread(
-        *this, [&] { return Ex_Element::SetDisabled(value); }, 0);
+        *this, [&] { return Element::SetDisabled(value); }, 0);
   }
   if (value && *value != disabled) {
     disabled = *value;
@@ -244,32 +244,32 @@ int Ex_Element::SetDisabled(std::optional<int> value) {
   return disabled;
 }
 
-int Ex_Element::SetFocusable(std::optional<int> value) {
+int Element::SetFocusable(std::optional<int> value) {
   if (!OnWindowThread()) {
     return RunOnWindowThread(
-        *this, [&] { return Ex_Element::SetFocusable(value); }, 0);
+        *this, [&] { return Element::SetFocusable(value); }, 0);
   }
   if (value) focusable = *value;
   return focusable;
 }
 
-int Ex_Element::HasFocus() {
+int Element::HasFocus() {
   if (!OnWindowThread()) {
     return RunOnWindowThread(
-        *this, [&] { return Ex_Element::HasFocus(); }, 0);
+        *this, [&] { return Element::HasFocus(); }, 0);
   }
   const LRESULT answer = SendEvent(EXM_QUERYFOCUS, 0, 0);
   if (answer != -1) return answer == 1 ? 1 : 0;
   return host != nullptr && handle != nullptr && host->focused_element == handle ? 1 : 0;
 }
 
-LRESULT Ex_Element::Repaint() {
+LRESULT Element::Repaint() {
   return SendEvent(os::WM_PAINT, 0, 0);
 }
 
-void Ex_Element::Invalidate() {
+void Element::Invalidate() {
   if (!OnWindowThread()) {
-    RunOnWindowThread(*this, [&] { Ex_Element::Invalidate(); });
+    RunOnWindowThread(*this, [&] { Element::Invalidate(); });
     return;
   }
   if (!host_window) return;
@@ -283,9 +283,9 @@ void Ex_Element::Invalidate() {
   }
 }
 
-void Ex_Element::Move(const MoveArgs& args) {
+void Element::Move(const MoveArgs& args) {
   if (!OnWindowThread()) {
-    RunOnWindowThread(*this, [&] { Ex_Element::Move(args); });
+    RunOnWindowThread(*this, [&] { Element::Move(args); });
     return;
   }
   const auto whole = [](float value) { return static_cast<float>(PixelOrZero(value)); };
@@ -313,15 +313,15 @@ void Ex_Element::Move(const MoveArgs& args) {
   NotifyBoundsChanged(args.redraw && visible != 0);
 }
 
-void Ex_Element::ShiftDescendants(float dx, float dy) {
-  for (Ex_Element* child = first_child; child != nullptr; child = child->next_sibling) {
+void Element::ShiftDescendants(float dx, float dy) {
+  for (Element* child = first_child; child != nullptr; child = child->next_sibling) {
     child->bounds.x += dx;
     child->bounds.y += dy;
     child->ShiftDescendants(dx, dy);
   }
 }
 
-void Ex_Element::NotifyBoundsChanged(bool recompose) {
+void Element::NotifyBoundsChanged(bool recompose) {
   if (!host_window) return;
   for (;;) {
     // A window that has gone, or lost this host, will never answer 1.
@@ -334,10 +334,10 @@ void Ex_Element::NotifyBoundsChanged(bool recompose) {
   }
 }
 
-std::string Ex_Element::SetToolTip(std::optional<std::string> text, bool apply) {
+std::string Element::SetToolTip(std::optional<std::string> text, bool apply) {
   if (!OnWindowThread()) {
     return RunOnWindowThread(
-        *this, [&] { return Ex_Element::SetToolTip(text, apply); }, std::string{});
+        *this, [&] { return Element::SetToolTip(text, apply); }, std::string{});
   }
   if (text) {
     tooltip_text = std::move(*text);
@@ -346,30 +346,30 @@ std::string Ex_Element::SetToolTip(std::optional<std::string> text, bool apply) 
   return tooltip_text;
 }
 
-void Ex_Element::ApplyToolTip(const std::string& text) {
+void Element::ApplyToolTip(const std::string& text) {
   if (!OnWindowThread()) {
-    RunOnWindowThread(*this, [&] { Ex_Element::ApplyToolTip(text); });
+    RunOnWindowThread(*this, [&] { Element::ApplyToolTip(text); });
     return;
   }
   if (host != nullptr) host->SetElementToolTip(this, &text);
 }
 
-void Ex_Element::BindEvent(std::uint32_t code, Routine handler) {
+void Element::BindEvent(std::uint32_t code, Routine handler) {
   if (!OnWindowThread()) {
-    RunOnWindowThread(*this, [&] { Ex_Element::BindEvent(code, handler); });
+    RunOnWindowThread(*this, [&] { Element::BindEvent(code, handler); });
     return;
   }
   event_table.Bind(code, std::move(handler));
 }
 
-Ex_Element* Ex_Element::GetSelf() {
+Element* Element::GetSelf() {
   return this;
 }
 
-int Ex_Element::SetAlpha(std::optional<int> value, bool redraw) {
+int Element::SetAlpha(std::optional<int> value, bool redraw) {
   if (!OnWindowThread()) {
     return RunOnWindowThread(
-        *this, [&] { return Ex_Element::SetAlpha(value, redraw); }, 0);
+        *this, [&] { return Element::SetAlpha(value, redraw); }, 0);
   }
   if (value) {
     alpha = std::clamp(*value, 0, 255);
@@ -379,108 +379,108 @@ int Ex_Element::SetAlpha(std::optional<int> value, bool redraw) {
   return alpha;
 }
 
-int Ex_Element::SetAnimation(std::optional<int> steps, std::optional<int> interval) {
+int Element::SetAnimation(std::optional<int> steps, std::optional<int> interval) {
   if (!OnWindowThread()) {
     return RunOnWindowThread(
-        *this, [&] { return Ex_Element::SetAnimation(steps, interval); }, 0);
+        *this, [&] { return Element::SetAnimation(steps, interval); }, 0);
   }
   if (steps) transition_steps = *steps;
   if (interval) transition_interval = *interval;
   return transition_steps;
 }
 
-int Ex_Element::SetAnimationInterval(std::optional<int> interval) {
+int Element::SetAnimationInterval(std::optional<int> interval) {
   if (!OnWindowThread()) {
     return RunOnWindowThread(
-        *this, [&] { return Ex_Element::SetAnimationInterval(interval); }, 0);
+        *this, [&] { return Element::SetAnimationInterval(interval); }, 0);
   }
   if (interval) transition_interval = *interval;
   return transition_interval;
 }
 
-int Ex_Element::GetAnimationStep() const {
+int Element::GetAnimationStep() const {
   return transition_step;
 }
 
-int Ex_Element::SetTransition(std::optional<int> value) {
+int Element::SetTransition(std::optional<int> value) {
   if (!OnWindowThread()) {
     return RunOnWindowThread(
-        *this, [&] { return Ex_Element::SetTransition(value); }, 0);
+        *this, [&] { return Element::SetTransition(value); }, 0);
   }
   if (value) transition_kind = *value;
   return transition_kind;
 }
 
-os::CursorShape Ex_Element::SetCursor(std::optional<os::CursorShape> value) {
+os::CursorShape Element::SetCursor(std::optional<os::CursorShape> value) {
   if (!OnWindowThread()) {
     return RunOnWindowThread(
-        *this, [&] { return Ex_Element::SetCursor(value); }, os::CursorShape::none);
+        *this, [&] { return Element::SetCursor(value); }, os::CursorShape::none);
   }
   if (value) cursor = *value;
   return cursor;
 }
 
-std::string Ex_Element::SetTag(std::optional<std::string> text) {
+std::string Element::SetTag(std::optional<std::string> text) {
   if (!OnWindowThread()) {
     return RunOnWindowThread(
-        *this, [&] { return Ex_Element::SetTag(text); }, std::string{});
+        *this, [&] { return Element::SetTag(text); }, std::string{});
   }
   if (text) tag_text = std::move(*text);
   return tag_text;
 }
 
-float Ex_Element::SetLeft(std::optional<float> x) {
+float Element::SetLeft(std::optional<float> x) {
   if (!OnWindowThread()) {
     return RunOnWindowThread(
-        *this, [&] { return Ex_Element::SetLeft(x); }, 0.0f);
+        *this, [&] { return Element::SetLeft(x); }, 0.0f);
   }
   if (x && !Same(*x, bounds.x)) Move({.x = *x});
   return bounds.x;
 }
 
-float Ex_Element::SetTop(std::optional<float> y) {
+float Element::SetTop(std::optional<float> y) {
   if (!OnWindowThread()) {
     return RunOnWindowThread(
-        *this, [&] { return Ex_Element::SetTop(y); }, 0.0f);
+        *this, [&] { return Element::SetTop(y); }, 0.0f);
   }
   if (y && !Same(*y, bounds.y)) Move({.y = *y});
   return bounds.y;
 }
 
-float Ex_Element::SetWidth(std::optional<float> width) {
+float Element::SetWidth(std::optional<float> width) {
   if (!OnWindowThread()) {
     return RunOnWindowThread(
-        *this, [&] { return Ex_Element::SetWidth(width); }, 0.0f);
+        *this, [&] { return Element::SetWidth(width); }, 0.0f);
   }
   if (width && !Same(*width, bounds.width)) Move({.width = *width});
   return bounds.width;
 }
 
-float Ex_Element::SetHeight(std::optional<float> height) {
+float Element::SetHeight(std::optional<float> height) {
   if (!OnWindowThread()) {
     return RunOnWindowThread(
-        *this, [&] { return Ex_Element::SetHeight(height); }, 0.0f);
+        *this, [&] { return Element::SetHeight(height); }, 0.0f);
   }
   if (height && !Same(*height, bounds.height)) Move({.height = *height});
   return bounds.height;
 }
 
-void Ex_Element::SuspendUpdates() {
+void Element::SuspendUpdates() {
   if (!OnWindowThread()) {
-    RunOnWindowThread(*this, [&] { Ex_Element::SuspendUpdates(); });
+    RunOnWindowThread(*this, [&] { Element::SuspendUpdates(); });
     return;
   }
   update_flag = 0;
 }
-void Ex_Element::ResumeUpdates() {
+void Element::ResumeUpdates() {
   if (!OnWindowThread()) {
-    RunOnWindowThread(*this, [&] { Ex_Element::ResumeUpdates(); });
+    RunOnWindowThread(*this, [&] { Element::ResumeUpdates(); });
     return;
   }
   update_flag = 1;
 }
 
-void Ex_Element::OnPaintBegin(ElementPaintContext&) {}
-void Ex_Element::OnPaintEnd(ElementPaintContext&) {}
+void Element::OnPaintBegin(ElementPaintContext&) {}
+void Element::OnPaintEnd(ElementPaintContext&) {}
 
 }  // namespace directui

@@ -25,7 +25,7 @@ using platform::os::LPARAM;
 using platform::os::LRESULT;
 using platform::os::WPARAM;
 
-class Ex_Element;
+class Element;
 struct ElementPaintContext;
 
 // Where InitElement puts an element: a window a host is bound to (a root element) or a
@@ -33,14 +33,14 @@ struct ElementPaintContext;
 class ElementParent {
  public:
   ElementParent(HostWindow window) : window_(window) {}
-  ElementParent(Ex_Element* element) : element_(element) {}
+  ElementParent(Element* element) : element_(element) {}
 
   const HostWindow& window() const { return window_; }
-  Ex_Element* element() const { return element_; }
+  Element* element() const { return element_; }
 
  private:
   HostWindow window_{};
-  Ex_Element* element_ = nullptr;
+  Element* element_ = nullptr;
 };
 
 // What InitElement is given.
@@ -78,25 +78,25 @@ struct MoveArgs {
 //
 // Classes derive from it, keep the operations below in their order and add HandleMessage as
 // their first operation; it answers -1 for what it does not handle.
-class Ex_Element {
+class Element {
  public:
-  Ex_Element();
+  Element();
   // A created element that is released without Destroy leaves its lists and its host's
   // references, so nothing keeps pointing at it; its children become unlinked.
-  virtual ~Ex_Element();
-  Ex_Element(const Ex_Element&) = delete;
-  Ex_Element& operator=(const Ex_Element&) = delete;
+  virtual ~Element();
+  Element(const Element&) = delete;
+  Element& operator=(const Element&) = delete;
 
   // Base creation, called by every class's Create. Returns the handle, or null when the
   // parent is neither a window with a host nor a created element of the host bound to its
   // window (nothing is then linked or made). A second creation changes nothing.
-  virtual Ex_Element* InitElement(const ElementInit& init);
-  virtual Ex_Element* GetHandle() const;
+  virtual Element* InitElement(const ElementInit& init);
+  virtual Element* GetHandle() const;
   virtual HostWindow GetWindow() const;
   // The parent element; null for a root element.
-  virtual Ex_Element* GetParent() const;
+  virtual Element* GetParent() const;
   // Re-links the element at the end of the new parent's children (null: the host's roots).
-  virtual void SetParent(Ex_Element* parent);
+  virtual void SetParent(Element* parent);
   // Hides, destroys the children, sends the class WM_DESTROY, unlinks and releases everything:
   // the element is back to not created and may be created again.
   virtual void Destroy();
@@ -116,7 +116,7 @@ class Ex_Element {
                                  bool apply = false);
   virtual void ApplyToolTip(const std::string& text);
   virtual void BindEvent(std::uint32_t code, Routine handler);
-  virtual Ex_Element* GetSelf();
+  virtual Element* GetSelf();
   virtual int SetAlpha(std::optional<int> alpha = std::nullopt, bool redraw = true);
   // Stores the step count and, when given, the interval; answers the step count.
   virtual int SetAnimation(std::optional<int> steps = std::nullopt,
@@ -152,7 +152,7 @@ class Ex_Element {
   virtual void OnPaintEnd(ElementPaintContext& context);
 
   // The class's message handler; `element` is the element concerned (this one).
-  virtual LRESULT HandleMessage(Ex_Element* element, std::uint32_t message, WPARAM wparam,
+  virtual LRESULT HandleMessage(Element* element, std::uint32_t message, WPARAM wparam,
                                 LPARAM lparam) = 0;
 
   // The handle as message parameters carry it.
@@ -173,8 +173,8 @@ class Ex_Element {
 
   // --- fields -------------------------------------------------------------------------------
   HostWindow host_window{};
-  Ex_Element* handle = nullptr;  // null until InitElement has run
-  Ex_Element* parent = nullptr;  // null for a root element
+  Element* handle = nullptr;  // null until InitElement has run
+  Element* parent = nullptr;  // null for a root element
   int visible = 0;
   int disabled = 0;
   int focusable = 0;
@@ -185,10 +185,10 @@ class Ex_Element {
   std::string tooltip_text{};
   std::string tag_text{};
   int kind = 0;
-  Ex_Element* first_child = nullptr;
-  Ex_Element* last_child = nullptr;
-  Ex_Element* previous_sibling = nullptr;
-  Ex_Element* next_sibling = nullptr;
+  Element* first_child = nullptr;
+  Element* last_child = nullptr;
+  Element* previous_sibling = nullptr;
+  Element* next_sibling = nullptr;
   int transition_step = 0;
   platform::gfx::Bitmap canvas{};
   std::unique_ptr<platform::gfx::Graphics> canvas_graphics{};
@@ -212,8 +212,8 @@ class Ex_Element {
   void NotifyBoundsChanged(bool recompose);
   void LeaveQuietly();
   // The ends of the list the element belongs to; null when there is none (no host).
-  Ex_Element** ListHead();
-  Ex_Element** ListTail();
+  Element** ListHead();
+  Element** ListTail();
   void AppendToList();
   void PrependToList();
 
@@ -226,6 +226,6 @@ class Ex_Element {
 
 // The element's timer: WM_TIMER messages with the element's handle as identifier, which the
 // host routes to the element. KillTimer with the same handle stops it.
-void SetElementTimer(const HostWindow& window, Ex_Element* element, std::uint32_t interval_ms);
+void SetElementTimer(const HostWindow& window, Element* element, std::uint32_t interval_ms);
 
 }  // namespace directui

@@ -7,7 +7,7 @@
 
 namespace directui {
 
-LRESULT DispatchElementMessage(Ex_Element* element, std::uint32_t message, WPARAM wparam,
+LRESULT DispatchElementMessage(Element* element, std::uint32_t message, WPARAM wparam,
                                LPARAM lparam) {
   if (element == nullptr) return 0;
   if (!element->OnWindowThread()) {
@@ -35,7 +35,7 @@ LRESULT DispatchElementMessage(Ex_Element* element, std::uint32_t message, WPARA
   return result;
 }
 
-LRESULT Ex_Element::SendEvent(std::uint32_t message, WPARAM wparam, LPARAM lparam) {
+LRESULT Element::SendEvent(std::uint32_t message, WPARAM wparam, LPARAM lparam) {
   // The route, not the fields: another thread may call while the window's thread destroys.
   const CallRoute route = Route();
   if (!route.window) return 0;
@@ -46,7 +46,7 @@ LRESULT Ex_Element::SendEvent(std::uint32_t message, WPARAM wparam, LPARAM lpara
                                             reinterpret_cast<LPARAM>(&block));
 }
 
-bool Ex_Element::PostEvent(std::uint32_t message, WPARAM wparam, LPARAM lparam) {
+bool Element::PostEvent(std::uint32_t message, WPARAM wparam, LPARAM lparam) {
   const CallRoute route = Route();
   if (!route.window) return false;
   return PostDeliveryBlock(route, *this,
@@ -57,7 +57,7 @@ bool Ex_Element::PostEvent(std::uint32_t message, WPARAM wparam, LPARAM lparam) 
                                                                          .serial = route.serial}));
 }
 
-bool PostDeliveryBlock(const Ex_Element::CallRoute& route, Ex_Element& element,
+bool PostDeliveryBlock(const Element::CallRoute& route, Element& element,
                        std::unique_ptr<DeliveryBlock> block) {
   if (!route.window.desktop->post_message(
           route.window.window, EXM_DELIVER, reinterpret_cast<WPARAM>(&element),
@@ -72,7 +72,7 @@ LRESULT DeliverElementMessage(const HostRecord& host, WPARAM element, LPARAM blo
   auto* delivered = reinterpret_cast<DeliveryBlock*>(block);
   if (delivered == nullptr) return 0;
   std::unique_ptr<DeliveryBlock> owned(delivered->receiver_frees ? delivered : nullptr);
-  auto* addressed = reinterpret_cast<Ex_Element*>(element);
+  auto* addressed = reinterpret_cast<Element*>(element);
   if (!host.live_elements->Contains(addressed, delivered->serial)) return 0;
   if (delivered->operation != nullptr) {
     (*delivered->operation)();

@@ -13,7 +13,7 @@ namespace directui {
 // Calls the element's class handler and then the user handler bound to the message: with
 // (element, message, wparam, lparam) for a root element, with (parent, element, message,
 // wparam, lparam) for a child. The user handler's answer is ignored. 0 for a null element.
-LRESULT DispatchElementMessage(Ex_Element* element, std::uint32_t message, WPARAM wparam,
+LRESULT DispatchElementMessage(Element* element, std::uint32_t message, WPARAM wparam,
                                LPARAM lparam);
 
 // A message travelling to an element through EXM_DELIVER.
@@ -44,7 +44,7 @@ void ReleaseDeliveryBlock(WPARAM element, LPARAM block);
 
 // Posts a block (receiver_frees set) to the element's window along `route`; the window then
 // owns it. False when the post failed and the block is freed here.
-bool PostDeliveryBlock(const Ex_Element::CallRoute& route, Ex_Element& element,
+bool PostDeliveryBlock(const Element::CallRoute& route, Element& element,
                        std::unique_ptr<DeliveryBlock> block);
 
 // The area of an EXM_INVALIDATE; takes over and frees the copy a mode-1 request carries.

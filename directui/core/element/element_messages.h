@@ -40,7 +40,7 @@ inline constexpr std::uint32_t EXM_PRERENDER = 10262;
 inline constexpr std::uint32_t EXM_TRANSITIONSTART = 10263;
 inline constexpr std::uint32_t EXM_TRANSITIONEND = 10264;
 // On a paced display: the host is about to compose a frame, and the element asked to be told
-// (Ex_RedrawQueue::AddBeforeFrame); what it paints and invalidates now is in that frame.
+// (RedrawQueue::AddBeforeFrame); what it paints and invalidates now is in that frame.
 inline constexpr std::uint32_t EXM_BEFOREFRAME = 10265;
 
 // WM_LBUTTONDOWN with this wparam is the host's form of a double click.

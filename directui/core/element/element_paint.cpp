@@ -12,13 +12,13 @@ namespace gfx = platform::gfx;
 
 namespace {
 
-bool HasTransitions(const Ex_Element& element) {
+bool HasTransitions(const Element& element) {
   return element.transition_steps != 0 && element.transition_interval != 0;
 }
 
 // The old picture a transition moves away from. A transition still running is finished
 // first, so the snapshot is what the window shows at its end.
-void TakeSnapshot(Ex_Element& element, const RectF& rect) {
+void TakeSnapshot(Element& element, const RectF& rect) {
   HostRecord& host = *element.host;
   element.host_window.desktop->kill_timer(element.host_window.window, element.HandleParam() + 1);
   element.transition_step = element.transition_steps;
@@ -29,7 +29,7 @@ void TakeSnapshot(Ex_Element& element, const RectF& rect) {
 
 }  // namespace
 
-bool BeginElementPaint(Ex_Element* element, ElementPaintContext& context, std::optional<RectF> rect,
+bool BeginElementPaint(Element* element, ElementPaintContext& context, std::optional<RectF> rect,
                        bool update) {
   if (element == nullptr) return false;
   // The canvas and the host's surfaces belong to the window's thread: paint in a handler.
@@ -62,7 +62,7 @@ bool BeginElementPaint(Ex_Element* element, ElementPaintContext& context, std::o
   return true;
 }
 
-void EndElementPaint(Ex_Element* element, ElementPaintContext& context) {
+void EndElementPaint(Element* element, ElementPaintContext& context) {
   if (element == nullptr) return;
   if (!element->OnWindowThread()) {
     ReportWrongThread("EndElementPaint");

@@ -27,11 +27,11 @@ struct ElementPaintContext {
 // transition still running is finished at once and, for an element with transitions, the old
 // picture is kept as the snapshot; the rectangle of the canvas is cleared to transparent.
 // False, and nothing touched, when the element has no host.
-bool BeginElementPaint(Ex_Element* element, ElementPaintContext& context, std::optional<RectF> rect,
+bool BeginElementPaint(Element* element, ElementPaintContext& context, std::optional<RectF> rect,
                        bool update);
 
 // Pushes the finished paint to the host (at once, or as a transition on the element's
 // handle + 1 timer), unless the paint or the element does not update or it is hidden.
-void EndElementPaint(Ex_Element* element, ElementPaintContext& context);
+void EndElementPaint(Element* element, ElementPaintContext& context);
 
 }  // namespace directui

@@ -5,8 +5,8 @@
 
 namespace directui {
 
-void Ex_Element::AnimationTimerProc(platform::os::Window, std::uint32_t, std::uintptr_t timer_id,
-                                    std::uint32_t) {
+void Element::AnimationTimerProc(platform::os::Window, std::uint32_t, std::uintptr_t timer_id,
+                                 std::uint32_t) {
   if (host == nullptr || !host_window) return;
   transition_step += 1;
   ComposeArea(host, bounds, host->offscreen_graphics.get(), true);
@@ -17,7 +17,7 @@ void Ex_Element::AnimationTimerProc(platform::os::Window, std::uint32_t, std::ui
   DispatchElementMessage(this, EXM_TRANSITIONEND, 0, 0);
 }
 
-void SetElementTimer(const HostWindow& window, Ex_Element* element, std::uint32_t interval_ms) {
+void SetElementTimer(const HostWindow& window, Element* element, std::uint32_t interval_ms) {
   if (!window || element == nullptr) return;
   window.desktop->set_timer(window.window, reinterpret_cast<std::uintptr_t>(element), interval_ms);
 }

@@ -6,19 +6,19 @@
 
 namespace directui {
 
-Ex_Element** Ex_Element::ListHead() {
+Element** Element::ListHead() {
   if (!IsRoot()) return &parent->first_child;
   return host != nullptr ? &host->first_root : nullptr;
 }
 
-Ex_Element** Ex_Element::ListTail() {
+Element** Element::ListTail() {
   if (!IsRoot()) return &parent->last_child;
   return host != nullptr ? &host->last_root : nullptr;
 }
 
-void Ex_Element::AppendToList() {
-  Ex_Element** head = ListHead();
-  Ex_Element** tail = ListTail();
+void Element::AppendToList() {
+  Element** head = ListHead();
+  Element** tail = ListTail();
   if (head == nullptr || tail == nullptr) return;
   if (*head == nullptr) *head = this;
   if (*tail != nullptr) (*tail)->next_sibling = this;
@@ -27,9 +27,9 @@ void Ex_Element::AppendToList() {
   *tail = this;
 }
 
-void Ex_Element::PrependToList() {
-  Ex_Element** head = ListHead();
-  Ex_Element** tail = ListTail();
+void Element::PrependToList() {
+  Element** head = ListHead();
+  Element** tail = ListTail();
   if (head == nullptr || tail == nullptr) return;
   if (*tail == nullptr) *tail = this;
   if (*head != nullptr) (*head)->previous_sibling = this;
@@ -38,14 +38,14 @@ void Ex_Element::PrependToList() {
   *head = this;
 }
 
-void Ex_Element::SetParent(Ex_Element* new_parent) {
+void Element::SetParent(Element* new_parent) {
   if (!OnWindowThread()) {
-    RunOnWindowThread(*this, [&] { Ex_Element::SetParent(new_parent); });
+    RunOnWindowThread(*this, [&] { Element::SetParent(new_parent); });
     return;
   }
   if (new_parent == parent) return;
   // An element cannot hang below itself: that would take the subtree out of every list.
-  for (Ex_Element* up = new_parent; up != nullptr; up = up->parent) {
+  for (Element* up = new_parent; up != nullptr; up = up->parent) {
     if (up == this) return;
   }
   Unlink();
@@ -54,9 +54,9 @@ void Ex_Element::SetParent(Ex_Element* new_parent) {
   Invalidate();
 }
 
-void Ex_Element::SetZOrder(int position, bool redraw) {
+void Element::SetZOrder(int position, bool redraw) {
   if (!OnWindowThread()) {
-    RunOnWindowThread(*this, [&] { Ex_Element::SetZOrder(position, redraw); });
+    RunOnWindowThread(*this, [&] { Element::SetZOrder(position, redraw); });
     return;
   }
   Unlink();
@@ -68,21 +68,21 @@ void Ex_Element::SetZOrder(int position, bool redraw) {
   if (redraw) Invalidate();
 }
 
-void Ex_Element::Unlink() {
+void Element::Unlink() {
   if (!OnWindowThread()) {
-    RunOnWindowThread(*this, [&] { Ex_Element::Unlink(); });
+    RunOnWindowThread(*this, [&] { Element::Unlink(); });
     return;
   }
   if (IsRoot()) {
-    Ex_Element* found = host != nullptr ? host->first_root : nullptr;
+    Element* found = host != nullptr ? host->first_root : nullptr;
     while (found != nullptr && found != this) found = found->next_sibling;
     if (found == nullptr) {
       previous_sibling = next_sibling = nullptr;
       return;
     }
   }
-  Ex_Element** head = ListHead();
-  Ex_Element** tail = ListTail();
+  Element** head = ListHead();
+  Element** tail = ListTail();
   if (head != nullptr && *head == this) *head = next_sibling;
   if (tail != nullptr && *tail == this) *tail = previous_sibling;
   if (previous_sibling != nullptr) previous_sibling->next_sibling = next_sibling;

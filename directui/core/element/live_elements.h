@@ -5,7 +5,7 @@
 
 namespace directui {
 
-class Ex_Element;
+class Element;
 
 // The elements of one host that are created and not destroyed, each with the serial of its
 // creation. A handle that comes back to the host (through a queued message, a timer, a
@@ -14,16 +14,16 @@ class Ex_Element;
 // to live at the same address.
 class LiveElements {
  public:
-  void Add(const Ex_Element* element, std::uint64_t serial) { serials_[element] = serial; }
-  void Remove(const Ex_Element* element) { serials_.erase(element); }
-  bool Contains(const Ex_Element* element) const { return serials_.contains(element); }
-  bool Contains(const Ex_Element* element, std::uint64_t serial) const {
+  void Add(const Element* element, std::uint64_t serial) { serials_[element] = serial; }
+  void Remove(const Element* element) { serials_.erase(element); }
+  bool Contains(const Element* element) const { return serials_.contains(element); }
+  bool Contains(const Element* element, std::uint64_t serial) const {
     const auto found = serials_.find(element);
     return found != serials_.end() && found->second == serial;
   }
 
  private:
-  std::unordered_map<const Ex_Element*, std::uint64_t> serials_;
+  std::unordered_map<const Element*, std::uint64_t> serials_;
 };
 
 }  // namespace directui

@@ -23,14 +23,14 @@ HostRecord* HostOf(const RedrawQueueRecord& record) {
 
 }  // namespace
 
-void Ex_RedrawQueue::Init(const HostWindow& window, std::intptr_t host,
-                          platform::gfx::Graphics* graphics) {
+void RedrawQueue::Init(const HostWindow& window, std::intptr_t host,
+                       platform::gfx::Graphics* graphics) {
   record_.window = window;
   record_.host = host;
   record_.graphics = graphics;
 }
 
-void Ex_RedrawQueue::Clear() {
+void RedrawQueue::Clear() {
   record_.pending.clear();
   record_.before_frame.clear();
   if (record_.frame_waiting && record_.window) {
@@ -39,11 +39,11 @@ void Ex_RedrawQueue::Clear() {
   record_.frame_waiting = false;
 }
 
-os::Clock::Duration Ex_RedrawQueue::FrameInterval() const {
+os::Clock::Duration RedrawQueue::FrameInterval() const {
   return record_.window ? record_.window.desktop->frame_interval() : os::Clock::Duration{};
 }
 
-void Ex_RedrawQueue::Add(const RectF& area, int mode) {
+void RedrawQueue::Add(const RectF& area, int mode) {
   if (const os::Clock::Duration interval = FrameInterval(); interval > os::Clock::Duration{}) {
     AddPaced(area, mode, interval);
     return;
@@ -58,7 +58,7 @@ void Ex_RedrawQueue::Add(const RectF& area, int mode) {
   if (IsIdle()) Flush();
 }
 
-void Ex_RedrawQueue::AddPaced(const RectF& area, int mode, os::Clock::Duration interval) {
+void RedrawQueue::AddPaced(const RectF& area, int mode, os::Clock::Duration interval) {
   if (mode == kRedrawFirst) {
     record_.pending.PushFront(area);
   } else {
@@ -67,7 +67,7 @@ void Ex_RedrawQueue::AddPaced(const RectF& area, int mode, os::Clock::Duration i
   ScheduleFrame(interval);
 }
 
-bool Ex_RedrawQueue::AddBeforeFrame(Ex_Element* element) {
+bool RedrawQueue::AddBeforeFrame(Element* element) {
   const os::Clock::Duration interval = FrameInterval();
   if (interval <= os::Clock::Duration{} || element == nullptr) return false;
   if (std::find(record_.before_frame.begin(), record_.before_frame.end(), element) ==
@@ -78,7 +78,7 @@ bool Ex_RedrawQueue::AddBeforeFrame(Ex_Element* element) {
   return true;
 }
 
-void Ex_RedrawQueue::ScheduleFrame(os::Clock::Duration interval) {
+void RedrawQueue::ScheduleFrame(os::Clock::Duration interval) {
   // A running flush takes the area; a waiting frame will.
   if (!IsIdle() || record_.frame_waiting) return;
   const os::Clock::Duration since = record_.window.desktop->clock().now() - record_.last_frame;
@@ -92,7 +92,7 @@ void Ex_RedrawQueue::ScheduleFrame(os::Clock::Duration interval) {
                                     static_cast<std::uint32_t>(wait.count()));
 }
 
-bool Ex_RedrawQueue::OnTimer(std::uintptr_t id) {
+bool RedrawQueue::OnTimer(std::uintptr_t id) {
   if (id != TimerId()) return false;
   if (record_.window) record_.window.desktop->kill_timer(record_.window.window, id);
   record_.frame_waiting = false;
@@ -100,7 +100,7 @@ bool Ex_RedrawQueue::OnTimer(std::uintptr_t id) {
   return true;
 }
 
-void Ex_RedrawQueue::Flush() {
+void RedrawQueue::Flush() {
   if (FrameInterval() > os::Clock::Duration{}) {
     FlushPaced();
     return;
@@ -119,17 +119,17 @@ void Ex_RedrawQueue::Flush() {
   record_.busy = 0;
 }
 
-void Ex_RedrawQueue::FlushPaced() {
+void RedrawQueue::FlushPaced() {
   HostRecord* host = HostOf(record_);
   record_.busy = 1;
   record_.last_frame = record_.window.desktop->clock().now();
   record_.shown_a_frame = true;
   // Elements that paint late paint now; what they invalidate is in this frame.
   if (host != nullptr) {
-    std::vector<Ex_Element*> told;
+    std::vector<Element*> told;
     told.swap(record_.before_frame);
-    for (Ex_Element* element : told) {
-      if (Ex_Element* alive = host->Alive(element)) {
+    for (Element* element : told) {
+      if (Element* alive = host->Alive(element)) {
         DispatchElementMessage(alive, EXM_BEFOREFRAME, 0, 0);
       }
     }

@@ -20,9 +20,9 @@ inline constexpr int kRedrawFirst = 2;
 // composed and shown at most once per interval: an area that comes sooner after the last frame
 // waits, with every other that comes meanwhile, for one frame at the end of the interval.
 // Every mode is paced then, so a picture is never more than one interval late and never lost.
-class Ex_RedrawQueue {
+class RedrawQueue {
  public:
-  explicit Ex_RedrawQueue(RedrawQueueRecord& record) : record_(record) {}
+  explicit RedrawQueue(RedrawQueueRecord& record) : record_(record) {}
 
   void Init(const HostWindow& window, std::intptr_t host, platform::gfx::Graphics* graphics);
   // Forgets the waiting areas and a waiting frame.
@@ -33,7 +33,7 @@ class Ex_RedrawQueue {
   void Add(const RectF& area, int mode);
   // On a paced display: the element gets EXM_BEFOREFRAME before the next frame is composed,
   // which comes as an area added now would. Whether the display is paced.
-  bool AddBeforeFrame(Ex_Element* element);
+  bool AddBeforeFrame(Element* element);
   bool Paced() const { return FrameInterval() > platform::os::Clock::Duration{}; }
   bool IsIdle() const { return record_.busy == 0; }
   void Flush();

@@ -7,9 +7,9 @@
 
 namespace directui {
 
-bool DeliverOperation(Ex_Element& element, const std::function<void()>& operation) {
+bool DeliverOperation(Element& element, const std::function<void()>& operation) {
   // The route, not the element's fields: the window's thread may be destroying it right now.
-  const Ex_Element::CallRoute route = element.Route();
+  const Element::CallRoute route = element.Route();
   if (!route.window) return false;
   DeliveryBlock block{.serial = route.serial, .operation = &operation};
   return route.window.desktop->send_message(route.window.window, EXM_DELIVER,
@@ -17,8 +17,8 @@ bool DeliverOperation(Ex_Element& element, const std::function<void()>& operatio
                                             reinterpret_cast<LPARAM>(&block)) == 1;
 }
 
-bool PostToWindowThread(Ex_Element& element, std::function<void()> operation) {
-  const Ex_Element::CallRoute route = element.Route();
+bool PostToWindowThread(Element& element, std::function<void()> operation) {
+  const Element::CallRoute route = element.Route();
   if (!route.window) return false;
   return PostDeliveryBlock(
       route, element,
@@ -27,7 +27,7 @@ bool PostToWindowThread(Ex_Element& element, std::function<void()> operation) {
                                                     .posted_operation = std::move(operation)}));
 }
 
-bool RunsHere(const Ex_Element& element) {
+bool RunsHere(const Element& element) {
   const HostWindow window = element.Route().window;
   // A window that is gone belongs to no thread.
   return window && window.desktop->is_own_window(window.window);

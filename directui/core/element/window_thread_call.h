@@ -13,17 +13,17 @@ namespace directui {
 // message delivery and waits for it, handling messages sent to the caller meanwhile. False when
 // it did not run: the element is not created, has been destroyed, or its window is gone. A call
 // racing with the window's end returns as soon as the window is gone.
-bool DeliverOperation(Ex_Element& element, const std::function<void()>& operation);
+bool DeliverOperation(Element& element, const std::function<void()>& operation);
 
 // Queues `operation` to run on the thread that owns the element's host window, after the
 // messages already queued there, and returns at once (also when called on that thread). False
 // when the element is not created or its window is gone. An operation still queued when the
 // element is destroyed or its window goes does not run and is freed.
-bool PostToWindowThread(Ex_Element& element, std::function<void()> operation);
+bool PostToWindowThread(Element& element, std::function<void()> operation);
 
 // Whether the calling thread owns the element's window and the window is there: an operation
 // then runs directly.
-bool RunsHere(const Ex_Element& element);
+bool RunsHere(const Element& element);
 
 // Runs an element operation on the thread that owns the element's host window and answers its
 // result: directly on that thread, otherwise through the element's delivery, the caller waiting.
@@ -33,7 +33,7 @@ bool RunsHere(const Ex_Element& element);
 // the window's thread destroys the element or its window.
 template <class Operation, class Result = std::invoke_result_t<Operation&>>
 requires(!std::is_void_v<Result>) Result
-    RunOnWindowThread(Ex_Element& element, Operation&& operation, Result empty = Result{}) {
+    RunOnWindowThread(Element& element, Operation&& operation, Result empty = Result{}) {
   if (element.OnWindowThread()) return RunsHere(element) ? operation() : empty;
   std::optional<Result> result;
   const std::function<void()> run = [&] { result.emplace(operation()); };
@@ -44,7 +44,7 @@ requires(!std::is_void_v<Result>) Result
 // The same for an operation without a result; whether it ran.
 template <class Operation>
 requires std::is_void_v<std::invoke_result_t<Operation&>>
-bool RunOnWindowThread(Ex_Element& element, Operation&& operation) {
+bool RunOnWindowThread(Element& element, Operation&& operation) {
   if (element.OnWindowThread()) {
     if (!RunsHere(element)) return false;
     operation();

@@ -17,18 +17,18 @@ namespace directui {
 // elements of the kinds still missing.
 struct CaptionElementClasses {
   // The window icon picture at `bounds`; the icon may be null.
-  std::function<std::unique_ptr<Ex_Element>(const HostWindow&, const RectF& bounds,
-                                            const platform::os::Icon* icon)>
+  std::function<std::unique_ptr<Element>(const HostWindow&, const RectF& bounds,
+                                         const platform::os::Icon* icon)>
       icon{};
   // The title label at `bounds` showing `text` (code page 936).
-  std::function<std::unique_ptr<Ex_Element>(const HostWindow&, const RectF& bounds,
-                                            const std::string& text)>
+  std::function<std::unique_ptr<Element>(const HostWindow&, const RectF& bounds,
+                                         const std::string& text)>
       title{};
   // Gives the title label a new text (UTF-16), without a transition.
-  std::function<void(Ex_Element& title, const std::u16string& text)> set_title_text{};
+  std::function<void(Element& title, const std::u16string& text)> set_title_text{};
   // One caption button of the given CF_ code at `bounds`.
-  std::function<std::unique_ptr<Ex_Element>(const HostWindow&, const RectF& bounds,
-                                            std::uint32_t code)>
+  std::function<std::unique_ptr<Element>(const HostWindow&, const RectF& bounds,
+                                         std::uint32_t code)>
       button{};
 };
 

@@ -29,21 +29,21 @@ inline constexpr int kFadeStep = 51;                // alpha added per step
 //
 // One host serves one window at a time, on the thread that owns it. The desktop must outlive
 // the host: a host still bound when it goes gives the window its own procedure back.
-class Ex_Host : public HostRecord {
+class Host : public HostRecord {
  public:
-  Ex_Host() = default;
-  ~Ex_Host() override;
+  Host() = default;
+  ~Host() override;
 
   // --- message routing ----------------------------------------------------------------------
   LRESULT WindowProc(std::uint32_t message, WPARAM wparam, LPARAM lparam);
   void QueueRedraw(const RectF& area, int mode);
-  void SetElementToolTip(Ex_Element* element, const std::string* text) override;
+  void SetElementToolTip(Element* element, const std::string* text) override;
   void FadeInTimerProc();
   LRESULT HandleMnemonic(std::uint32_t message, WPARAM character, LPARAM lparam);
   void HandleKeyDown(std::uint32_t message, WPARAM key, LPARAM lparam);
   void Detach();
   void HandleSize(WPARAM size_type, LPARAM lparam);
-  int SetHotkey(Ex_Element* element, std::uint32_t character);
+  int SetHotkey(Element* element, std::uint32_t character);
   void HandleMouse(std::uint32_t message, WPARAM wparam, LPARAM lparam);
   int HandleSizingBorder(std::uint32_t message, LPARAM lparam);
 
@@ -61,7 +61,7 @@ class Ex_Host : public HostRecord {
                     int mode = kBackgroundPresent, bool prerender_off = false);
   void LayoutCaption();
   void SetShadowColour(std::int64_t colour);
-  void SetFocusElement(Ex_Element* element, bool keyboard = false);
+  void SetFocusElement(Element* element, bool keyboard = false);
   // The whole window when no area is given.
   void Present(std::optional<RectF> area = std::nullopt);
   LRESULT Show(std::optional<int> effect = std::nullopt,
@@ -88,7 +88,7 @@ class Ex_Host : public HostRecord {
 
   // The topmost visible, enabled element under the point (window coordinates), the deepest
   // child first; null over bare background.
-  Ex_Element* HitTest(int x, int y) const;
+  Element* HitTest(int x, int y) const;
 
  private:
   platform::os::Desktop& desktop() const { return *window.desktop; }
@@ -129,13 +129,13 @@ class Ex_Host : public HostRecord {
   void PlayCloseEffect();
 
   // Mouse and keyboard input.
-  void EnterElement(Ex_Element* element, Ex_Element* previous, WPARAM wparam, LPARAM lparam);
+  void EnterElement(Element* element, Element* previous, WPARAM wparam, LPARAM lparam);
   void ToggleMaximise();
   // HandleMouse without the tooltip relay.
   void RouteMouse(std::uint32_t message, WPARAM wparam, LPARAM lparam);
   void HandleCapturedMouse(std::uint32_t message, WPARAM wparam, LPARAM lparam);
-  void HandleLeftPress(Ex_Element* element, WPARAM wparam, LPARAM lparam);
-  void PressElement(Ex_Element* element, WPARAM wparam, LPARAM lparam);
+  void HandleLeftPress(Element* element, WPARAM wparam, LPARAM lparam);
+  void PressElement(Element* element, WPARAM wparam, LPARAM lparam);
   void RelayToToolTip(std::uint32_t message, WPARAM wparam, LPARAM lparam);
   // Whether the edges size the window now: sizable, nothing pressed, not maximised.
   bool EdgesSize() const;
@@ -149,7 +149,7 @@ class Ex_Host : public HostRecord {
   const platform::gfx::Image* lent_image_ = nullptr;
 };
 
-// The host bound to the window, when it is an Ex_Host.
-Ex_Host* GetHost(const HostWindow& window);
+// The host bound to the window, when it is an Host.
+Host* GetHost(const HostWindow& window);
 
 }  // namespace directui

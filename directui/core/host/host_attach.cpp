@@ -38,12 +38,12 @@ std::uint32_t CaptionFlagsFor(std::optional<std::uint32_t> given, std::uint32_t 
 
 }  // namespace
 
-Ex_Host::~Ex_Host() {
+Host::~Host() {
   // The window must not call into a host that is gone.
   if (subclassed_ && desktop().is_window(handle())) Detach();
 }
 
-int Ex_Host::Attach(os::Desktop& on, os::Window target, const HostOptions& options) {
+int Host::Attach(os::Desktop& on, os::Window target, const HostOptions& options) {
   if (!target || !on.is_window(target) || subclassed_) return 0;
   // A second host on the same window would chain two takeovers and orphan the first.
   if (GetWindowHost(on, target) != 0) return 0;
@@ -55,7 +55,7 @@ int Ex_Host::Attach(os::Desktop& on, os::Window target, const HostOptions& optio
   CreateSurfaces();
   EnsureScratchSurface(size.width, size.height);
   if (layered()) on.set_ex_style(target, on.ex_style(target) | os::WS_EX_LAYERED);
-  Ex_RedrawQueue(redraw_queue).Init(window, self_handle, offscreen_graphics.get());
+  RedrawQueue(redraw_queue).Init(window, self_handle, offscreen_graphics.get());
   previous_window_proc = on.set_window_proc(
       target, [this](os::Window, std::uint32_t message, WPARAM wparam, LPARAM lparam) {
         return WindowProc(message, wparam, lparam);
@@ -78,7 +78,7 @@ int Ex_Host::Attach(os::Desktop& on, os::Window target, const HostOptions& optio
   return 1;
 }
 
-void Ex_Host::StoreOptions(const HostOptions& options) {
+void Host::StoreOptions(const HostOptions& options) {
   window_alpha = options.window_alpha.value_or(-1);
   image_mode = options.image_mode.value_or(0);
   edge_blend = options.edge_blend.value_or(1);
@@ -91,7 +91,7 @@ void Ex_Host::StoreOptions(const HostOptions& options) {
   nine_grid_centre = options.nine_grid_centre.value_or(os::Rect{});
 }
 
-void Ex_Host::StripFrame(const HostOptions& options) {
+void Host::StripFrame(const HostOptions& options) {
   std::uint32_t style = desktop().style(handle());
   if (options.caption_flags != std::optional<std::uint32_t>(0)) style |= os::WS_SYSMENU;
   caption_flags = CaptionFlagsFor(options.caption_flags, style);
@@ -106,13 +106,13 @@ void Ex_Host::StripFrame(const HostOptions& options) {
   DragMove(drag_move);
 }
 
-void Ex_Host::CreateSurfaces() {
+void Host::CreateSurfaces() {
   CreateSurface(offscreen, &offscreen_graphics, size.width, size.height);
   CreateSurface(background, nullptr, size.width, size.height);
-  Ex_RedrawQueue(redraw_queue).Init(window, self_handle, offscreen_graphics.get());
+  RedrawQueue(redraw_queue).Init(window, self_handle, offscreen_graphics.get());
 }
 
-void Ex_Host::CreateCaptionElements() {
+void Host::CreateCaptionElements() {
   const CaptionElementClasses& classes = CaptionElementRegistry();
   if ((caption_flags & CF_ICON) != 0 && classes.icon) {
     icon_picture =
@@ -131,25 +131,25 @@ void Ex_Host::CreateCaptionElements() {
     if ((caption_flags & code) == 0) continue;
     const int button_width = code == CF_CLOSE ? 39 : 28;
     x -= button_width;
-    std::unique_ptr<Ex_Element> button =
+    std::unique_ptr<Element> button =
         classes.button(window, MakeRectF(x, 7, button_width, 19), code);
     if (button) caption_buttons.push_back(std::move(button));
   }
 }
 
-void Ex_Host::CreateToolTipWindow() {
+void Host::CreateToolTipWindow() {
   tooltip_window = CreateToolTip(desktop());
   tooltip = {.window = handle(), .rect = {}, .text = {}};
   desktop().send_message(tooltip_window, TTM_SETMAXTIPWIDTH, 0, 1024);
 }
 
-void Ex_Host::Detach() {
+void Host::Detach() {
   if (!subclassed_) return;
   busy = 1;
   desktop().set_window_proc(handle(), previous_window_proc);
-  Ex_RedrawQueue(redraw_queue).Clear();
-  for (Ex_Element* element = first_root; element != nullptr;) {
-    Ex_Element* next = element->next_sibling;
+  RedrawQueue(redraw_queue).Clear();
+  for (Element* element = first_root; element != nullptr;) {
+    Element* next = element->next_sibling;
     element->Destroy();
     element = next;
   }
@@ -183,7 +183,7 @@ void Ex_Host::Detach() {
   busy = 0;
 }
 
-void Ex_Host::DropPostedElementMessages() {
+void Host::DropPostedElementMessages() {
   // Destroyed elements post their last areas, and posted events may still wait; nothing will
   // handle them now, and the window may live on without a host, so they are taken off the
   // queue here and what they carry is freed. A quit message taken with them is posted again.
@@ -206,14 +206,14 @@ void Ex_Host::DropPostedElementMessages() {
   if (quit) desktop().post_quit_message(*quit);
 }
 
-void Ex_Host::LayoutCaption() {
+void Host::LayoutCaption() {
   if (caption_flags == 0) return;
   // During a render the host is busy and would refuse the recomposition a move asks for,
   // so the element would wait for it for ever; the render composes everything afterwards.
   const bool redraw = busy == 0;
   int x = size.width - 5;
   if ((caption_flags & CF_CLOSE) != 0) x -= 12;
-  for (const std::unique_ptr<Ex_Element>& button : caption_buttons) {
+  for (const std::unique_ptr<Element>& button : caption_buttons) {
     x -= 28;
     button->Move({.x = static_cast<float>(x), .y = 7.0f, .redraw = redraw});
   }
@@ -227,34 +227,34 @@ void Ex_Host::LayoutCaption() {
   }
 }
 
-int Ex_Host::DragMove(std::optional<int> value) {
+int Host::DragMove(std::optional<int> value) {
   if (value) drag_move = *value;
   return drag_move;
 }
 
-int Ex_Host::FrameStyle(std::optional<int> value) {
+int Host::FrameStyle(std::optional<int> value) {
   if (value) frame_style = *value;
   return frame_style;
 }
 
-void Ex_Host::SetShadowColour(std::int64_t colour) {
+void Host::SetShadowColour(std::int64_t colour) {
   shadow_colour = colour;
 }
 
-void Ex_Host::SetCloseEffect(int effect) {
+void Host::SetCloseEffect(int effect) {
   close_effect = effect;
 }
 
-void Ex_Host::SetDefaultCursor(os::CursorShape cursor) {
+void Host::SetDefaultCursor(os::CursorShape cursor) {
   default_cursor = cursor;
 }
 
-void Ex_Host::Present(std::optional<RectF> area) {
+void Host::Present(std::optional<RectF> area) {
   PresentArea(this, area.value_or(MakeRectF(0, 0, size.width, size.height)));
 }
 
-void Ex_Host::QueueRedraw(const RectF& area, int mode) {
-  Ex_RedrawQueue(redraw_queue).Add(area, mode);
+void Host::QueueRedraw(const RectF& area, int mode) {
+  RedrawQueue(redraw_queue).Add(area, mode);
 }
 
 namespace {
@@ -266,48 +266,48 @@ Routine Exchange(Routine& slot, Routine routine) {
 
 }  // namespace
 
-Routine Ex_Host::SetPaintHandler(Routine r) {
+Routine Host::SetPaintHandler(Routine r) {
   return Exchange(paint_routine, std::move(r));
 }
-Routine Ex_Host::SetMessageFilter(Routine r) {
+Routine Host::SetMessageFilter(Routine r) {
   return Exchange(message_filter, std::move(r));
 }
-Routine Ex_Host::SetSizeHandler(Routine r) {
+Routine Host::SetSizeHandler(Routine r) {
   return Exchange(size_routine, std::move(r));
 }
-Routine Ex_Host::SetMouseDownHandler(Routine r) {
+Routine Host::SetMouseDownHandler(Routine r) {
   return Exchange(mouse_down_routine, std::move(r));
 }
-Routine Ex_Host::SetMouseUpHandler(Routine r) {
+Routine Host::SetMouseUpHandler(Routine r) {
   return Exchange(mouse_up_routine, std::move(r));
 }
-Routine Ex_Host::SetClickHandler(Routine r) {
+Routine Host::SetClickHandler(Routine r) {
   return Exchange(click_routine, std::move(r));
 }
-Routine Ex_Host::SetDoubleClickHandler(Routine r) {
+Routine Host::SetDoubleClickHandler(Routine r) {
   return Exchange(double_click_routine, std::move(r));
 }
-Routine Ex_Host::SetRightDownHandler(Routine r) {
+Routine Host::SetRightDownHandler(Routine r) {
   return Exchange(right_down_routine, std::move(r));
 }
-Routine Ex_Host::SetRightUpHandler(Routine r) {
+Routine Host::SetRightUpHandler(Routine r) {
   return Exchange(right_up_routine, std::move(r));
 }
-Routine Ex_Host::SetMouseLeaveHandler(Routine r) {
+Routine Host::SetMouseLeaveHandler(Routine r) {
   return Exchange(mouse_leave_routine, std::move(r));
 }
-Routine Ex_Host::SetMouseEnterHandler(Routine r) {
+Routine Host::SetMouseEnterHandler(Routine r) {
   return Exchange(mouse_enter_routine, std::move(r));
 }
-Routine Ex_Host::SetFocusHandler(Routine r) {
+Routine Host::SetFocusHandler(Routine r) {
   return Exchange(focus_routine, std::move(r));
 }
-Routine Ex_Host::SetBlurHandler(Routine r) {
+Routine Host::SetBlurHandler(Routine r) {
   return Exchange(blur_routine, std::move(r));
 }
 
-Ex_Host* GetHost(const HostWindow& window) {
-  return dynamic_cast<Ex_Host*>(GetHostRecord(window));
+Host* GetHost(const HostWindow& window) {
+  return dynamic_cast<Host*>(GetHostRecord(window));
 }
 
 }  // namespace directui

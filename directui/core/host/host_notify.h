@@ -14,7 +14,7 @@ namespace directui {
 // Calls one of the host's element notification routines: (window, element, wparam, lparam,
 // the element's kind, 0 without an element).
 inline RoutineArg NotifyElementRoutine(const Routine& routine, platform::os::Window window,
-                                       const Ex_Element* element, WPARAM wparam, LPARAM lparam) {
+                                       const Element* element, WPARAM wparam, LPARAM lparam) {
   return CallRoutine(routine, platform::os::window_to_param(window),
                      reinterpret_cast<RoutineArg>(element), static_cast<RoutineArg>(wparam), lparam,
                      element != nullptr ? element->kind : 0);
@@ -23,7 +23,7 @@ inline RoutineArg NotifyElementRoutine(const Routine& routine, platform::os::Win
 // One of the host's element notifications with its arguments typed.
 struct ElementNotice {
   platform::os::Window window{};
-  Ex_Element* element = nullptr;  // null when no element was under the pointer
+  Element* element = nullptr;  // null when no element was under the pointer
   WPARAM wparam = 0;
   LPARAM lparam = 0;
   int kind = 0;  // the element's class code, 0 without an element
@@ -37,7 +37,7 @@ requires std::invocable<F&, const ElementNotice&> Routine ElementNoticeRoutine(F
                                                 RoutineArg wparam, RoutineArg lparam,
                                                 RoutineArg kind) mutable -> RoutineArg {
     const ElementNotice notice{.window = platform::os::window_from_param(window),
-                               .element = reinterpret_cast<Ex_Element*>(element),
+                               .element = reinterpret_cast<Element*>(element),
                                .wparam = static_cast<WPARAM>(wparam),
                                .lparam = lparam,
                                .kind = static_cast<int>(kind)};

@@ -8,14 +8,14 @@ namespace directui {
 HostRecord::HostRecord() = default;
 HostRecord::~HostRecord() = default;
 
-void HostRecord::SetElementToolTip(Ex_Element*, const std::string*) {}
+void HostRecord::SetElementToolTip(Element*, const std::string*) {}
 
-Ex_Element* HostRecord::Alive(const Ex_Element* element) const {
+Element* HostRecord::Alive(const Element* element) const {
   if (element == nullptr || !live_elements->Contains(element)) return nullptr;
-  return const_cast<Ex_Element*>(element);
+  return const_cast<Element*>(element);
 }
 
-void HostRecord::ForgetElement(const Ex_Element* element) {
+void HostRecord::ForgetElement(const Element* element) {
   if (pressed_element == element) {
     pressed_element = nullptr;
     pressed_state = 0;

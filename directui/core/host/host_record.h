@@ -24,7 +24,7 @@
 
 namespace directui {
 
-class Ex_Element;
+class Element;
 
 // The redraw queue's data: invalidated areas waiting to be composed one by one.
 struct RedrawQueueRecord {
@@ -39,7 +39,7 @@ struct RedrawQueueRecord {
   bool shown_a_frame = false;
   bool frame_waiting = false;
   // Elements that paint late: told just before the next frame is composed.
-  std::vector<Ex_Element*> before_frame{};
+  std::vector<Element*> before_frame{};
 };
 
 // What the host keeps between tooltip messages; one tool serves the whole window.
@@ -51,7 +51,7 @@ struct ToolTipRecord {
 
 // A mnemonic: the element it clicks and its character code.
 struct HotkeyEntry {
-  Ex_Element* element = nullptr;
+  Element* element = nullptr;
   std::uint32_t character = 0;
 };
 
@@ -70,27 +70,27 @@ struct HostRecord {
 
   // Points the window's single tooltip at the element; a null text means the element's own
   // tooltip text. The host class supplies it; a bare record has no tooltip window.
-  virtual void SetElementToolTip(Ex_Element* element, const std::string* text);
+  virtual void SetElementToolTip(Element* element, const std::string* text);
 
   // The element when it is one of this host's created elements, else null: how a handle that
   // comes back (from a message, a timer, a list, or after handler code ran) is checked.
-  Ex_Element* Alive(const Ex_Element* element) const;
+  Element* Alive(const Element* element) const;
   // Whether the element was given and is no longer alive: a handler destroyed it.
-  bool Gone(const Ex_Element* element) const {
+  bool Gone(const Element* element) const {
     return element != nullptr && Alive(element) == nullptr;
   }
   // Forgets what the host knows of an element that is being destroyed: its references, its
   // mnemonic and its place among the live elements.
-  void ForgetElement(const Ex_Element* element);
+  void ForgetElement(const Element* element);
 
   HostWindow window{};
   std::intptr_t self_handle = 0;
   platform::os::WindowProc previous_window_proc{};
   // Shared, so a dispatch can still look after a handler has released the host.
   std::shared_ptr<LiveElements> live_elements = std::make_shared<LiveElements>();
-  Ex_Element* focused_element = nullptr;
-  Ex_Element* hovered_element = nullptr;
-  Ex_Element* pressed_element = nullptr;  // took the last left press and holds the capture
+  Element* focused_element = nullptr;
+  Element* hovered_element = nullptr;
+  Element* pressed_element = nullptr;  // took the last left press and holds the capture
   int pressed_state = 0;
   // Set while the host attaches, detaches, renders its background, plays an effect or fades
   // in: composition and presentation do nothing then. The areas asked for meanwhile wait in
@@ -107,8 +107,8 @@ struct HostRecord {
   ImagePtr background_image{};
   std::uint32_t background_colour = 0;  // red in the lowest byte
 
-  Ex_Element* first_root = nullptr;
-  Ex_Element* last_root = nullptr;
+  Element* first_root = nullptr;
+  Element* last_root = nullptr;
   std::uint32_t caption_flags = 0;
   platform::os::Window tooltip_window{};
   int frame_style = 7;    // 0 square corners, 1 skin image only, others rounded
@@ -121,7 +121,7 @@ struct HostRecord {
   int close_effect = 0;
   platform::os::Size size{};
   std::optional<platform::gfx::Region> clip_region{};  // the window's visible shape
-  Ex_Element* keyboard_focus_element = nullptr;        // focus that came from Tab
+  Element* keyboard_focus_element = nullptr;           // focus that came from Tab
   int blur_behind = 0;
   platform::os::CursorShape default_cursor = platform::os::CursorShape::none;
   platform::os::Rect nine_grid_centre{};
@@ -130,9 +130,9 @@ struct HostRecord {
   int fade_alpha = 0;
   int mouse_tracking = 0;
   std::vector<HotkeyEntry> hotkeys{};
-  std::vector<std::unique_ptr<Ex_Element>> caption_buttons{};
-  std::unique_ptr<Ex_Element> icon_picture{};
-  std::unique_ptr<Ex_Element> title_label{};
+  std::vector<std::unique_ptr<Element>> caption_buttons{};
+  std::unique_ptr<Element> icon_picture{};
+  std::unique_ptr<Element> title_label{};
   RedrawQueueRecord redraw_queue{};
   ToolTipRecord tooltip{};
 

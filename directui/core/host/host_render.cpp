@@ -36,12 +36,12 @@ bool IsRectEmpty(const os::Rect& r) {
 
 }  // namespace
 
-const gfx::Image* Ex_Host::BackgroundPicture() const {
+const gfx::Image* Host::BackgroundPicture() const {
   return lent_image_ != nullptr ? lent_image_ : background_image.get();
 }
 
-int Ex_Host::SetBackground(std::optional<std::span<const std::uint8_t>> image_bytes,
-                           std::optional<std::int64_t> colour, int mode, bool prerender_off) {
+int Host::SetBackground(std::optional<std::span<const std::uint8_t>> image_bytes,
+                        std::optional<std::int64_t> colour, int mode, bool prerender_off) {
   if (!offscreen_graphics || offscreen.empty()) return 0;
   const int w = size.width;
   const int h = size.height;
@@ -71,7 +71,7 @@ int Ex_Host::SetBackground(std::optional<std::span<const std::uint8_t>> image_by
     clip_region = gfx::Region::round_rect(7, 7, w - 6, h - 6, corner, corner);
     graphics.set_clip(*clip_region, gfx::CombineMode::replace);
   }
-  Ex_RedrawQueue(redraw_queue).Init(window, self_handle, &graphics);
+  RedrawQueue(redraw_queue).Init(window, self_handle, &graphics);
   LayoutCaption();
   ComposeAllElements(first_root, graphics, !prerender_off);
   if (frame_style != 1) graphics.reset_clip();
@@ -88,10 +88,10 @@ int Ex_Host::SetBackground(std::optional<std::span<const std::uint8_t>> image_by
   return 1;
 }
 
-void Ex_Host::TakeBackgroundPicture(std::optional<std::span<const std::uint8_t>> image_bytes,
-                                    std::optional<std::int64_t> colour) {
+void Host::TakeBackgroundPicture(std::optional<std::span<const std::uint8_t>> image_bytes,
+                                 std::optional<std::int64_t> colour) {
   if (skin_source_window && desktop().is_window(skin_source_window)) {
-    if (Ex_Host* lender = GetHost({window.desktop, skin_source_window});
+    if (Host* lender = GetHost({window.desktop, skin_source_window});
         lender != nullptr && lender != this) {
       // The picture stays the lender's.
       lent_image_ = lender->BackgroundPicture();
@@ -107,7 +107,7 @@ void Ex_Host::TakeBackgroundPicture(std::optional<std::span<const std::uint8_t>>
   if (colour && *colour != -1) background_colour = static_cast<std::uint32_t>(*colour);
 }
 
-void Ex_Host::DrawSkin() {
+void Host::DrawSkin() {
   const gfx::Image* image = BackgroundPicture();
   if (image == nullptr) return;
   gfx::Graphics& graphics = *offscreen_graphics;
@@ -120,7 +120,7 @@ void Ex_Host::DrawSkin() {
                MakeRectF(c.left, c.top, c.right - c.left, c.bottom - c.top), 255);
 }
 
-void Ex_Host::DrawFramedBackground(int w, int h) {
+void Host::DrawFramedBackground(int w, int h) {
   gfx::Graphics& graphics = *offscreen_graphics;
   const int corner = frame_style == 0 ? 0 : 4;
   graphics.set_clip(gfx::Region::round_rect(6, 6, w - 5, h - 5, corner, corner),
@@ -158,7 +158,7 @@ void Ex_Host::DrawFramedBackground(int w, int h) {
   }
 }
 
-void Ex_Host::DrawFrameLines(int w, int h) {
+void Host::DrawFrameLines(int w, int h) {
   gfx::Graphics& graphics = *offscreen_graphics;
   const Argb outer = MakeArgb(0x606060, 204);
   const Argb inner = MakeArgb(0xFFFFFF, 102);
@@ -173,7 +173,7 @@ void Ex_Host::DrawFrameLines(int w, int h) {
   DrawRoundRect(graphics, inner_rect, 6, inner, gfx::DashStyle::solid, 1);
 }
 
-void Ex_Host::ShapeWindow(int w, int h) {
+void Host::ShapeWindow(int w, int h) {
   if (!layered()) {
     SetWindowShape(window, w, h, 6, 5, frame_style);
   } else if ((caption_flags & CF_SHADOW) != 0) {
@@ -182,7 +182,7 @@ void Ex_Host::ShapeWindow(int w, int h) {
   }
 }
 
-void Ex_Host::StartFadeIn() {
+void Host::StartFadeIn() {
   busy = 1;
   fade_alpha = 0;
   // The same identifier restarts a running fade rather than adding a second timer.
@@ -191,7 +191,7 @@ void Ex_Host::StartFadeIn() {
       [this](os::Window, std::uint32_t, std::uintptr_t, std::uint32_t) { FadeInTimerProc(); });
 }
 
-void Ex_Host::FadeInTimerProc() {
+void Host::FadeInTimerProc() {
   if (offscreen.empty()) return;
   if (fade.empty()) fade = offscreen.clone();
   // A layered window shows the previous step while this one is blended.
@@ -208,7 +208,7 @@ void Ex_Host::FadeInTimerProc() {
   EndHostBusy(this);
 }
 
-void Ex_Host::HandleSize(WPARAM size_type, LPARAM) {
+void Host::HandleSize(WPARAM size_type, LPARAM) {
   if (size_type == os::SIZE_MINIMIZED) return;
   const os::Rect bounds = desktop().window_rect(handle());
   const int w = bounds.right - bounds.left;
@@ -221,7 +221,7 @@ void Ex_Host::HandleSize(WPARAM size_type, LPARAM) {
   SetBackground(std::nullopt, background_colour, kBackgroundPresent, true);
 }
 
-void Ex_Host::PaintFromSurface() {
+void Host::PaintFromSurface() {
   const os::Rect area = desktop().begin_paint(handle());
   if (!offscreen.empty() && area.right > area.left && area.bottom > area.top) {
     desktop().present(handle(), SurfaceView(offscreen), area);

@@ -16,11 +16,11 @@ namespace os = platform::os;
 
 namespace {
 
-Ex_Element* ElementParam(std::uintptr_t value) {
-  return reinterpret_cast<Ex_Element*>(value);
+Element* ElementParam(std::uintptr_t value) {
+  return reinterpret_cast<Element*>(value);
 }
 
-int KindOf(const Ex_Element* element) {
+int KindOf(const Element* element) {
   return element != nullptr ? element->kind : 0;
 }
 
@@ -46,7 +46,7 @@ bool IsMouseButton(std::uint32_t message) {
 
 }  // namespace
 
-LRESULT Ex_Host::WindowProc(std::uint32_t message, WPARAM wparam, LPARAM lparam) {
+LRESULT Host::WindowProc(std::uint32_t message, WPARAM wparam, LPARAM lparam) {
   const auto self_window = os::window_to_param(handle());
   if (message_filter) {
     const RoutineArg answer =
@@ -129,13 +129,13 @@ LRESULT Ex_Host::WindowProc(std::uint32_t message, WPARAM wparam, LPARAM lparam)
   return PassOn(message, wparam, lparam);
 }
 
-LRESULT Ex_Host::PassOn(std::uint32_t message, WPARAM wparam, LPARAM lparam) {
+LRESULT Host::PassOn(std::uint32_t message, WPARAM wparam, LPARAM lparam) {
   // The queue is flushed on this thread only, so a busy queue means this message arrived from
   // inside that flush: waiting for it to go idle could never end. It is passed on at once.
   return desktop().call_window_proc(previous_window_proc, handle(), message, wparam, lparam);
 }
 
-LRESULT Ex_Host::OnActivate(WPARAM wparam, LPARAM lparam) {
+LRESULT Host::OnActivate(WPARAM wparam, LPARAM lparam) {
   // The high word tells whether the window is minimised; the low word is the state.
   if (os::low_word(wparam) == os::WA_INACTIVE) {
     DispatchElementMessage(hovered_element, EXM_MOUSELEAVE, wparam, lparam);
@@ -150,7 +150,7 @@ LRESULT Ex_Host::OnActivate(WPARAM wparam, LPARAM lparam) {
   return PassOn(os::WM_ACTIVATE, wparam, lparam);
 }
 
-LRESULT Ex_Host::OnSetText(WPARAM wparam, LPARAM lparam) {
+LRESULT Host::OnSetText(WPARAM wparam, LPARAM lparam) {
   const LRESULT result =
       desktop().call_window_proc(previous_window_proc, handle(), os::WM_SETTEXT, wparam, lparam);
   const auto& set_title_text = CaptionElementRegistry().set_title_text;
@@ -161,7 +161,7 @@ LRESULT Ex_Host::OnSetText(WPARAM wparam, LPARAM lparam) {
   return result;
 }
 
-LRESULT Ex_Host::OnSetCursor(WPARAM wparam, LPARAM lparam) {
+LRESULT Host::OnSetCursor(WPARAM wparam, LPARAM lparam) {
   if (os::window_from_param(static_cast<std::intptr_t>(wparam)) != handle()) {
     return PassOn(os::WM_SETCURSOR, wparam, lparam);
   }
@@ -175,7 +175,7 @@ LRESULT Ex_Host::OnSetCursor(WPARAM wparam, LPARAM lparam) {
   return 1;
 }
 
-LRESULT Ex_Host::OnGetMinMaxInfo(LPARAM lparam) {
+LRESULT Host::OnGetMinMaxInfo(LPARAM lparam) {
   auto* info = reinterpret_cast<os::MinMaxInfo*>(lparam);
   if (info == nullptr) return 0;
   const WorkArea area = GetWorkArea(desktop());
@@ -192,10 +192,10 @@ LRESULT Ex_Host::OnGetMinMaxInfo(LPARAM lparam) {
   return 0;
 }
 
-LRESULT Ex_Host::OnMouseLeave(WPARAM wparam, LPARAM lparam) {
+LRESULT Host::OnMouseLeave(WPARAM wparam, LPARAM lparam) {
   mouse_tracking = 0;
   desktop().release_capture();
-  if (Ex_Element* left = hovered_element) {
+  if (Element* left = hovered_element) {
     DispatchElementMessage(left, EXM_MOUSELEAVE, wparam, lparam);
     if (!Gone(left)) {
       CallRoutine(mouse_leave_routine, os::window_to_param(handle()),
@@ -206,29 +206,29 @@ LRESULT Ex_Host::OnMouseLeave(WPARAM wparam, LPARAM lparam) {
   return PassOn(os::WM_MOUSELEAVE, wparam, lparam);
 }
 
-LRESULT Ex_Host::OnTimer(WPARAM wparam, LPARAM lparam) {
-  if (Ex_RedrawQueue(redraw_queue).OnTimer(static_cast<std::uintptr_t>(wparam))) return 0;
+LRESULT Host::OnTimer(WPARAM wparam, LPARAM lparam) {
+  if (RedrawQueue(redraw_queue).OnTimer(static_cast<std::uintptr_t>(wparam))) return 0;
   // A stray identifier, or one of an element destroyed since, reaches no one.
   DispatchElementMessage(Alive(ElementParam(wparam)), os::WM_TIMER, wparam, lparam);
   return PassOn(os::WM_TIMER, wparam, lparam);
 }
 
-LRESULT Ex_Host::OnUpdateLayered(WPARAM wparam, LPARAM lparam) {
+LRESULT Host::OnUpdateLayered(WPARAM wparam, LPARAM lparam) {
   if (!offscreen.empty()) {
     desktop().update_layered_window(handle(), SurfaceView(offscreen), std::nullopt, 255);
   }
   return PassOn(EXM_UPDATELAYERED, wparam, lparam);
 }
 
-LRESULT Ex_Host::OnInvalidate(WPARAM wparam, LPARAM lparam) {
+LRESULT Host::OnInvalidate(WPARAM wparam, LPARAM lparam) {
   const RectF area = TakeInvalidatedArea(wparam, lparam);
   QueueRedraw(area, static_cast<int>(wparam));
   if (wparam == 1) return 0;
   return PassOn(EXM_INVALIDATE, wparam, lparam);
 }
 
-LRESULT Ex_Host::OnBoundsChanged(WPARAM wparam, LPARAM lparam) {
-  Ex_Element* element = Alive(ElementParam(wparam));
+LRESULT Host::OnBoundsChanged(WPARAM wparam, LPARAM lparam) {
+  Element* element = Alive(ElementParam(wparam));
   DispatchElementMessage(element, EXM_BOUNDSCHANGED, 0, 0);
   if (lparam != 1 || Alive(element) == nullptr) return 1;
   // A busy host keeps both areas for the end of its busy state: the one who set the flag may be

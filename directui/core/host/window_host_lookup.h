@@ -15,9 +15,9 @@ inline constexpr std::string_view kWindowHostProperty = "Ex_Wnd_Control";
 std::intptr_t GetWindowHost(const platform::os::Desktop& desktop, platform::os::Window window);
 
 // The same as the host object itself.
-template <class Host>
-Host* GetWindowHostObject(const platform::os::Desktop& desktop, platform::os::Window window) {
-  return reinterpret_cast<Host*>(GetWindowHost(desktop, window));
+template <class HostClass>
+HostClass* GetWindowHostObject(const platform::os::Desktop& desktop, platform::os::Window window) {
+  return reinterpret_cast<HostClass*>(GetWindowHost(desktop, window));
 }
 
 }  // namespace directui

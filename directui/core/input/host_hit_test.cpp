@@ -14,12 +14,12 @@ bool Contains(const RectF& r, float x, float y) {
 
 // Walks one sibling list from its last element (painted on top) backwards; the first element
 // that takes the point answers with its deepest child under it.
-Ex_Element* HitTestList(Ex_Element* last, float x, float y) {
-  for (Ex_Element* element = last; element != nullptr; element = element->previous_sibling) {
+Element* HitTestList(Element* last, float x, float y) {
+  for (Element* element = last; element != nullptr; element = element->previous_sibling) {
     if (element->visible == 0 || element->disabled != 0 || !Contains(element->bounds, x, y)) {
       continue;
     }
-    Ex_Element* inner = HitTestList(element->last_child, x, y);
+    Element* inner = HitTestList(element->last_child, x, y);
     return inner != nullptr ? inner : element;
   }
   return nullptr;
@@ -27,7 +27,7 @@ Ex_Element* HitTestList(Ex_Element* last, float x, float y) {
 
 }  // namespace
 
-Ex_Element* Ex_Host::HitTest(int x, int y) const {
+Element* Host::HitTest(int x, int y) const {
   return HitTestList(last_root, static_cast<float>(x), static_cast<float>(y));
 }
 

@@ -7,7 +7,7 @@
 
 namespace directui {
 
-int Ex_Host::SetHotkey(Ex_Element* element, std::uint32_t character) {
+int Host::SetHotkey(Element* element, std::uint32_t character) {
   // A mnemonic only for an element that lives here: a destroyed one's would click nothing.
   if (character != 0 && Alive(element) == nullptr) return 0;
   auto entry = std::find_if(hotkeys.begin(), hotkeys.end(),
@@ -22,14 +22,14 @@ int Ex_Host::SetHotkey(Ex_Element* element, std::uint32_t character) {
   return 1;
 }
 
-void Ex_Host::SetFocusElement(Ex_Element* element, bool keyboard) {
+void Host::SetFocusElement(Element* element, bool keyboard) {
   element = Alive(element);
   if (element == nullptr || element->disabled != 0 || element->visible == 0 ||
       element->focusable == 0 || element->kind == kKindCaptionButtons ||
       element == focused_element) {
     return;
   }
-  Ex_Element* old = focused_element;
+  Element* old = focused_element;
   focused_element = element;
   keyboard_focus_element = nullptr;
   if (old != nullptr) old->SendEvent(EXM_KILLFOCUS, 0, reinterpret_cast<LPARAM>(element));

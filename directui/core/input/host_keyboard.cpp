@@ -15,16 +15,16 @@ namespace os = platform::os;
 
 namespace {
 
-bool TakesTabFocus(const Ex_Element& element) {
+bool TakesTabFocus(const Element& element) {
   return element.visible != 0 && element.focusable != 0 && element.kind != kKindCaptionButtons &&
          element.disabled == 0;
 }
 
-bool Clickable(const Ex_Element* element) {
+bool Clickable(const Element* element) {
   return element != nullptr && element->visible != 0 && element->disabled == 0;
 }
 
-Ex_Element* RootOf(Ex_Element* element) {
+Element* RootOf(Element* element) {
   while (element->parent != nullptr) element = element->parent;
   return element;
 }
@@ -38,8 +38,8 @@ bool SameLetter(std::uint32_t a, std::uint32_t b) {
 
 }  // namespace
 
-void Ex_Host::HandleKeyDown(std::uint32_t, WPARAM key, LPARAM lparam) {
-  Ex_Element* focused = focused_element;
+void Host::HandleKeyDown(std::uint32_t, WPARAM key, LPARAM lparam) {
+  Element* focused = focused_element;
   if (DispatchElementMessage(focused, os::WM_KEYDOWN, key, lparam) != -1 && focused != nullptr) {
     return;
   }
@@ -50,18 +50,18 @@ void Ex_Host::HandleKeyDown(std::uint32_t, WPARAM key, LPARAM lparam) {
   }
 }
 
-void Ex_Host::MoveFocusWithTab() {
-  Ex_Element* start = focused_element != nullptr ? focused_element : first_root;
+void Host::MoveFocusWithTab() {
+  Element* start = focused_element != nullptr ? focused_element : first_root;
   if (start == nullptr) return;
   // A focused child cycles from its root: the search only ever visits root elements, so it
   // must end where it began among them.
-  Ex_Element* origin = RootOf(start);
-  const auto next = [this](Ex_Element* element) {
+  Element* origin = RootOf(start);
+  const auto next = [this](Element* element) {
     return element->next_sibling != nullptr ? element->next_sibling : first_root;
   };
   // With nothing focused the first root element is a candidate too.
-  Ex_Element* candidate = focused_element != nullptr ? next(origin) : origin;
-  Ex_Element* target = nullptr;
+  Element* candidate = focused_element != nullptr ? next(origin) : origin;
+  Element* target = nullptr;
   while (true) {
     if (TakesTabFocus(*candidate)) {
       target = candidate;
@@ -73,20 +73,20 @@ void Ex_Host::MoveFocusWithTab() {
   if (target != nullptr && target != focused_element) SetFocusElement(target, true);
 }
 
-void Ex_Host::ClickFocusedElement() {
-  Ex_Element* focused = focused_element;
+void Host::ClickFocusedElement() {
+  Element* focused = focused_element;
   if (!Clickable(focused)) return;
   DispatchElementMessage(focused, EXM_CLICK, 0, 0);
   if (!Gone(focused)) NotifyElementRoutine(click_routine, handle(), focused, 0, 0);
 }
 
-LRESULT Ex_Host::HandleMnemonic(std::uint32_t, WPARAM character, LPARAM lparam) {
+LRESULT Host::HandleMnemonic(std::uint32_t, WPARAM character, LPARAM lparam) {
   DispatchElementMessage(focused_element, os::WM_SYSCHAR, character, lparam);
   for (const HotkeyEntry& entry : hotkeys) {
     if (!SameLetter(entry.character, static_cast<std::uint32_t>(character))) continue;
     if (!Clickable(Alive(entry.element))) continue;
     // The click may change the list; the entry is not touched afterwards.
-    Ex_Element* element = entry.element;
+    Element* element = entry.element;
     DispatchElementMessage(element, EXM_CLICK, 0, 0);
     if (!Gone(element)) NotifyElementRoutine(click_routine, handle(), element, character, lparam);
     return 1;

@@ -15,19 +15,19 @@ namespace {
 // A double click on bare background maximises only in the caption band.
 constexpr int kCaptionBandHeight = 30;
 
-LPARAM ElementArg(const Ex_Element* element) {
+LPARAM ElementArg(const Element* element) {
   return reinterpret_cast<LPARAM>(element);
 }
 
 }  // namespace
 
-void Ex_Host::HandleMouse(std::uint32_t message, WPARAM wparam, LPARAM lparam) {
+void Host::HandleMouse(std::uint32_t message, WPARAM wparam, LPARAM lparam) {
   RouteMouse(message, wparam, lparam);
   // The tooltip hears of the message after its tool has followed the hovered element.
   RelayToToolTip(message, wparam, lparam);
 }
 
-void Ex_Host::RouteMouse(std::uint32_t message, WPARAM wparam, LPARAM lparam) {
+void Host::RouteMouse(std::uint32_t message, WPARAM wparam, LPARAM lparam) {
   if (busy != 0 || HandleSizingBorder(message, lparam) == 1) return;
   if (pressed_state != 0 && pressed_element != nullptr) {
     HandleCapturedMouse(message, wparam, lparam);
@@ -40,8 +40,8 @@ void Ex_Host::RouteMouse(std::uint32_t message, WPARAM wparam, LPARAM lparam) {
   }
   const int x = os::x_of_lparam(lparam);
   const int y = os::y_of_lparam(lparam);
-  Ex_Element* under = HitTest(x, y);
-  Ex_Element* before = hovered_element;
+  Element* under = HitTest(x, y);
+  Element* before = hovered_element;
   // Every handler below may destroy elements: after each, the elements at hand are looked up
   // again among the live ones, and a destroyed one is left out of the rest of the message.
   if (under != before && before != nullptr && before->visible != 0) {
@@ -70,8 +70,8 @@ void Ex_Host::RouteMouse(std::uint32_t message, WPARAM wparam, LPARAM lparam) {
   hovered_element = Alive(under);
 }
 
-void Ex_Host::HandleCapturedMouse(std::uint32_t message, WPARAM wparam, LPARAM lparam) {
-  Ex_Element* pressed = pressed_element;
+void Host::HandleCapturedMouse(std::uint32_t message, WPARAM wparam, LPARAM lparam) {
+  Element* pressed = pressed_element;
   DispatchElementMessage(pressed, message, reinterpret_cast<WPARAM>(pressed), lparam);
   if (message != os::WM_LBUTTONUP) return;
   if (pressed_state == 0 || pressed_element != pressed) {
@@ -83,7 +83,7 @@ void Ex_Host::HandleCapturedMouse(std::uint32_t message, WPARAM wparam, LPARAM l
   NotifyElementRoutine(mouse_up_routine, handle(), pressed, wparam, lparam);
   desktop().release_capture();
   if (Gone(pressed)) return;  // Destroy ended the press
-  Ex_Element* under = HitTest(os::x_of_lparam(lparam), os::y_of_lparam(lparam));
+  Element* under = HitTest(os::x_of_lparam(lparam), os::y_of_lparam(lparam));
   if (under == pressed) {
     // A click that destroys its own element (a menu item closing its menu) ends here.
     DispatchElementMessage(under, EXM_CLICK, reinterpret_cast<WPARAM>(pressed), lparam);
@@ -100,7 +100,7 @@ void Ex_Host::HandleCapturedMouse(std::uint32_t message, WPARAM wparam, LPARAM l
   hovered_element = Alive(under);
 }
 
-void Ex_Host::HandleLeftPress(Ex_Element* element, WPARAM wparam, LPARAM lparam) {
+void Host::HandleLeftPress(Element* element, WPARAM wparam, LPARAM lparam) {
   const os::Window focus = desktop().focus();
   if (focus != handle()) {
     desktop().send_message(focus, os::WM_KILLFOCUS, 0, 0);
@@ -135,13 +135,13 @@ void Ex_Host::HandleLeftPress(Ex_Element* element, WPARAM wparam, LPARAM lparam)
   }
 }
 
-void Ex_Host::PressElement(Ex_Element* element, WPARAM wparam, LPARAM lparam) {
+void Host::PressElement(Element* element, WPARAM wparam, LPARAM lparam) {
   NotifyElementRoutine(mouse_down_routine, handle(), element, wparam, lparam);
   if (Gone(element)) return;
   pressed_state = 1;
   pressed_element = element;
   if (element->focusable != 0 && element != focused_element) {
-    Ex_Element* old = focused_element;
+    Element* old = focused_element;
     focused_element = element;
     keyboard_focus_element = nullptr;
     DispatchElementMessage(old, EXM_KILLFOCUS, wparam, ElementArg(element));
@@ -161,8 +161,7 @@ void Ex_Host::PressElement(Ex_Element* element, WPARAM wparam, LPARAM lparam) {
   desktop().set_capture(handle());
 }
 
-void Ex_Host::EnterElement(Ex_Element* element, Ex_Element* previous, WPARAM wparam,
-                           LPARAM lparam) {
+void Host::EnterElement(Element* element, Element* previous, WPARAM wparam, LPARAM lparam) {
   DispatchElementMessage(element, EXM_MOUSEENTER, wparam, ElementArg(previous));
   // An element that its own entering destroyed gets no routine and no tooltip.
   if (Gone(element)) return;
@@ -171,13 +170,13 @@ void Ex_Host::EnterElement(Ex_Element* element, Ex_Element* previous, WPARAM wpa
   SetElementToolTip(element, nullptr);
 }
 
-void Ex_Host::ToggleMaximise() {
+void Host::ToggleMaximise() {
   const os::WPARAM command = desktop().is_zoomed(handle()) ? os::SC_RESTORE : os::SC_MAXIMIZE;
   desktop().post_message(handle(), os::WM_SYSCOMMAND, command, 0);
   desktop().send_message(handle(), os::WM_NCLBUTTONDOWN, static_cast<WPARAM>(os::HTCAPTION), 0);
 }
 
-void Ex_Host::RelayToToolTip(std::uint32_t message, WPARAM wparam, LPARAM lparam) {
+void Host::RelayToToolTip(std::uint32_t message, WPARAM wparam, LPARAM lparam) {
   if (!tooltip_window) return;
   const os::Message relayed{.window = handle(),
                             .message = message,

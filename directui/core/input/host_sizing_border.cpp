@@ -8,11 +8,11 @@ namespace directui {
 
 namespace os = platform::os;
 
-bool Ex_Host::EdgesSize() const {
+bool Host::EdgesSize() const {
   return sizable != 0 && pressed_state == 0 && !desktop().is_zoomed(handle());
 }
 
-int Ex_Host::HandleSizingBorder(std::uint32_t message, LPARAM lparam) {
+int Host::HandleSizingBorder(std::uint32_t message, LPARAM lparam) {
   if (message != os::WM_MOUSEMOVE && message != os::WM_LBUTTONDOWN) return 0;
   if (!EdgesSize()) return 0;
   const SizingZone zone =
@@ -30,7 +30,7 @@ int Ex_Host::HandleSizingBorder(std::uint32_t message, LPARAM lparam) {
   return 1;
 }
 
-std::optional<os::CursorShape> Ex_Host::SizingCursorUnderPointer() const {
+std::optional<os::CursorShape> Host::SizingCursorUnderPointer() const {
   if (!EdgesSize()) return std::nullopt;
   const os::Point pointer = desktop().cursor_pos();
   const os::Rect bounds = desktop().window_rect(handle());

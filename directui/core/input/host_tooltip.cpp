@@ -16,7 +16,7 @@ os::Rect ToolRect(const RectF& bounds) {
 
 }  // namespace
 
-void Ex_Host::SetElementToolTip(Ex_Element* element, const std::string* text) {
+void Host::SetElementToolTip(Element* element, const std::string* text) {
   if (element == nullptr) return;
   // Each message gets a fresh copy of the record, which is read back afterwards.
   const auto send = [this](std::uint32_t message) {

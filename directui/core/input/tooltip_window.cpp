@@ -214,7 +214,7 @@ class ToolTip {
       gfx::Graphics graphics(picture_);
       graphics.clear(kFill);
       graphics.draw_rectangle(
-          gfx::Pen{.color = kBorder},
+          gfx::Pen{.colour = kBorder},
           gfx::RectF{0, 0, static_cast<float>(width - 1), static_cast<float>(height - 1)});
       graphics.draw_string(text, *font,
                            gfx::RectF{static_cast<float>(1 + kPadX), static_cast<float>(1 + kPadY),

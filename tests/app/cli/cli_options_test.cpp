@@ -46,14 +46,14 @@ TEST(CliOptions, RunSettingsStayEmptyUnlessGiven) {
 
   const ParsedArguments given =
       Parse({"--input", "k.txt", "--delay", "1.25", "--cooldown", "600", "--max-blocks", "3",
-             "--template", "site:{keyword}", "--resume", "--retry-failed", "--shard",
-             "2/5", "--progress", "jsonl", "--quiet"});
+             "--template", "site:{keyword}", "--resume", "--retry-failed", "--shard", "2/5",
+             "--progress", "jsonl", "--quiet"});
   ASSERT_TRUE(given.options);
   const CliOptions& o = *given.options;
   using Setting = std::pair<std::string, std::string>;
-  EXPECT_THAT(o.settings, ::testing::ElementsAre(Setting{"delay", "1.25"}, Setting{"cooldown", "600"},
-                                                 Setting{"max_blocks", "3"},
-                                                 Setting{"template", "site:{keyword}"}));
+  EXPECT_THAT(o.settings, ::testing::ElementsAre(
+                              Setting{"delay", "1.25"}, Setting{"cooldown", "600"},
+                              Setting{"max_blocks", "3"}, Setting{"template", "site:{keyword}"}));
   EXPECT_TRUE(o.resume && o.retry_failed && o.quiet);
   EXPECT_EQ(o.shard.index, 2);
   EXPECT_EQ(o.shard.count, 5);

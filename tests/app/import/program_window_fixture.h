@@ -10,13 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "app/keywords/export_action.h"
-#include "app/startup/globals.h"
 #include "app/keywords/import_action.h"
+#include "app/startup/globals.h"
 #include "directui/core/base/ansi_text.h"
 #include "directui/core/base/framework_init.h"
 #include "directui/core/element/element_messages.h"
 #include "platform/gfx/bitmap.h"
-#include "platform/gfx/color.h"
+#include "platform/gfx/colour.h"
 #include "platform/gfx/font_config.h"
 #include "platform/os/clock.h"
 #include "platform/os/desktop.h"
@@ -146,7 +146,7 @@ class ProgramWindowTest : public ::testing::Test {
     MainWindow = {};
   }
 
-  void MakeButton(directui::Ex_Button& button, const directui::RectF& r, std::u16string_view text,
+  void MakeButton(directui::Button& button, const directui::RectF& r, std::u16string_view text,
                   void (*handler)()) {
     EXPECT_NE(button.Create(MainHost->window, static_cast<int>(r.x), static_cast<int>(r.y),
                             static_cast<int>(r.width), static_cast<int>(r.height), Gbk(text),

@@ -20,7 +20,7 @@ using directui::RectF;
 
 struct Placed {
   const char* name;
-  directui::Ex_Element* element;
+  directui::Element* element;
   RectF bounds;
 };
 
@@ -40,7 +40,7 @@ std::vector<Placed> Layout() {
 }
 
 TEST_F(ProgramTest, EveryElementLiesAtItsRectangleInTheOrderOfTheLayout) {
-  std::vector<directui::Ex_Element*> expected_order;
+  std::vector<directui::Element*> expected_order;
   for (const Placed& p : Layout()) {
     SCOPED_TRACE(p.name);
     ASSERT_NE(p.element->handle, nullptr) << "never created";
@@ -51,8 +51,8 @@ TEST_F(ProgramTest, EveryElementLiesAtItsRectangleInTheOrderOfTheLayout) {
     expected_order.push_back(p.element);
   }
   // The host's roots after its caption buttons: ours, in the order they were made.
-  std::vector<directui::Ex_Element*> roots;
-  for (directui::Ex_Element* e = MainHost->first_root; e != nullptr; e = e->next_sibling) {
+  std::vector<directui::Element*> roots;
+  for (directui::Element* e = MainHost->first_root; e != nullptr; e = e->next_sibling) {
     if (std::find(expected_order.begin(), expected_order.end(), e) != expected_order.end()) {
       roots.push_back(e);
     }
@@ -68,7 +68,7 @@ TEST_F(ProgramTest, TheHostHasTheSkyBackgroundAndSettingsMinimiseAndClose) {
   ASSERT_EQ(MainHost->caption_buttons.size(), 3u);
   for (std::uint32_t code : {directui::CF_SETTINGS, directui::CF_MINIMIZE, directui::CF_CLOSE}) {
     SCOPED_TRACE(code);
-    const directui::Ex_Element* button = CaptionButton(code);
+    const directui::Element* button = CaptionButton(code);
     ASSERT_NE(button, nullptr);
     // In the top right corner, right of the title.
     EXPECT_GT(button->bounds.x, 275);
@@ -91,7 +91,7 @@ TEST_F(ProgramTest, TheTitleShowsTheBrandTitleWithAGlowInTheProgramsFace) {
   EXPECT_FLOAT_EQ(TitleLabel->SetFontSize(), 12.0f);
   EXPECT_EQ(TitleLabel->SetAlign(), platform::gfx::StringAlignment::near);
   EXPECT_EQ(TitleLabel->SetTextEffect(), 3);
-  EXPECT_EQ(TitleLabel->SetTextColor(), 0xD2000000u);
+  EXPECT_EQ(TitleLabel->SetTextColour(), 0xD2000000u);
   // The glyphs are drawn: dark pixels in the title's box, none right of the text.
   int dark = 0;
   for (int y = 8; y < 28; ++y) {
@@ -142,7 +142,7 @@ TEST_F(ProgramTest, TheListHasItsThreeColumnsAndSettings) {
 
 TEST_F(ProgramTest, TheFourButtonsShowTheirCaptionsInTheProgramsFace) {
   struct Case {
-    directui::Ex_Button* button;
+    directui::Button* button;
     std::u16string caption;
   };
   const std::vector<Case> cases = {{ImportButton.get(), u"导入关键词"},

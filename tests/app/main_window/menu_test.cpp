@@ -51,7 +51,7 @@ class ProgramMenuTest : public ProgramTest {
     };
   }
 
-  std::function<void()> ClickOn(const directui::Ex_Element& element) {
+  std::function<void()> ClickOn(const directui::Element& element) {
     return [this, &element] {
       display.click(CentreOf(element));
       Pump();
@@ -72,10 +72,10 @@ struct ItemSeen {
   std::vector<std::uint8_t> icon;
 };
 
-std::vector<ItemSeen> ItemsOf(const std::vector<directui::Ex_MenuItem*>& items) {
+std::vector<ItemSeen> ItemsOf(const std::vector<directui::MenuItem*>& items) {
   std::vector<ItemSeen> seen;
-  for (directui::Ex_MenuItem* item : items) {
-    const directui::MenuItem record = item->Item();
+  for (directui::MenuItem* item : items) {
+    const directui::MenuItemRecord record = item->Item();
     seen.push_back({directui::WideToAnsi(record.text), record.kind, record.icon});
   }
   return seen;
@@ -112,7 +112,7 @@ MATCHER_P(SameItems, expected, "") {
 }
 
 TEST_F(ProgramMenuTest, TheSettingsButtonOpensTheMenuAtTheCursorWithFiveItemsAndFourSeparators) {
-  const directui::Ex_Element* settings = CaptionButton(directui::CF_SETTINGS);
+  const directui::Element* settings = CaptionButton(directui::CF_SETTINGS);
   ASSERT_NE(settings, nullptr);
   const os::Point cursor = CentreOf(*settings);
   std::vector<ItemSeen> seen;
@@ -135,7 +135,7 @@ TEST_F(ProgramMenuTest, ClicksOnEveryOtherElementOpenNothing) {
     const char* name;
     std::function<void()> action;
   };
-  const auto notify = [](directui::Ex_Element* element) {
+  const auto notify = [](directui::Element* element) {
     return [element] { OnElementClick({.element = element, .kind = element->kind}); };
   };
   // Real clicks where nothing else happens, and the host's click routine for the elements
@@ -163,10 +163,10 @@ TEST_F(ProgramMenuTest, ClicksOnEveryOtherElementOpenNothing) {
 }
 
 TEST_F(ProgramMenuTest, AlwaysOnTopTurnsTheFirstItemIntoItsUndo) {
-  const directui::Ex_Element* settings = CaptionButton(directui::CF_SETTINGS);
+  const directui::Element* settings = CaptionButton(directui::CF_SETTINGS);
   ASSERT_NE(settings, nullptr);
   const auto choose_first = [this](os::Window menu) {
-    const std::vector<directui::Ex_MenuItem*> items = MenuItems(menu);
+    const std::vector<directui::MenuItem*> items = MenuItems(menu);
     ASSERT_FALSE(items.empty());
     display.click(ItemCentre(menu, *items.front()));
   };

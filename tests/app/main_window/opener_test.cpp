@@ -64,13 +64,13 @@ class ProgramOpenerTest : public ProgramTest {
 
   // Opens the window menu with a click on settings and clicks its item `n` (from 0).
   void ChooseMenuItem(std::size_t n) {
-    const directui::Ex_Element* settings = CaptionButton(directui::CF_SETTINGS);
+    const directui::Element* settings = CaptionButton(directui::CF_SETTINGS);
     ASSERT_NE(settings, nullptr);
     bool chosen = false;
     script.Clear();
     script.Then(30, [&] {
       const os::Window menu = OpenMenu();
-      const std::vector<directui::Ex_MenuItem*> items = MenuItems(menu);
+      const std::vector<directui::MenuItem*> items = MenuItems(menu);
       if (items.size() <= n) return;
       display.click(ItemCentre(menu, *items[n]));
       chosen = true;

@@ -75,15 +75,15 @@ class ProgramOn : public ::testing::Test {
   }
 
   // The middle of an element on the screen.
-  os::Point CentreOf(const directui::Ex_Element& element) const {
+  os::Point CentreOf(const directui::Element& element) const {
     return OnScreen(static_cast<int>(element.bounds.x + element.bounds.width / 2),
                     static_cast<int>(element.bounds.y + element.bounds.height / 2));
   }
 
   // MainHost's caption button of a CF_ code; null when it has none.
-  directui::Ex_Element* CaptionButton(std::uint32_t code) const {
+  directui::Element* CaptionButton(std::uint32_t code) const {
     for (const auto& button : MainHost->caption_buttons) {
-      auto* caption = dynamic_cast<directui::Ex_CaptionButtons*>(button.get());
+      auto* caption = dynamic_cast<directui::CaptionButtons*>(button.get());
       if (caption != nullptr && caption->GetButtonCode() == code) return caption;
     }
     return nullptr;
@@ -101,18 +101,18 @@ class ProgramOn : public ::testing::Test {
   }
 
   // The item elements of an open menu window, in list order.
-  std::vector<directui::Ex_MenuItem*> MenuItems(os::Window menu) const {
-    std::vector<directui::Ex_MenuItem*> items;
-    auto* host = directui::GetWindowHostObject<directui::Ex_Host>(desktop, menu);
+  std::vector<directui::MenuItem*> MenuItems(os::Window menu) const {
+    std::vector<directui::MenuItem*> items;
+    auto* host = directui::GetWindowHostObject<directui::Host>(desktop, menu);
     if (host == nullptr) return items;
-    for (directui::Ex_Element* e = host->first_root; e != nullptr; e = e->next_sibling) {
-      if (auto* item = dynamic_cast<directui::Ex_MenuItem*>(e)) items.push_back(item);
+    for (directui::Element* e = host->first_root; e != nullptr; e = e->next_sibling) {
+      if (auto* item = dynamic_cast<directui::MenuItem*>(e)) items.push_back(item);
     }
     return items;
   }
 
   // The middle of an item of an open menu on the screen.
-  os::Point ItemCentre(os::Window menu, const directui::Ex_MenuItem& item) const {
+  os::Point ItemCentre(os::Window menu, const directui::MenuItem& item) const {
     const os::Rect r = desktop.window_rect(menu);
     return {r.left + static_cast<int>(item.bounds.x + item.bounds.width / 2),
             r.top + static_cast<int>(item.bounds.y + item.bounds.height / 2)};

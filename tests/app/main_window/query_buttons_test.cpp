@@ -73,7 +73,7 @@ class ProgramQueryTest : public ProgramOn<os::SteadyClock> {
     }
   }
 
-  void Click(const directui::Ex_Element& element) {
+  void Click(const directui::Element& element) {
     display.click(CentreOf(element));
     Pump();
   }

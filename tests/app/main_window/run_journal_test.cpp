@@ -110,7 +110,7 @@ class ProgramJournalTest : public ProgramOn<os::SteadyClock> {
 
   std::vector<std::string> MenuTexts() const {
     std::vector<std::string> texts;
-    for (const directui::MenuItem& item : WindowMenu->items()) {
+    for (const directui::MenuItemRecord& item : WindowMenu->items()) {
       if (item.kind == 0) texts.push_back(directui::WideToAnsi(item.text));
     }
     return texts;
@@ -118,7 +118,7 @@ class ProgramJournalTest : public ProgramOn<os::SteadyClock> {
 
   // Chooses the menu item of this text as a click on it would.
   void ChooseMenuItem(std::u16string_view text) {
-    for (const directui::MenuItem& item : WindowMenu->items()) {
+    for (const directui::MenuItemRecord& item : WindowMenu->items()) {
       if (item.text == text) {
         directui::CallRoutine(item.action.routine);
         return;
@@ -178,14 +178,14 @@ TEST_F(ProgramJournalTest, TheLatestRunComesBackAsItWasAndTheTitleSaysItIsUnfini
   EXPECT_EQ(ListRows(), kUnfinished);
   // Two rows have a result of seven: two not asked, three failed.
   EXPECT_EQ(desktop.window_text(window), u"Tarnel软件 — 上次查询未完成：2/7");
-  EXPECT_THAT(MenuTexts(), ElementsAre(Gbk(u"窗口置顶"), Gbk(u"继续查询"), Gbk(u"重查失败行"),
-                                       Gbk(u"联系QQ"), Gbk(u"联系旺旺"), Gbk(u"打开官网"),
-                                       Gbk(u"查询设置…")));
+  EXPECT_THAT(MenuTexts(),
+              ElementsAre(Gbk(u"窗口置顶"), Gbk(u"继续查询"), Gbk(u"重查失败行"), Gbk(u"联系QQ"),
+                          Gbk(u"联系旺旺"), Gbk(u"打开官网"), Gbk(u"查询设置…")));
   // The run items stay when the first item changes.
   OnTopMostItem();
-  EXPECT_THAT(MenuTexts(), ElementsAre(Gbk(u"取消置顶"), Gbk(u"继续查询"), Gbk(u"重查失败行"),
-                                       Gbk(u"联系QQ"), Gbk(u"联系旺旺"), Gbk(u"打开官网"),
-                                       Gbk(u"查询设置…")));
+  EXPECT_THAT(MenuTexts(),
+              ElementsAre(Gbk(u"取消置顶"), Gbk(u"继续查询"), Gbk(u"重查失败行"), Gbk(u"联系QQ"),
+                          Gbk(u"联系旺旺"), Gbk(u"打开官网"), Gbk(u"查询设置…")));
 }
 
 TEST_F(ProgramJournalTest, AFinishedRunComesBackWithThePlainTitleAndMenu) {
@@ -195,9 +195,8 @@ TEST_F(ProgramJournalTest, AFinishedRunComesBackWithThePlainTitleAndMenu) {
   Start();
   EXPECT_EQ(ListRows(), finished);
   EXPECT_EQ(desktop.window_text(window), u"Tarnel软件");
-  EXPECT_THAT(MenuTexts(),
-              ElementsAre(Gbk(u"窗口置顶"), Gbk(u"联系QQ"), Gbk(u"联系旺旺"), Gbk(u"打开官网"),
-                                       Gbk(u"查询设置…")));
+  EXPECT_THAT(MenuTexts(), ElementsAre(Gbk(u"窗口置顶"), Gbk(u"联系QQ"), Gbk(u"联系旺旺"),
+                                       Gbk(u"打开官网"), Gbk(u"查询设置…")));
 }
 
 TEST_F(ProgramJournalTest, ContinueAsksTheRowsNotAskedAndRetryTheFailedOnesEachRecorded) {

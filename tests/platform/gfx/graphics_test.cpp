@@ -308,8 +308,8 @@ TEST(GraphicsClipTest2, PathClipAndVisibleBounds) {
 
 Bitmap Checker() {
   Bitmap img = Bitmap::create(3, 2);
-  const Argb colors[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0x80FFFFFF, 0xFF000000};
-  for (int i = 0; i < 6; ++i) img.set_pixel(i % 3, i / 3, colors[i]);
+  const Argb colours[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0x80FFFFFF, 0xFF000000};
+  for (int i = 0; i < 6; ++i) img.set_pixel(i % 3, i / 3, colours[i]);
   return img;
 }
 

@@ -28,8 +28,8 @@ Bytes TwoFrameGif() {
   int error = 0;
   GifFileType* gif = EGifOpen(&out, AppendGifBytes, &error);
   EGifSetGifVersion(gif, true);
-  GifColorType colors[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
-  ColorMapObject* map = GifMakeMapObject(4, colors);
+  GifColorType colours[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  ColorMapObject* map = GifMakeMapObject(4, colours);
   EGifPutScreenDesc(gif, 2, 2, 2, 0, map);
   auto frame = [&](int delay, int transparent, int left, int width, std::vector<GifPixelType> px) {
     GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, delay, transparent};
@@ -52,9 +52,9 @@ Bytes InterlacedGif() {
   Bytes out;
   int error = 0;
   GifFileType* gif = EGifOpen(&out, AppendGifBytes, &error);
-  GifColorType colors[8];
-  for (int i = 0; i < 8; ++i) colors[i] = {static_cast<GifByteType>(i * 30), 0, 0};
-  ColorMapObject* map = GifMakeMapObject(8, colors);
+  GifColorType colours[8];
+  for (int i = 0; i < 8; ++i) colours[i] = {static_cast<GifByteType>(i * 30), 0, 0};
+  ColorMapObject* map = GifMakeMapObject(8, colours);
   EGifPutScreenDesc(gif, 1, 8, 3, 0, map);
   EGifPutImageDesc(gif, 0, 0, 1, 8, true, nullptr);
   for (GifPixelType row : {0, 4, 2, 6, 1, 3, 5, 7}) EGifPutLine(gif, &row, 1);

@@ -10,14 +10,15 @@ namespace platform::gfx {
 namespace {
 
 // Every pixel a colour of its own, so a stretch shows which source pixel went where.
-Argb ColorAt(int x, int y) {
-  return MakeColor(255, static_cast<std::uint8_t>(10 + x), static_cast<std::uint8_t>(10 + y), 0x80);
+Argb ColourAt(int x, int y) {
+  return MakeColour(255, static_cast<std::uint8_t>(10 + x), static_cast<std::uint8_t>(10 + y),
+                    0x80);
 }
 
 Bitmap Numbered(int w, int h) {
   Bitmap b = Bitmap::create(w, h);
   for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) b.set_pixel(x, y, ColorAt(x, y));
+    for (int x = 0; x < w; ++x) b.set_pixel(x, y, ColourAt(x, y));
   }
   return b;
 }
@@ -129,7 +130,7 @@ TEST(StretchBlendAlphaTest, RefusesWhatCannotBeDrawn) {
   }
   Bitmap same = Numbered(4, 4);
   StretchBlendArea(same, {0, 0, 2, 2}, same, {0, 0, 4, 4}, 255);
-  EXPECT_EQ(same.get_pixel(1, 1), ColorAt(1, 1));
+  EXPECT_EQ(same.get_pixel(1, 1), ColourAt(1, 1));
   // A target far beyond drawing range neither loops for ever nor draws.
   Bitmap dst = Bitmap::create(4, 4);
   StretchBlendArea(dst, {1e30f, 0, 1e30f, 4}, src, {0, 0, 4, 4}, 255);

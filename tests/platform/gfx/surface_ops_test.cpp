@@ -8,14 +8,14 @@ namespace platform::gfx {
 namespace {
 
 // Every pixel a colour of its own.
-Argb ColorAt(int x, int y) {
-  return MakeColor(255, static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 0x80);
+Argb ColourAt(int x, int y) {
+  return MakeColour(255, static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 0x80);
 }
 
 Bitmap Numbered(int w, int h) {
   Bitmap b = Bitmap::create(w, h);
   for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) b.set_pixel(x, y, ColorAt(x, y));
+    for (int x = 0; x < w; ++x) b.set_pixel(x, y, ColourAt(x, y));
   }
   return b;
 }
@@ -28,8 +28,8 @@ TEST(CopyAreaTest, CopiesPixelsAndAlphaAsTheyAre) {
   half.set_pixel(0, 0, 0x40102030);
   CopyArea(dst, 5, 5, half, {0, 0, 1, 1});
   CopyArea(dst, 1, 2, src, {3, 4, 6, 6});
-  EXPECT_EQ(dst.get_pixel(1, 2), ColorAt(3, 4));
-  EXPECT_EQ(dst.get_pixel(3, 3), ColorAt(5, 5));
+  EXPECT_EQ(dst.get_pixel(1, 2), ColourAt(3, 4));
+  EXPECT_EQ(dst.get_pixel(3, 3), ColourAt(5, 5));
   EXPECT_EQ(dst.get_pixel(4, 2), 0u);  // right of the copied 3 x 2 block
   EXPECT_EQ(dst.get_pixel(0, 0), 0xFFFFFFFFu);
   // Semi-transparent pixels are copied, not blended.
@@ -54,7 +54,7 @@ TEST(CopyAreaTest, LeavesOutWhatFallsOutsideEitherBitmap) {
                             y >= c.expected_block.top && y < c.expected_block.bottom;
         const int sx = x - c.x + c.area.left;
         const int sy = y - c.y + c.area.top;
-        ASSERT_EQ(dst.get_pixel(x, y), inside ? ColorAt(sx, sy) : 0u)
+        ASSERT_EQ(dst.get_pixel(x, y), inside ? ColourAt(sx, sy) : 0u)
             << "case at " << c.x << "," << c.y << " pixel " << x << "," << y;
       }
     }
@@ -67,7 +67,7 @@ TEST(CopyAreaTest, OverlappingCopyWithinOneBitmap) {
     CopyArea(b, 3 + dx, 3 + dy, b, {3, 3, 7, 7});
     for (int y = 0; y < 4; ++y) {
       for (int x = 0; x < 4; ++x) {
-        ASSERT_EQ(b.get_pixel(3 + dx + x, 3 + dy + y), ColorAt(3 + x, 3 + y))
+        ASSERT_EQ(b.get_pixel(3 + dx + x, 3 + dy + y), ColourAt(3 + x, 3 + y))
             << dx << "," << dy << " at " << x << "," << y;
       }
     }

@@ -79,7 +79,7 @@ class ButtonTest : public controls_testing::ControlTest {
     return Pixel::Of(gfx::Unpremultiply(display.window_pixels(window).at(x, y)));
   }
   // What the element painted, straight ARGB, in canvas coordinates.
-  static Pixel Painted(const Ex_Element& element, int x, int y) {
+  static Pixel Painted(const Element& element, int x, int y) {
     return Pixel::Of(element.canvas.get_pixel(x, y));
   }
 };

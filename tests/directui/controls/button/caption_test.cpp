@@ -20,7 +20,7 @@ class CaptionTest : public ButtonTest {
   }
 
   // The mnemonic the host keeps for the element; 0 for none.
-  std::uint32_t MnemonicOf(const Ex_Element& element) const {
+  std::uint32_t MnemonicOf(const Element& element) const {
     for (const HotkeyEntry& entry : host.hotkeys) {
       if (entry.element == &element) return entry.character;
     }
@@ -28,7 +28,7 @@ class CaptionTest : public ButtonTest {
   }
 
   // Pixels of the canvas dark enough to be caption text.
-  static int TextPixels(const Ex_Element& element) {
+  static int TextPixels(const Element& element) {
     int n = 0;
     for (int y = 2; y < element.canvas.height() - 3; ++y) {
       for (int x = 2; x < element.canvas.width() - 2; ++x) {
@@ -54,7 +54,7 @@ TEST_P(CaptionMnemonics, TheByteAfterTheFirstAmpersandIsRegistered) {
   const MnemonicCase& c = GetParam();
   Attach();
   WatchRegistrations();
-  Ex_Button button;
+  Button button;
   ASSERT_NE(button.Create(host.window, kX, kY, kW, kH, c.caption), nullptr);
   EXPECT_THAT(registered, ::testing::ElementsAre(static_cast<int>(c.code)));
   EXPECT_EQ(MnemonicOf(button), c.code);
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Captions, CaptionMnemonics,
 
 TEST_F(CaptionTest, TheShownCaptionAgainNeitherRepaintsNorRegisters) {
   Attach();
-  Ex_Button button;
+  Button button;
   ASSERT_NE(button.Create(host.window, kX, kY, kW, kH, "&Save"), nullptr);
   CallCounter paints;
   button.BindEvent(os::WM_PAINT, paints.Counting());
@@ -89,7 +89,7 @@ TEST_F(CaptionTest, TheShownCaptionAgainNeitherRepaintsNorRegisters) {
 
 TEST_F(CaptionTest, AChangedCaptionMovesTheMnemonic) {
   Attach();
-  Ex_Button button;
+  Button button;
   ASSERT_NE(button.Create(host.window, kX, kY, kW, kH, "&Save"), nullptr);
   CallCounter clicks;
   button.BindEvent(EXM_CLICK, clicks.Counting());
@@ -111,8 +111,8 @@ TEST_F(CaptionTest, AChangedCaptionMovesTheMnemonic) {
 
 TEST_F(CaptionTest, AGoneButtonLeavesNoMnemonicBehind) {
   Attach();
-  auto destroyed = std::make_unique<Ex_Button>();
-  auto deleted = std::make_unique<Ex_Button>();
+  auto destroyed = std::make_unique<Button>();
+  auto deleted = std::make_unique<Button>();
   ASSERT_NE(destroyed->Create(host.window, 10, 10, 80, 30, "&Destroyed"), nullptr);
   ASSERT_NE(deleted->Create(host.window, 10, 50, 80, 30, "&Gone"), nullptr);
   ASSERT_EQ(host.hotkeys.size(), 2u);
@@ -127,7 +127,7 @@ TEST_F(CaptionTest, AGoneButtonLeavesNoMnemonicBehind) {
 TEST_F(CaptionTest, WithoutFontArgumentsTheSharedDefaultFontStaysAfterRelease) {
   Attach();
   ASSERT_TRUE(DefaultFont);
-  Ex_Button button;
+  Button button;
   ASSERT_NE(button.Create(host.window, kX, kY, kW, kH, "Save"), nullptr);
   EXPECT_EQ(button.font(), &*DefaultFont);
   EXPECT_GT(TextPixels(button), 0);
@@ -144,7 +144,7 @@ TEST_F(CaptionTest, WithoutFontArgumentsTheSharedDefaultFontStaysAfterRelease) {
 
 TEST_F(CaptionTest, FontArgumentsMakeTheElementsOwnFont) {
   Attach();
-  Ex_Button named, sized, styled;
+  Button named, sized, styled;
   ASSERT_NE(named.Create(host.window, 10, 10, 80, 40, Ansi(u"开始查询"),
                          {.font_name = Ansi(u"微软雅黑")}),
             nullptr);
@@ -153,7 +153,7 @@ TEST_F(CaptionTest, FontArgumentsMakeTheElementsOwnFont) {
   ASSERT_NE(styled.Create(host.window, 10, 110, 80, 40, Ansi(u"开始查询"),
                           {.font_style = gfx::kFontBold}),
             nullptr);
-  for (Ex_Button* button : {&named, &sized, &styled}) {
+  for (Button* button : {&named, &sized, &styled}) {
     ASSERT_NE(button->font(), nullptr);
     EXPECT_NE(button->font(), &*DefaultFont);
   }
@@ -175,7 +175,7 @@ TEST_F(CaptionTest, FontArgumentsMakeTheElementsOwnFont) {
 
 TEST_F(CaptionTest, AFontThatCannotBeMadeLeavesNoFontAndNoText) {
   Attach();
-  Ex_Button button;
+  Button button;
   ASSERT_NE(button.Create(host.window, kX, kY, kW, kH, "Save", {.font_size = 0}), nullptr);
   EXPECT_EQ(button.font(), nullptr);
   EXPECT_EQ(TextPixels(button), 0);
@@ -191,18 +191,18 @@ TEST_F(CaptionTest, AFontThatCannotBeMadeLeavesNoFontAndNoText) {
 
 TEST_F(CaptionTest, CreateTakesTheDefaultsOfEveryOptionLeftOut) {
   Attach({.frame_style = 5});
-  Ex_Button button;
+  Button button;
   ASSERT_NE(button.Create(host.window, kX, kY, kW, kH, "Save"), nullptr);
   EXPECT_EQ(button.kind, 2);
   EXPECT_EQ(button.focusable, 1);
   EXPECT_EQ(button.visible, 1);
   EXPECT_EQ(button.transition_interval, 60);
   EXPECT_EQ(button.transition_steps, 0);
-  EXPECT_EQ(button.SetTextColor(), 0xD2000000u);
+  EXPECT_EQ(button.SetTextColour(), 0xD2000000u);
   EXPECT_EQ(button.SetTextEffect(), 0);
-  EXPECT_EQ(button.SetGlowColor(), 0u);
+  EXPECT_EQ(button.SetGlowColour(), 0u);
   EXPECT_EQ(button.SetRounded(), 5);
-  EXPECT_EQ(button.SetAutoTextColor(), 0);
+  EXPECT_EQ(button.SetAutoTextColour(), 0);
   const gfx::StringFormat* format = button.SetStringFormat();
   ASSERT_NE(format, nullptr);
   EXPECT_EQ(format->flags, gfx::kStringFormatNoWrap);
@@ -211,7 +211,7 @@ TEST_F(CaptionTest, CreateTakesTheDefaultsOfEveryOptionLeftOut) {
   EXPECT_EQ(format->hotkey_prefix, gfx::HotkeyPrefix::show);
 
   // Given values, a given 0 included, are kept as given.
-  Ex_Button given;
+  Button given;
   ASSERT_NE(given.Create(host.window, 10, 10, 80, 40, "Save",
                          {.text_colour = 0,
                           .text_effect = kTextEffectGlow,
@@ -219,16 +219,16 @@ TEST_F(CaptionTest, CreateTakesTheDefaultsOfEveryOptionLeftOut) {
                           .rounded = 0,
                           .visible = 0}),
             nullptr);
-  EXPECT_EQ(given.SetTextColor(), 0u);
+  EXPECT_EQ(given.SetTextColour(), 0u);
   EXPECT_EQ(given.SetTextEffect(), kTextEffectGlow);
-  EXPECT_EQ(given.SetGlowColor(), 0x80FF0000u);
+  EXPECT_EQ(given.SetGlowColour(), 0x80FF0000u);
   EXPECT_EQ(given.SetRounded(), 0);
   EXPECT_EQ(given.visible, 0);
 }
 
 TEST_F(CaptionTest, CreateNeedsAHostAndMakesAnElementOnce) {
   Attach();
-  Ex_Button orphan;
+  Button orphan;
   const os::Window bare = desktop.create_window({.class_name = kClass});
   EXPECT_EQ(orphan.Create(HostWindow{&desktop, bare}, 0, 0, 80, 40, "Save"), nullptr);
   EXPECT_EQ(orphan.SetRounded(), 0) << "no host: square";
@@ -238,15 +238,15 @@ TEST_F(CaptionTest, CreateNeedsAHostAndMakesAnElementOnce) {
   orphan.DrawState(kStateHot);
   EXPECT_EQ(orphan.state(), kStateHot);
 
-  Ex_Button button;
-  Ex_Element* made = button.Create(host.window, kX, kY, kW, kH, "&Save");
+  Button button;
+  Element* made = button.Create(host.window, kX, kY, kW, kH, "&Save");
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(button.Create(host.window, 0, 0, 10, 10, "&Other"), made);
   EXPECT_EQ(button.SetCaption(), "&Save");
   EXPECT_EQ(button.bounds, MakeRectF(kX, kY, kW, kH));
 
   // A child of an element takes its parent's host and frame style.
-  Ex_Button child;
+  Button child;
   ASSERT_NE(child.Create(&button, kX + 2, kY + 2, 20, 20, "c"), nullptr);
   EXPECT_EQ(child.parent, &button);
   EXPECT_EQ(child.SetRounded(), host.frame_style);
@@ -254,7 +254,7 @@ TEST_F(CaptionTest, CreateNeedsAHostAndMakesAnElementOnce) {
 
 TEST_F(CaptionTest, AButtonWithoutAreaPaintsNothingAndStillClicks) {
   Attach();
-  Ex_Button flat, negative;
+  Button flat, negative;
   ASSERT_NE(flat.Create(host.window, kX, kY, 0, kH, "&Flat"), nullptr);
   ASSERT_NE(negative.Create(host.window, kX, kY, -20, -5, "&Negative"), nullptr);
   EXPECT_TRUE(flat.canvas.empty());
@@ -270,16 +270,16 @@ TEST_F(CaptionTest, AButtonWithoutAreaPaintsNothingAndStillClicks) {
 
 TEST_F(CaptionTest, SettersRepaintOnlyForANewValue) {
   Attach();
-  Ex_Button button;
+  Button button;
   ASSERT_NE(button.Create(host.window, kX, kY, kW, kH, "Save"), nullptr);
   CallCounter paints;
   button.BindEvent(os::WM_PAINT, paints.Counting());
   const std::vector<std::function<void()>> same = {
-      [&] { button.SetTextColor(0xD2000000); },
+      [&] { button.SetTextColour(0xD2000000); },
       [&] { button.SetTextEffect(0); },
-      [&] { button.SetGlowColor(0); },
+      [&] { button.SetGlowColour(0); },
       [&] { button.SetRounded(7); },
-      [&] { button.SetAutoTextColor(0); },
+      [&] { button.SetAutoTextColour(0); },
       [&] { button.SetImage(std::vector<std::uint8_t>{}); },
       [&] { button.SetImageLayout(0); },
       [&] { button.SetContentOffsetX(0); },
@@ -291,11 +291,11 @@ TEST_F(CaptionTest, SettersRepaintOnlyForANewValue) {
   for (const auto& set : same) set();
   EXPECT_EQ(paints.calls, 0);
   const std::vector<std::function<void()>> changed = {
-      [&] { button.SetTextColor(0xFE0000FF); },
+      [&] { button.SetTextColour(0xFE0000FF); },
       [&] { button.SetTextEffect(4); },
-      [&] { button.SetGlowColor(0x40FFFFFF); },
+      [&] { button.SetGlowColour(0x40FFFFFF); },
       [&] { button.SetRounded(0); },
-      [&] { button.SetAutoTextColor(1); },
+      [&] { button.SetAutoTextColour(1); },
       [&] { button.SetImage(std::vector<std::uint8_t>{1}); },
       [&] { button.SetImageLayout(2); },
       [&] { button.SetContentOffsetX(3); },

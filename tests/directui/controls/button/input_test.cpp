@@ -9,9 +9,9 @@ namespace directui::button_testing {
 namespace {
 
 // An element in one colour that counts its clicks.
-class Underlay : public Ex_Element {
+class Underlay : public Element {
  public:
-  LRESULT HandleMessage(Ex_Element*, std::uint32_t message, WPARAM, LPARAM) override {
+  LRESULT HandleMessage(Element*, std::uint32_t message, WPARAM, LPARAM) override {
     if (message == os::WM_PAINT) {
       ElementPaintContext context;
       if (BeginElementPaint(this, context, std::nullopt, true)) {
@@ -33,7 +33,7 @@ class InputTest : public ButtonTest {
     button.BindEvent(EXM_CLICK, clicks.Counting());
   }
 
-  Ex_Button button;
+  Button button;
   CallCounter clicks;
 };
 

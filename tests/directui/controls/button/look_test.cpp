@@ -55,7 +55,7 @@ class Corners : public LookTest, public ::testing::WithParamInterface<CornerCase
 TEST_P(Corners, FrameStyleZeroGivesSquareCornersAnyOtherRoundedOnes) {
   const CornerCase& c = GetParam();
   Attach({.frame_style = c.frame_style});
-  Ex_Button button;
+  Button button;
   ASSERT_NE(button.Create(host.window, kX, kY, kW, kH, Ansi(u"开始查询")), nullptr);
   PresentAll();
   const Pixel background = Shown(kX - 1, kY - 1);
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Styles, Corners,
 
 TEST_F(LookTest, AGivenRoundedFlagOverridesTheHostsFrameStyle) {
   Attach({.frame_style = 0});
-  Ex_Button button;
+  Button button;
   ASSERT_NE(button.Create(host.window, kX, kY, kW, kH, "", {.rounded = 1}), nullptr);
   EXPECT_LT(Painted(button, 0, 0).a, 50);
   button.SetRounded(0);
@@ -98,7 +98,7 @@ class Faces : public LookTest, public ::testing::WithParamInterface<FaceCase> {}
 TEST_P(Faces, AColumnOfTheFaceIsTheGreyFillUnderTheWhiteGradient) {
   const FaceCase& c = GetParam();
   Attach({.background_colour = kWhiteHost});
-  Ex_Button button;
+  Button button;
   ASSERT_NE(button.Create(host.window, kX, kY, kW, kH, ""), nullptr);
   button.DrawState(c.state);
   const Pixel face{204, 0xEC, 0xEC, 0xEC};
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(States, Faces,
 TEST_F(LookTest, TheGradientTakesTheHostsColour) {
   const std::uint32_t blue = 0xFF0000;  // red in the lowest byte
   Attach({.background_colour = blue});
-  Ex_Button button;
+  Button button;
   ASSERT_NE(button.Create(host.window, kX, kY, kW, kH, ""), nullptr);
   button.DrawState(kStateHot);
   const Pixel top = Painted(button, 5, 2);
@@ -152,7 +152,7 @@ TEST_F(LookTest, TheGradientTakesTheHostsColour) {
 
 TEST_F(LookTest, APressedCaptionSitsOnePixelRightAndDownOfTheHotOne) {
   Attach();
-  Ex_Button button;
+  Button button;
   ASSERT_NE(button.Create(host.window, kX, kY, kW, kH, Ansi(u"开始查询"),
                           {.font_name = Ansi(u"微软雅黑")}),
             nullptr);
@@ -193,7 +193,7 @@ class FocusTest : public LookTest {
 
 TEST_F(FocusTest, TheDashedRectangleMarksOnlyTheKeyboardFocus) {
   Attach();
-  Ex_Button first, second;
+  Button first, second;
   ASSERT_NE(first.Create(host.window, kX, kY, kW, kH, Ansi(u"开始查询")), nullptr);
   ASSERT_NE(second.Create(host.window, kX, kY + 50, kW, kH, Ansi(u"停止查询")), nullptr);
   PresentAll();
@@ -226,7 +226,7 @@ TEST_F(FocusTest, TheDashedRectangleMarksOnlyTheKeyboardFocus) {
 
 TEST_F(LookTest, AStateWithoutALookDrawsNothing) {
   Attach();
-  Ex_Button button;
+  Button button;
   ASSERT_NE(button.Create(host.window, kX, kY, kW, kH, "Save"), nullptr);
   button.DrawState(kStateHot);
   const gfx::Bitmap before = button.canvas.clone_area({0, 0, kW, kH});
@@ -247,7 +247,7 @@ TEST_F(LookTest, AStateWithoutALookDrawsNothing) {
 
 TEST_F(LookTest, AnImageThatDoesNotDecodeLaysOutAsNothing) {
   Attach();
-  Ex_Button plain, broken, pictured;
+  Button plain, broken, pictured;
   ASSERT_NE(plain.Create(host.window, kX, kY, kW, kH, "Save"), nullptr);
   ASSERT_NE(broken.Create(host.window, kX, kY + 45, kW, kH, "Save"), nullptr);
   ASSERT_NE(pictured.Create(host.window, kX, kY + 90, kW, kH, "Save"), nullptr);
@@ -298,11 +298,11 @@ TEST_F(LookTest, AnImageThatDoesNotDecodeLaysOutAsNothing) {
 TEST_F(LookTest, AutomaticTextColourFollowsTheBackgroundUnderTheButton) {
   const std::uint32_t dark = 0x202020;
   Attach({.background_colour = dark});
-  Ex_Button button;
+  Button button;
   ASSERT_NE(
       button.Create(host.window, kX, kY, kW, kH, Ansi(u"开始查询"), {.text_colour = 0xF0000000}),
       nullptr);
-  button.SetAutoTextColor(1);
+  button.SetAutoTextColour(1);
   int white_text = 0, dark_text = 0;
   for (int y = 2; y < kH - 3; ++y) {
     for (int x = 2; x < kW - 2; ++x) {

@@ -40,13 +40,13 @@ class CaptionTest : public ControlTest {
     return w;
   }
 
-  Ex_CaptionButtons& Button(std::uint32_t code) {
+  CaptionButtons& Button(std::uint32_t code) {
     for (const auto& b : host.caption_buttons) {
-      auto& button = static_cast<Ex_CaptionButtons&>(*b);
+      auto& button = static_cast<CaptionButtons&>(*b);
       if (button.GetButtonCode() == code) return button;
     }
     ADD_FAILURE() << "no button " << code;
-    return static_cast<Ex_CaptionButtons&>(*host.caption_buttons.front());
+    return static_cast<CaptionButtons&>(*host.caption_buttons.front());
   }
 
   // The pointer at a point of the window, wherever the window is.
@@ -55,7 +55,7 @@ class CaptionTest : public ControlTest {
     display.move_pointer({r.left + x, r.top + y});
     Pump();
   }
-  void PointAt(const Ex_Element& e) {
+  void PointAt(const Element& e) {
     PointAt(static_cast<int>(e.bounds.x + e.bounds.width / 2),
             static_cast<int>(e.bounds.y + e.bounds.height / 2));
   }
@@ -67,14 +67,14 @@ class CaptionTest : public ControlTest {
     display.release();
     Pump();
   }
-  void Click(const Ex_Element& e) {
+  void Click(const Element& e) {
     PointAt(e);
     Press();
     Release();
   }
 
   // Share of the button's pixels on screen that are clearly red.
-  double RedShare(const Ex_Element& e) const {
+  double RedShare(const Element& e) const {
     int red = 0;
     int all = 0;
     for (int y = static_cast<int>(e.bounds.y); y < e.bounds.y + e.bounds.height; ++y) {
@@ -104,15 +104,15 @@ class CaptionTest : public ControlTest {
   std::shared_ptr<const os::Icon> small_icon_ = ProgramIcon(false);
 };
 
-std::vector<std::uint32_t> Codes(const Ex_Host& host) {
+std::vector<std::uint32_t> Codes(const Host& host) {
   std::vector<std::uint32_t> codes;
   for (const auto& b : host.caption_buttons) {
-    codes.push_back(static_cast<const Ex_CaptionButtons&>(*b).GetButtonCode());
+    codes.push_back(static_cast<const CaptionButtons&>(*b).GetButtonCode());
   }
   return codes;
 }
 
-std::vector<RectF> Bounds(const Ex_Host& host) {
+std::vector<RectF> Bounds(const Host& host) {
   std::vector<RectF> bounds;
   for (const auto& b : host.caption_buttons) bounds.push_back(b->bounds);
   return bounds;
@@ -139,8 +139,8 @@ TEST_F(CaptionTest, MainCaptionHasSettingsMinimiseAndCloseAtTheRightEdgeAndKeeps
 
 TEST_F(CaptionTest, IconAndTitleComeWithTheirFlags) {
   const os::Window w = AttachWithCaption(kMainCaption | CF_ICON | CF_TITLE);
-  auto* icon = dynamic_cast<Ex_Picture*>(host.icon_picture.get());
-  auto* title = dynamic_cast<Ex_Label*>(host.title_label.get());
+  auto* icon = dynamic_cast<Picture*>(host.icon_picture.get());
+  auto* title = dynamic_cast<Label*>(host.title_label.get());
   ASSERT_NE(icon, nullptr);
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(icon->bounds, (RectF{11, 11, 16, 16}));
@@ -163,7 +163,7 @@ TEST_F(CaptionTest, IconAndTitleComeWithTheirFlags) {
 
 TEST_F(CaptionTest, CloseGoesRedWhenHotAndPressedAndAPressReleasedOutsidePostsNothing) {
   AttachWithCaption(kMainCaption);
-  Ex_CaptionButtons& close = Button(CF_CLOSE);
+  CaptionButtons& close = Button(CF_CLOSE);
   PointAt(close);
   Run(300);  // the fade in
   EXPECT_EQ(close.state, kCaptionHot);
@@ -191,7 +191,7 @@ TEST_F(CaptionTest, ClickOnCloseClosesTheWindow) {
 
 TEST_F(CaptionTest, MaximiseShowsRestoreWhileMaximisedAndBackAfterwards) {
   AttachWithCaption(CF_CLOSE | CF_MAXIMIZE, os::WS_VISIBLE | os::WS_MAXIMIZEBOX);
-  Ex_CaptionButtons& maximise = Button(CF_MAXIMIZE);
+  CaptionButtons& maximise = Button(CF_MAXIMIZE);
   const auto shows = [&](std::uint32_t code, bool maximised) {
     const RectF source = CaptionSpriteRect(code, kCaptionNormal, maximised);
     gfx::Bitmap expected = gfx::Bitmap::create(28, 19);
@@ -223,7 +223,7 @@ TEST_F(CaptionTest, MaximiseShowsRestoreWhileMaximisedAndBackAfterwards) {
 
 TEST_F(CaptionTest, MinimiseIconifiesOnceAndNotAgain) {
   AttachWithCaption(kMainCaption);
-  Ex_CaptionButtons& minimise = Button(CF_MINIMIZE);
+  CaptionButtons& minimise = Button(CF_MINIMIZE);
   Click(minimise);
   EXPECT_EQ(ReachedCount(os::WM_SYSCOMMAND), 1);
   ASSERT_TRUE(desktop.is_iconic(window));
@@ -239,8 +239,8 @@ TEST_F(CaptionTest, SettingsOnlyReachesTheClickRoutine) {
   std::vector<std::pair<RoutineArg, std::uint32_t>> clicks;  // kind, code
   host.SetClickHandler(
       [&](RoutineArg, RoutineArg element, RoutineArg, RoutineArg, RoutineArg kind) {
-        const auto* e = reinterpret_cast<Ex_Element*>(element);
-        const auto* button = dynamic_cast<const Ex_CaptionButtons*>(e);
+        const auto* e = reinterpret_cast<Element*>(element);
+        const auto* button = dynamic_cast<const CaptionButtons*>(e);
         clicks.push_back({kind, button != nullptr ? button->GetButtonCode() : 0});
       });
   reached.clear();
@@ -255,7 +255,7 @@ TEST_F(CaptionTest, SettingsOnlyReachesTheClickRoutine) {
 
 TEST_F(CaptionTest, DisabledButtonIgnoresClicks) {
   AttachWithCaption(kMainCaption);
-  Ex_CaptionButtons& close = Button(CF_CLOSE);
+  CaptionButtons& close = Button(CF_CLOSE);
   close.SetDisabled(1);
   Pump();
   DispatchElementMessage(&close, EXM_CLICK, 0, 0);
@@ -264,7 +264,7 @@ TEST_F(CaptionTest, DisabledButtonIgnoresClicks) {
 }
 
 // A button that counts the paints it makes.
-class CountingButton : public Ex_CaptionButtons {
+class CountingButton : public CaptionButtons {
  public:
   void OnPaintBegin(ElementPaintContext&) override { ++paints; }
   int paints = 0;
@@ -330,7 +330,7 @@ TEST(CaptionSpriteTest, EachCodeHasItsColumnsAndOthersNone) {
 
 TEST_F(CaptionTest, ButtonWithoutAPictureDrawsNothing) {
   Attach();
-  Ex_CaptionButtons button;
+  CaptionButtons button;
   ASSERT_NE(button.Create(Window(), 100, 40, 28, 19, CF_TITLE), nullptr);
   Pump();
   EXPECT_EQ(FindInk(button.canvas, 0).count, 0);

@@ -96,7 +96,7 @@ bool HasXTest(Display* display) {
                                                    .style = os::WS_OVERLAPPEDWINDOW,
                                                    .position = os::Point{kLeft, kTop},
                                                    .size = kSize});
-  Ex_Host host;
+  Host host;
   if (!window || host.Attach(desktop, window, {.caption_flags = kCaption}) != 1) _exit(3);
   host.Show();
   host.SetCloseEffect(2);
@@ -111,7 +111,7 @@ class CaptionX11Test : public x11_testing::X11ScreenTest {
     host_.reset();
     X11ScreenTest::TearDown();
   }
-  std::optional<Ex_Host> host_;
+  std::optional<Host> host_;
 };
 
 TEST_F(CaptionX11Test, ClickOnCloseEndsTheProgramWithStatusZero) {

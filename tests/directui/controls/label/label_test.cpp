@@ -20,7 +20,7 @@ using ::testing::ElementsAre;
 
 // A label that notes what reaches it: messages with the clock's time and the transition step,
 // and the rectangle the text was laid out in.
-class NotingLabel : public Ex_Label {
+class NotingLabel : public Label {
  public:
   struct Noted {
     std::uint32_t message;
@@ -30,7 +30,7 @@ class NotingLabel : public Ex_Label {
 
   explicit NotingLabel(const os::Clock& clock) : clock_(clock) {}
 
-  LRESULT OnMessage(Ex_Element*, std::uint32_t message, WPARAM, LPARAM) override {
+  LRESULT OnMessage(Element*, std::uint32_t message, WPARAM, LPARAM) override {
     noted.push_back({message, Ms(clock_), transition_step});
     return -1;
   }
@@ -141,8 +141,8 @@ INSTANTIATE_TEST_SUITE_P(Steps, LabelTransitionTest,
 TEST_F(LabelTest, LongOneLineTextWithEllipsisTrimmingEndsInDotsInsideTheLabel) {
   Attach();
   const std::string text(60, 'H');
-  Ex_Label trimmed;
-  Ex_Label cut;
+  Label trimmed;
+  Label cut;
   ASSERT_NE(trimmed.Create(Window(), 20, 40, 120, 24,
                            {.text = text, .trimming = gfx::StringTrimming::ellipsis_character}),
             nullptr);
@@ -167,8 +167,8 @@ TEST_F(LabelTest, LongOneLineTextWithEllipsisTrimmingEndsInDotsInsideTheLabel) {
 TEST_F(LabelTest, MultiLineTextWrapsInsideTheWidth) {
   Attach();
   const std::string text = "one two three four five six seven eight nine ten eleven twelve";
-  Ex_Label wrapped;
-  Ex_Label one_line;
+  Label wrapped;
+  Label one_line;
   ASSERT_NE(wrapped.Create(Window(), 20, 40, 100, 90, {.text = text, .multi_line = 1}), nullptr);
   ASSERT_NE(one_line.Create(Window(), 20, 150, 100, 24, {.text = text}), nullptr);
   Pump();
@@ -190,7 +190,7 @@ TEST_F(LabelTest, MultiLineTextWrapsInsideTheWidth) {
 
 TEST_F(LabelTest, SetMultiLineSwitchesTheFormatFlags) {
   Attach();
-  Ex_Label label;
+  Label label;
   ASSERT_NE(label.Create(Window(), 20, 40, 100, 40, {.text = "a b"}), nullptr);
   EXPECT_EQ(label.SetMultiLine(1), 1);
   EXPECT_EQ(label.SetFormatFlags(), 0x6C00);
@@ -256,7 +256,7 @@ gfx::Argb StrongestInk(const gfx::Bitmap& screen, const gfx::Rect& area) {
 TEST_F(LabelTest, AutomaticTextColourIsWhiteOnDarkAndBlackOnLightKeepingItsAlpha) {
   Attach(kDarkBackground);
   // A blue text at alpha 180: its colour gives way, its alpha stays.
-  Ex_Label label;
+  Label label;
   ASSERT_NE(label.Create(Window(), 20, 40, 200, 30,
                          {.text = WideToAnsi(u"收录量 HHH"),
                           .text_colour = MakeArgb(0xFF0000, 180),
@@ -284,8 +284,8 @@ TEST_F(LabelTest, AutomaticTextColourIsWhiteOnDarkAndBlackOnLightKeepingItsAlpha
 
 TEST_F(LabelTest, GlowEffectDrawsAroundTheTextWherePlainTextLeavesTheBackground) {
   Attach(kDarkBackground);
-  Ex_Label plain;
-  Ex_Label glowing;
+  Label plain;
+  Label glowing;
   const LabelOptions options{.text = WideToAnsi(u"Glow 光"),
                              .text_colour = MakeArgb(0x000000, 254)};
   LabelOptions glow_options = options;
@@ -319,7 +319,7 @@ TEST_F(LabelTest, GlowEffectDrawsAroundTheTextWherePlainTextLeavesTheBackground)
 TEST_F(LabelTest, MainWindowTitleReadsBlackWithAGlowOverTheWindowPicture) {
   const auto picture = resources::WindowBackground();
   Attach(-1, {.background_image = std::vector<std::uint8_t>(picture.begin(), picture.end())});
-  Ex_Label title;
+  Label title;
   ASSERT_NE(title.Create(Window(), 30, 8, 245, 20,
                          {.text = WideToAnsi(u"收录量查询工具 v1.0"),
                           .font_name = WideToAnsi(u"微软雅黑"),

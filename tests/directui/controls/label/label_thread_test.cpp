@@ -8,9 +8,9 @@
 namespace directui::controls_testing {
 namespace {
 
-class ThreadNotingLabel : public Ex_Label {
+class ThreadNotingLabel : public Label {
  public:
-  LRESULT OnMessage(Ex_Element*, std::uint32_t message, WPARAM, LPARAM) override {
+  LRESULT OnMessage(Element*, std::uint32_t message, WPARAM, LPARAM) override {
     if (message == os::WM_PAINT) paint_threads.push_back(std::this_thread::get_id());
     return -1;
   }

@@ -87,7 +87,7 @@ TEST_F(ListDataTest, TotalWidthIsTheBodyUntilTheColumnsAreWiderThenTwelveMore) {
       {"no columns", 359, {}, 355},
   };
   for (const Case& c : cases) {
-    Ex_ListView l;
+    ListView l;
     ASSERT_NE(l.Create(host.window, 0, 0, c.list_width, 200), nullptr);
     for (const int width : c.widths) l.AddColumn("c", {.width = width});
     EXPECT_EQ(l.total_width, c.total) << c.name;
@@ -166,7 +166,7 @@ TEST_F(ListDataTest, TheSelectionFollowsItsRowsWhenRowsComeAndGo) {
 }
 
 // Every row's cells as "text/icon", column after column.
-std::vector<std::string> Grid(Ex_ListView& list) {
+std::vector<std::string> Grid(ListView& list) {
   std::vector<std::string> grid;
   for (int row = 1; row <= list.GetRowCount(); ++row) {
     std::string line;

@@ -11,7 +11,7 @@
 #include "directui/core/base/ansi_text.h"
 #include "directui/core/drawing/colour.h"
 #include "directui/core/element/element_messages.h"
-#include "platform/gfx/color.h"
+#include "platform/gfx/colour.h"
 #include "platform/os/messages.h"
 #include "platform/os/virtual_keys.h"
 #include "platform/os/window_styles.h"
@@ -182,7 +182,7 @@ class ListViewTest : public controls_testing::ControlTest {
     return options;
   }
 
-  Ex_ListView list;
+  ListView list;
   std::vector<RectF> pushed;  // every area the host was asked to show, window coordinates
 };
 

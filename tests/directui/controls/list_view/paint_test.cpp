@@ -275,7 +275,7 @@ TEST_F(KeywordListPaintTest, TheHeaderSurfaceIsMadeAgainOnlyWhenItsWidthChanges)
 
 TEST_F(KeywordListPaintTest, TheFocusFrameShowsOnceAfterTheFocusCameByKeyboard) {
   // Row 2 is selected and current; the focus goes elsewhere and comes back by Tab.
-  Ex_ListView other;
+  ListView other;
   ASSERT_NE(other.Create(host.window, 12, 295, 100, 40), nullptr);
   host.SetFocusElement(&other);
   const auto frame_pixels = [&] {

@@ -35,7 +35,7 @@ class PanelCornerTest : public ControlTest, public ::testing::WithParamInterface
 TEST_P(PanelCornerTest, FrameCornersFollowTheHostUnlessGiven) {
   const CornerCase& c = GetParam();
   Attach(kDarkBackground, {.frame_style = c.frame_style});
-  Ex_Panel panel;
+  Panel panel;
   ASSERT_NE(
       panel.Create(Window(), 40, 40, 200, 100, {.frame_colour = kFrame, .rounded = c.rounded}),
       nullptr);
@@ -62,7 +62,7 @@ class PanelTest : public ControlTest {};
 
 TEST_F(PanelTest, TitleSitsInAGapOfTheTopEdge) {
   Attach();
-  Ex_Panel panel;
+  Panel panel;
   ASSERT_NE(panel.Create(Window(), 40, 40, 200, 100,
                          {.title = "Title", .title_colour = kTitle, .frame_colour = kFrame}),
             nullptr);
@@ -82,7 +82,7 @@ TEST_F(PanelTest, TitleSitsInAGapOfTheTopEdge) {
 
 TEST_F(PanelTest, LongTitleEndsInAnEllipsisJustPastItsGap) {
   Attach();
-  Ex_Panel panel;
+  Panel panel;
   ASSERT_NE(
       panel.Create(Window(), 40, 40, 120, 60,
                    {.title = std::string(60, 'H'), .title_colour = kTitle, .frame_colour = kFrame}),
@@ -104,7 +104,7 @@ TEST_F(PanelTest, LongTitleEndsInAnEllipsisJustPastItsGap) {
 
 TEST_F(PanelTest, SameTitleDoesNotRepaint) {
   Attach();
-  Ex_Panel panel;
+  Panel panel;
   ASSERT_NE(panel.Create(Window(), 40, 40, 200, 100, {.title = "abc"}), nullptr);
   int paints = 0;
   panel.BindEvent(os::WM_PAINT, [&] { ++paints; });
@@ -139,7 +139,7 @@ TEST_F(PanelTest, TitleAlignmentMovesTheTitleAndBackgroundFillsInside) {
   const Argb fill = MakeArgb(0x804020, 254);
   std::vector<int> lefts;
   for (int alignment : {kTitleLeft, kTitleCentre, kTitleRight}) {
-    Ex_Panel panel;
+    Panel panel;
     const int y = 20 + alignment * 100;
     ASSERT_NE(panel.Create(Window(), 40, y, 200, 90,
                            {.title = "Title",

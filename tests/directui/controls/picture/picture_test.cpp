@@ -34,8 +34,8 @@ Bytes SolidFramesGif(const std::vector<int>& delays) {
       },
       &error);
   EGifSetGifVersion(gif, true);
-  GifColorType colors[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
-  ColorMapObject* map = GifMakeMapObject(4, colors);
+  GifColorType colours[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  ColorMapObject* map = GifMakeMapObject(4, colours);
   EGifPutScreenDesc(gif, 4, 4, 2, 0, map);
   for (std::size_t i = 0; i < delays.size(); ++i) {
     GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, delays[i], NO_TRANSPARENT_COLOR};
@@ -81,7 +81,7 @@ class PictureTest : public ControlTest {
   };
 
   // Notes every timer tick the picture gets, with what the window shows afterwards.
-  void WatchTicks(Ex_Picture& picture, int x, int y) {
+  void WatchTicks(Picture& picture, int x, int y) {
     picture.BindEvent(os::WM_TIMER, [this, x, y] { ticks.push_back({Ms(clock), At(x, y)}); });
   }
 
@@ -112,7 +112,7 @@ class PictureAnimationTest : public PictureTest,
 TEST_P(PictureAnimationTest, FramesStayForTheirOwnDelaysAndLoop) {
   const AnimationCase& c = GetParam();
   Attach();
-  Ex_Picture picture;
+  Picture picture;
   const long long start = Ms(clock);
   ASSERT_NE(picture.Create(Window(), 40, 40, 40, 40, SolidFramesGif({0, 5, 0}),
                            {.playing = 1, .fix_zero_delays = c.fix_zero_delays}),
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PictureTest, NotPlayingShowsFrameOneTicksOnceAndResumesFromFrameOne) {
   Attach();
-  Ex_Picture picture;
+  Picture picture;
   const long long start = Ms(clock);
   ASSERT_NE(picture.Create(Window(), 40, 40, 40, 40, SolidFramesGif({10, 20, 30}), {.playing = 0}),
             nullptr);
@@ -162,7 +162,7 @@ TEST_F(PictureTest, NotPlayingShowsFrameOneTicksOnceAndResumesFromFrameOne) {
 
 TEST_F(PictureTest, StillPictureHasOneFrameAndNoTimer) {
   Attach();
-  Ex_Picture picture;
+  Picture picture;
   ASSERT_NE(picture.Create(Window(), 40, 40, 40, 40, SolidPng(4, 4, kBlue), {.playing = 1}),
             nullptr);
   EXPECT_EQ(picture.frame_count, 1);
@@ -199,7 +199,7 @@ TEST_P(PicturePlacementTest, PlacesTheImage) {
   const PlacementCase& c = GetParam();
   Attach();
   const gfx::Argb background = At(200, 200);
-  Ex_Picture picture;
+  Picture picture;
   const Bytes bytes = c.framed ? FramedPng() : TwoColourPng(20, 10, kRed, kBlue);
   ASSERT_NE(picture.Create(Window(), 40, 40, 60, 40, bytes, c.options), nullptr);
   Pump();
@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PictureTest, BytesThatDoNotDecodeDrawOnlyBackgroundAndBorder) {
   Attach();
-  Ex_Picture picture;
+  Picture picture;
   const Bytes junk{'G', 'I', 'F', '8', '9', 'a', 1, 2, 3};
   constexpr gfx::Argb kBorder = 0xFFFF00FF;
   ASSERT_NE(picture.Create(Window(), 40, 40, 60, 40, junk,
@@ -274,7 +274,7 @@ TEST_F(PictureTest, BytesThatDoNotDecodeDrawOnlyBackgroundAndBorder) {
 
 TEST_F(PictureTest, DisabledAnimatedPictureCountsFramesWithoutDrawing) {
   Attach();
-  Ex_Picture picture;
+  Picture picture;
   ASSERT_NE(picture.Create(Window(), 40, 40, 40, 40, SolidFramesGif({10, 10, 10}), {.playing = 1}),
             nullptr);
   Pump();
@@ -297,7 +297,7 @@ TEST_F(PictureTest, DisabledAnimatedPictureCountsFramesWithoutDrawing) {
 
 TEST_F(PictureTest, SetImageWithoutRepaintStoresTheImageUndrawn) {
   Attach();
-  Ex_Picture picture;
+  Picture picture;
   ASSERT_NE(picture.Create(Window(), 40, 40, 40, 40, SolidPng(4, 4, kRed)), nullptr);
   Pump();
   const Bytes blue = SolidPng(4, 4, kBlue);
@@ -312,7 +312,7 @@ TEST_F(PictureTest, SetImageWithoutRepaintStoresTheImageUndrawn) {
 
 TEST_F(PictureTest, TicksDuringAnImageTransitionWaitForItsEnd) {
   Attach();
-  Ex_Picture picture;
+  Picture picture;
   ASSERT_NE(picture.Create(Window(), 40, 40, 40, 40, SolidFramesGif({10, 10, 10}), {.playing = 1}),
             nullptr);
   Pump();
@@ -333,7 +333,7 @@ TEST_F(PictureTest, TicksDuringAnImageTransitionWaitForItsEnd) {
 
 TEST_F(PictureTest, ImageStoredWithoutRepaintDoesNotHoldTheFramesBack) {
   Attach();
-  Ex_Picture picture;
+  Picture picture;
   ASSERT_NE(picture.Create(Window(), 40, 40, 40, 40, SolidPng(4, 4, kBlue), {.playing = 1}),
             nullptr);
   // A transition kind with repaint 0: nothing is painted, so no transition will ever end.
@@ -351,7 +351,7 @@ TEST_F(PictureTest, ProgramIconKeepsItsPerPixelAlpha) {
   Attach();
   const std::shared_ptr<const os::Icon> icon = ProgramIcon(false);
   ASSERT_TRUE(icon);
-  Ex_Picture picture;
+  Picture picture;
   ASSERT_NE(picture.CreateFromIcon(Window(), 40, 40, icon->width, icon->height, icon.get(),
                                    {.placement = kPlaceNatural}),
             nullptr);
@@ -384,8 +384,8 @@ TEST_F(PictureTest, IconWithoutAlphaHonoursItsMaskAndOneWithAlphaIgnoresIt) {
   with_alpha.pixels[3] = 0x80800000;  // red at half alpha, premultiplied
   with_alpha.pixels[7] = 0x80800000;
 
-  Ex_Picture by_mask;
-  Ex_Picture by_alpha;
+  Picture by_mask;
+  Picture by_alpha;
   ASSERT_NE(by_mask.CreateFromIcon(Window(), 40, 40, 4, 2, &masked, {.placement = kPlaceNatural}),
             nullptr);
   ASSERT_NE(
@@ -403,8 +403,8 @@ TEST_F(PictureTest, IconWithoutAlphaHonoursItsMaskAndOneWithAlphaIgnoresIt) {
 
 TEST_F(PictureTest, DestroyStopsTheTimerAndFreesTheImage) {
   Attach();
-  auto picture = std::make_unique<Ex_Picture>();
-  Ex_Element* handle =
+  auto picture = std::make_unique<Picture>();
+  Element* handle =
       picture->Create(Window(), 40, 40, 40, 40, SolidFramesGif({10, 10, 10}), {.playing = 1});
   ASSERT_NE(handle, nullptr);
   Run(150);

@@ -10,7 +10,7 @@ namespace {
 
 TEST_F(MenuTest, ClickingACommandHidesTheMenuThenRunsTheRoutineOnce) {
   MakeOwner();
-  Ex_PopupMenu menu;
+  PopupMenu menu;
   struct Seen {
     bool menu_exists;
     bool menu_visible;
@@ -41,7 +41,7 @@ TEST_F(MenuTest, ClickingACommandHidesTheMenuThenRunsTheRoutineOnce) {
 
 TEST_F(MenuTest, ACommandItemSendsItsIdentifierAndTheOpeningElementToTheOwner) {
   MakeOwner();
-  Ex_PopupMenu menu;
+  PopupMenu menu;
   menu.AddItem("a", {}, {.command_flag = 1, .action = 4711});
   bool closed_when_sent = false;
   script.Then(1, [&] { display.click(ItemCentre(TopMenu(), 0)); });
@@ -55,7 +55,7 @@ TEST_F(MenuTest, ACommandItemSendsItsIdentifierAndTheOpeningElementToTheOwner) {
 
 TEST_F(MenuTest, ItemsThatAreNoCommandsDoNothingWhenClicked) {
   MakeOwner();
-  Ex_PopupMenu menu;
+  PopupMenu menu;
   int runs = 0;
   const auto count = [&] { ++runs; };
   menu.AddItem("disabled", {}, {.state = kMenuItemDisabled, .action = count});
@@ -81,7 +81,7 @@ TEST_F(MenuTest, ItemsThatAreNoCommandsDoNothingWhenClicked) {
 
 TEST_F(MenuTest, TheActionMayRebuildOrDeleteItsMenu) {
   MakeOwner();
-  auto menu = std::make_unique<Ex_PopupMenu>();
+  auto menu = std::make_unique<PopupMenu>();
   int runs = 0;
   menu->AddItem("rebuild", {}, {.action = [&] {
                   ++runs;
@@ -101,7 +101,7 @@ TEST_F(MenuTest, AnActionThatWaitsForTheMenuToGoOutlivesItsItem) {
   // A routine with a loop of its own (a dialog, say) lets the posted close run under it: the
   // item that is running it is destroyed meanwhile.
   MakeOwner();
-  Ex_PopupMenu menu;
+  PopupMenu menu;
   os::Window top;
   bool gone_inside = false;
   menu.AddItem("wait", {}, {.action = [&] {

@@ -24,8 +24,8 @@ class DismissTest : public MenuTest {
     script.Then(150, [this] { ASSERT_TRUE(Submenu()); });
   }
 
-  Ex_PopupMenu menu;
-  Ex_PopupMenu sub;
+  PopupMenu menu;
+  PopupMenu sub;
   std::vector<char> chosen;
 };
 

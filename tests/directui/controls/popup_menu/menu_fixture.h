@@ -107,9 +107,9 @@ class Script {
 };
 
 // A focusable element on the owner window, noting the focus messages it gets.
-class OwnerProbe : public Ex_Element {
+class OwnerProbe : public Element {
  public:
-  LRESULT HandleMessage(Ex_Element*, std::uint32_t message, WPARAM, LPARAM) override {
+  LRESULT HandleMessage(Element*, std::uint32_t message, WPARAM, LPARAM) override {
     if (message == EXM_SETFOCUS) ++focus_gained;
     return -1;
   }
@@ -153,7 +153,7 @@ class MenuTest : public ::testing::Test {
                                    .position = kOwnerOrigin,
                                    .size = os::Size{kOwnerWidth, kOwnerHeight}});
     ASSERT_TRUE(owner);
-    owner_host = std::make_unique<Ex_Host>();
+    owner_host = std::make_unique<Host>();
     ASSERT_EQ(owner_host->Attach(desktop, owner,
                                  {.background_colour = colour, .caption_flags = 0, .drag_move = 0}),
               1);
@@ -167,7 +167,7 @@ class MenuTest : public ::testing::Test {
 
   // Opens the menu for the owner at the pointer and runs the script inside its loop. A menu
   // still open long after the last step fails the test and is closed, so nothing hangs.
-  void PopupAt(Ex_PopupMenu& menu, os::Point pointer) {
+  void PopupAt(PopupMenu& menu, os::Point pointer) {
     display.move_pointer(pointer);
     Pump();
     script.Afterwards(kWatchdogMs, [this] {
@@ -215,20 +215,20 @@ class MenuTest : public ::testing::Test {
     return n;
   }
 
-  Ex_Host* HostOf(os::Window menu) const { return GetWindowHostObject<Ex_Host>(desktop, menu); }
+  Host* HostOf(os::Window menu) const { return GetWindowHostObject<Host>(desktop, menu); }
 
   // The n-th item element (from 0, in list order) of an open menu window.
-  Ex_MenuItem* ItemOf(os::Window menu, int n) const {
-    Ex_Host* host = HostOf(menu);
+  MenuItem* ItemOf(os::Window menu, int n) const {
+    Host* host = HostOf(menu);
     if (host == nullptr) return nullptr;
-    Ex_Element* e = host->first_root;
+    Element* e = host->first_root;
     for (int i = 0; e != nullptr && i < n; ++i) e = e->next_sibling;
-    return dynamic_cast<Ex_MenuItem*>(e);
+    return dynamic_cast<MenuItem*>(e);
   }
 
   // The screen point at the middle of an item.
   os::Point ItemCentre(os::Window menu, int n) const {
-    const Ex_MenuItem* item = ItemOf(menu, n);
+    const MenuItem* item = ItemOf(menu, n);
     if (item == nullptr) return {};
     const os::Rect r = desktop.window_rect(menu);
     return {r.left + static_cast<int>(item->bounds.x + item->bounds.width / 2),
@@ -248,7 +248,7 @@ class MenuTest : public ::testing::Test {
   os::Desktop desktop{display, clock};
   Script script{desktop};
   os::Window owner;
-  std::unique_ptr<Ex_Host> owner_host;
+  std::unique_ptr<Host> owner_host;
   OwnerProbe probe;
   std::vector<Received> commands;  // WM_COMMAND the owner got
 };

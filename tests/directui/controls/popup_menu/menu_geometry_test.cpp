@@ -11,13 +11,13 @@ namespace {
 
 namespace os = platform::os;
 
-MenuItem Command(std::u16string text, int state = 0) {
+MenuItemRecord Command(std::u16string text, int state = 0) {
   return {.text = std::move(text), .state = state};
 }
-MenuItem Separator() {
+MenuItemRecord Separator() {
   return {.kind = kMenuSeparator};
 }
-MenuItem SubmenuItem(std::u16string text) {
+MenuItemRecord SubmenuItem(std::u16string text) {
   return {.text = std::move(text), .kind = kMenuSubmenu};
 }
 
@@ -27,7 +27,7 @@ int TenPerUnit(std::u16string_view text) {
 }
 
 // The application's window menu: four commands, three separators between them.
-std::vector<MenuItem> WindowMenu() {
+std::vector<MenuItemRecord> WindowMenu() {
   return {Command(u"&Top"),     Separator(), Command(u"QQ"),  Separator(),
           Command(u"WangWang"), Separator(), Command(u"Site")};
 }
@@ -35,7 +35,7 @@ std::vector<MenuItem> WindowMenu() {
 TEST(MenuGeometryTest, MeasureMenu) {
   struct Case {
     const char* what;
-    std::vector<MenuItem> items;
+    std::vector<MenuItemRecord> items;
     int fixed_width;
     MenuSize expected;
   };
@@ -73,8 +73,8 @@ TEST(MenuGeometryTest, LayoutPutsItemsBelowEachOtherFromY8) {
   EXPECT_EQ(bounds, expected);
 
   // An item left out takes no room: the next one moves up into its place.
-  const std::vector<MenuItem> items = {Command(u"a"), Command(u"b", kMenuItemLeftOut),
-                                       Command(u"c")};
+  const std::vector<MenuItemRecord> items = {Command(u"a"), Command(u"b", kMenuItemLeftOut),
+                                             Command(u"c")};
   const std::vector<RectF> with_left_out = LayoutMenuItems(items, 100);
   EXPECT_EQ(with_left_out[1], RectF{});
   EXPECT_EQ(with_left_out[2], MakeRectF(8, 30, 84, 22));

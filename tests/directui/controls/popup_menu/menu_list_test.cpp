@@ -13,7 +13,7 @@ namespace {
 const std::string kTopMost = "\xD6\xC3\xB6\xA5";  // 置顶 in code page 936
 
 TEST(MenuListTest, AddItemTakesProgramTextAndFillsWhatIsNotGiven) {
-  Ex_PopupMenu menu;
+  PopupMenu menu;
   const std::vector<std::uint8_t> icon = {1, 2, 3};
   EXPECT_EQ(menu.AddItem(kTopMost, icon), 1);
   EXPECT_EQ(menu.AddItem("&Site", {},
@@ -27,7 +27,7 @@ TEST(MenuListTest, AddItemTakesProgramTextAndFillsWhatIsNotGiven) {
                           .accent_colour = 0xFF102030}),
             2);
 
-  const MenuItem& plain = menu.items()[0];
+  const MenuItemRecord& plain = menu.items()[0];
   EXPECT_EQ(plain.text, u"置顶");
   EXPECT_EQ(plain.icon, icon);
   EXPECT_EQ(plain.state, 0);
@@ -40,7 +40,7 @@ TEST(MenuListTest, AddItemTakesProgramTextAndFillsWhatIsNotGiven) {
   EXPECT_EQ(plain.glow_colour, 0u);
   EXPECT_EQ(plain.accent_colour, 0u);
 
-  const MenuItem& given = menu.items()[1];
+  const MenuItemRecord& given = menu.items()[1];
   EXPECT_EQ(given.text, u"&Site");
   EXPECT_EQ(given.state, kMenuItemChecked);
   EXPECT_EQ(given.kind, kMenuSubmenu);
@@ -53,7 +53,7 @@ TEST(MenuListTest, AddItemTakesProgramTextAndFillsWhatIsNotGiven) {
 }
 
 TEST(MenuListTest, ItemOperationsGetAndSetByNumberFromOne) {
-  Ex_PopupMenu menu;
+  PopupMenu menu;
   menu.AddItem("one", {});
   menu.AddItem("two", {}, {.state = -1});
 
@@ -73,7 +73,7 @@ TEST(MenuListTest, ItemOperationsGetAndSetByNumberFromOne) {
 }
 
 TEST(MenuListTest, ANumberOutsideTheListDoesNothing) {
-  Ex_PopupMenu menu;
+  PopupMenu menu;
   const std::vector<std::uint8_t> icon = {1, 2};
   menu.AddItem("one", icon, {.state = 4});
   for (const int item : {0, -1, 2, 1000}) {
@@ -93,7 +93,7 @@ TEST(MenuListTest, ANumberOutsideTheListDoesNothing) {
 }
 
 TEST(MenuListTest, DeleteShiftsTheRestUpAndClearEmpties) {
-  Ex_PopupMenu menu;
+  PopupMenu menu;
   for (const char* text : {"a", "b", "c"}) menu.AddItem(text, {});
   EXPECT_EQ(menu.DeleteItem(2), 1);
   EXPECT_EQ(menu.ItemText(1), "a");
@@ -105,7 +105,7 @@ TEST(MenuListTest, DeleteShiftsTheRestUpAndClearEmpties) {
 }
 
 TEST(MenuListTest, AccentColourGoesToItemsWithoutOneUnlessItIsZero) {
-  Ex_PopupMenu menu;
+  PopupMenu menu;
   menu.AddItem("own", {}, {.accent_colour = 0xFF00FF00});
   menu.AddItem("none", {});
   menu.SetAccentColour(0);
@@ -119,8 +119,8 @@ TEST(MenuListTest, AccentColourGoesToItemsWithoutOneUnlessItIsZero) {
 }
 
 TEST(MenuListTest, ASubmenuHandleCountsOnlyWhileItsMenuExists) {
-  auto submenu = std::make_unique<Ex_PopupMenu>();
-  Ex_PopupMenu* handle = submenu->GetSelf();
+  auto submenu = std::make_unique<PopupMenu>();
+  PopupMenu* handle = submenu->GetSelf();
   EXPECT_EQ(handle, submenu.get());
   EXPECT_TRUE(IsLivePopupMenu(handle));
   submenu.reset();

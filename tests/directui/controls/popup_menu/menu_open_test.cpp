@@ -11,7 +11,7 @@ namespace {
 constexpr Argb kAccent = 0xFF2266AA;
 
 // The application's window menu: four commands with three separators between them.
-void FillWindowMenu(Ex_PopupMenu& menu) {
+void FillWindowMenu(PopupMenu& menu) {
   menu.AddItem("&Top most", {});
   menu.AddItem("", {}, {.kind = kMenuSeparator});
   menu.AddItem("Contact &QQ", {});
@@ -23,7 +23,7 @@ void FillWindowMenu(Ex_PopupMenu& menu) {
 
 TEST_F(MenuTest, WhileOpenTheWindowCarriesTheTreeAndTheOwnerElementHasTheFocus) {
   MakeOwner();
-  Ex_PopupMenu menu;
+  PopupMenu menu;
   FillWindowMenu(menu);
   menu.SetAccentColour(kAccent);
   os::Window seen;
@@ -37,7 +37,7 @@ TEST_F(MenuTest, WhileOpenTheWindowCarriesTheTreeAndTheOwnerElementHasTheFocus) 
               reinterpret_cast<std::intptr_t>(&probe));
     EXPECT_EQ(static_cast<Argb>(desktop.get_prop(seen, kMenuAccentProperty)), kAccent);
     EXPECT_EQ(desktop.owner(seen), owner);
-    EXPECT_EQ(desktop.window_text(seen), u"Ex_DirectUI_Menu");
+    EXPECT_EQ(desktop.window_text(seen), u"shoulu-menu");
     EXPECT_EQ(desktop.style(seen) & ~os::WS_VISIBLE, os::WS_POPUP);
     EXPECT_EQ(desktop.ex_style(seen), os::WS_EX_TOPMOST | os::WS_EX_TOOLWINDOW | os::WS_EX_LAYERED);
     EXPECT_TRUE(desktop.is_visible(seen));
@@ -71,7 +71,7 @@ TEST_F(MenuTest, WhileOpenTheWindowCarriesTheTreeAndTheOwnerElementHasTheFocus) 
 
 TEST_F(MenuTest, TheWindowMenuOpensAtTheCursorWithItsComputedSize) {
   MakeOwner();
-  Ex_PopupMenu menu;
+  PopupMenu menu;
   FillWindowMenu(menu);
   const int widest = MenuTextWidth(u"Contact &WangWang");
   ASSERT_GT(widest, 0) << "the default font measures";
@@ -86,7 +86,7 @@ TEST_F(MenuTest, TheWindowMenuOpensAtTheCursorWithItsComputedSize) {
 
 TEST_F(MenuTest, NearTheBottomRightCornerTheMenuOpensLeftOfAndAboveTheCursor) {
   MakeOwner();
-  Ex_PopupMenu menu;
+  PopupMenu menu;
   FillWindowMenu(menu);
   menu.SetMenuWidth(150);
   os::Rect bounds;
@@ -101,7 +101,7 @@ TEST_F(MenuTest, NearTheBottomRightCornerTheMenuOpensLeftOfAndAboveTheCursor) {
 
 TEST_F(MenuTest, AGivenPointIsUsedAsItIs) {
   MakeOwner();
-  Ex_PopupMenu menu;
+  PopupMenu menu;
   menu.AddItem("a", {});
   menu.SetMenuWidth(30);
   os::Rect bounds;
@@ -116,7 +116,7 @@ TEST_F(MenuTest, AGivenPointIsUsedAsItIs) {
 
 TEST_F(MenuTest, ThePopupRoutineRunsOnceBeforeTheWindowShows) {
   MakeOwner();
-  Ex_PopupMenu menu;
+  PopupMenu menu;
   menu.AddItem("a", {});
   menu.AddItem("b", {});
   struct Call {
@@ -143,7 +143,7 @@ TEST_F(MenuTest, ThePopupRoutineRunsOnceBeforeTheWindowShows) {
 
 TEST_F(MenuTest, AQuitEndsTheMenuAndTheLoopsAroundIt) {
   MakeOwner();
-  Ex_PopupMenu menu;
+  PopupMenu menu;
   menu.AddItem("a", {});
   script.Then(1, [&] { desktop.post_quit_message(3); });
   PopupAt(menu, ProbeCentre());
@@ -155,7 +155,7 @@ TEST_F(MenuTest, AQuitEndsTheMenuAndTheLoopsAroundIt) {
 }
 
 TEST_F(MenuTest, WithoutAnOwnerNothingTakesTheFocus) {
-  Ex_PopupMenu menu;
+  PopupMenu menu;
   menu.AddItem("a", {}, {.command_flag = 1, .action = 5});
   bool open = false;
   script.Then(1, [&] {

@@ -41,7 +41,7 @@ Rgba Over(Rgba top, Rgba bottom) {
 class MenuPaintTest : public MenuTest {
  protected:
   // Opens the menu, runs `look` on it once it shows, and closes it again.
-  void Look(Ex_PopupMenu& menu, std::function<void(os::Window)> look, bool hover_first = false) {
+  void Look(PopupMenu& menu, std::function<void(os::Window)> look, bool hover_first = false) {
     script.Clear();
     if (hover_first) script.Then(1, [&] { display.move_pointer(ItemCentre(TopMenu(), 0)); });
     script.Then(1, [&, look] {
@@ -70,7 +70,7 @@ TEST_F(MenuPaintTest, ThePanelHasFourShadowRingsAndTheAccentStrip) {
       {"without one, the owner's background", 0, {255, 0x11, 0x33, 0x99}},
   };
   for (const Case& c : cases) {
-    Ex_PopupMenu menu;
+    PopupMenu menu;
     menu.AddItem("one", {});
     menu.AddItem("two", {});
     menu.SetMenuWidth(120);
@@ -106,15 +106,15 @@ TEST_F(MenuPaintTest, AHighlightedItemIsFilledAndItsTextLightOrDarkByTheFill) {
       {"a light fill takes dark text", 0xFFF0D070, false},
   };
   for (const Case& c : cases) {
-    Ex_PopupMenu menu;
+    PopupMenu menu;
     menu.AddItem("WWWWWW", {}, {.accent_colour = c.accent});
     menu.AddItem("WWWWWW", {}, {.accent_colour = c.accent});
     menu.SetMenuWidth(200);  // room right of the text
     Look(
         menu,
         [&](os::Window window) {
-          const Ex_MenuItem* lit = ItemOf(window, 0);
-          const Ex_MenuItem* plain = ItemOf(window, 1);
+          const MenuItem* lit = ItemOf(window, 0);
+          const MenuItem* plain = ItemOf(window, 1);
           ASSERT_EQ(lit->last_painted_state(), 1) << c.what;
           const int w = static_cast<int>(lit->bounds.width);
           EXPECT_EQ(lit->canvas.get_pixel(w - 10, 11), c.accent) << c.what;
@@ -145,12 +145,12 @@ TEST_F(MenuPaintTest, AHighlightedItemIsFilledAndItsTextLightOrDarkByTheFill) {
 
 TEST_F(MenuPaintTest, ASeparatorIsOneGreyLine) {
   MakeOwner();
-  Ex_PopupMenu menu;
+  PopupMenu menu;
   menu.AddItem("a", {});
   menu.AddItem("", {}, {.kind = kMenuSeparator});
   menu.AddItem("b", {});
   Look(menu, [&](os::Window window) {
-    const Ex_MenuItem* separator = ItemOf(window, 1);
+    const MenuItem* separator = ItemOf(window, 1);
     const int w = static_cast<int>(separator->bounds.width);
     for (const int x : {0, 10, w - 3}) {
       EXPECT_EQ(separator->canvas.get_pixel(x, 1), 0xFEB7C3CCu) << x;
@@ -165,7 +165,7 @@ TEST_F(MenuPaintTest, TheIconBoxShowsTheIconTheCheckMarkOrNothing) {
   MakeOwner();
   const std::vector<std::uint8_t> red = host_testing::TwoColourPng(16, 16, 0xFFFF0000, 0xFFFF0000);
   const std::vector<std::uint8_t> broken = {0x89, 'P', 'N', 'G', 1, 2, 3, 4, 5};
-  Ex_PopupMenu menu;
+  PopupMenu menu;
   menu.AddItem("Same", {});
   menu.AddItem("Same", red);
   menu.AddItem("Same", broken);
@@ -175,7 +175,7 @@ TEST_F(MenuPaintTest, TheIconBoxShowsTheIconTheCheckMarkOrNothing) {
     int drawn = 0;
     int red = 0;
   };
-  const auto ink = [](const Ex_MenuItem* item) {
+  const auto ink = [](const MenuItem* item) {
     Ink counted;
     for (int y = 1; y < 21; ++y) {
       for (int x = 2; x < 22; ++x) {
@@ -196,8 +196,8 @@ TEST_F(MenuPaintTest, TheIconBoxShowsTheIconTheCheckMarkOrNothing) {
     EXPECT_GT(check.drawn, 10) << "the check mark in place of the icon";
     EXPECT_EQ(check.red, 0);
     // The picture that does not decode leaves the item as if it had none.
-    const Ex_MenuItem* plain = ItemOf(window, 0);
-    const Ex_MenuItem* undecodable = ItemOf(window, 2);
+    const MenuItem* plain = ItemOf(window, 0);
+    const MenuItem* undecodable = ItemOf(window, 2);
     int differing = 0, text = 0;
     for (int y = 0; y < 22; ++y) {
       for (int x = 0; x < static_cast<int>(plain->bounds.width); ++x) {

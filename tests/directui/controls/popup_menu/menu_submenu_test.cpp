@@ -41,9 +41,9 @@ class SubmenuTest : public MenuTest {
     return std::find(sides.begin(), sides.end(), side) != sides.end();
   }
 
-  Ex_PopupMenu top;
-  Ex_PopupMenu sub_a;
-  Ex_PopupMenu sub_b;
+  PopupMenu top;
+  PopupMenu sub_a;
+  PopupMenu sub_b;
   std::vector<int> chosen;
 };
 
@@ -179,7 +179,7 @@ TEST_F(SubmenuTest, TheItemStaysLitWhileThePointerIsInsideItsSubmenu) {
     return static_cast<int>(shown & 0xFF) - static_cast<int>((shown >> 16) & 0xFF) > 60;
   };
   const auto arrow = [&] {
-    const Ex_MenuItem* item = ItemOf(TopMenu(), 1);
+    const MenuItem* item = ItemOf(TopMenu(), 1);
     return item->canvas.get_pixel(static_cast<int>(item->bounds.width) - 7,
                                   static_cast<int>(item->bounds.height) / 2 - 1);
   };
@@ -238,8 +238,8 @@ TEST_F(SubmenuTest, ChoosingInASubmenuClosesTheWholeTree) {
 
 TEST_F(SubmenuTest, ASubmenuItemWithoutALiveMenuOpensNothing) {
   MakeOwner();
-  auto gone = std::make_unique<Ex_PopupMenu>();
-  Ex_PopupMenu* stale = gone.get();
+  auto gone = std::make_unique<PopupMenu>();
+  PopupMenu* stale = gone.get();
   gone.reset();
   top.ClearItems();
   top.AddItem("stale", {}, {.kind = kMenuSubmenu, .action = stale});

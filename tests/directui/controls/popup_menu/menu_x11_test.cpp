@@ -137,9 +137,9 @@ class MenuX11Test : public x11_testing::X11ScreenTest {
     return done();
   }
 
-  std::optional<Ex_Host> host_;
+  std::optional<Host> host_;
   os::Window owner_;
-  Ex_PopupMenu menu_;
+  PopupMenu menu_;
   std::atomic<int> runs_{0};
 };
 

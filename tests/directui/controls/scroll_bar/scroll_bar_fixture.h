@@ -11,7 +11,7 @@
 
 #include "directui/controls/scroll_bar.h"
 #include "directui/core/element/element_paint.h"
-#include "platform/gfx/color.h"
+#include "platform/gfx/colour.h"
 #include "platform/os/messages.h"
 #include "platform/os/window_styles.h"
 #include "support/control_fixture.h"
@@ -38,17 +38,17 @@ inline void PrintTo(const Change& c, std::ostream* os) {
 }
 
 // An element of no look of its own, to hold a bar as its child the way a list does.
-class Holder : public Ex_Element {
+class Holder : public Element {
  public:
-  LRESULT HandleMessage(Ex_Element*, std::uint32_t, WPARAM, LPARAM) override { return -1; }
+  LRESULT HandleMessage(Element*, std::uint32_t, WPARAM, LPARAM) override { return -1; }
 };
 
 // A scroll bar that counts the paints it begins, whatever asked for them.
-class CountedBar : public Ex_ScrollBar {
+class CountedBar : public ScrollBar {
  public:
   void OnPaintBegin(ElementPaintContext& context) override {
     ++paints;
-    Ex_ScrollBar::OnPaintBegin(context);
+    ScrollBar::OnPaintBegin(context);
   }
   int paints = 0;
 };
@@ -78,9 +78,9 @@ class ScrollBarTest : public controls_testing::ControlTest {
   }
 
   // A bar whose change routine notes its calls in `changes` and whose timer ticks are counted.
-  Ex_Element* MakeBar(Ex_ScrollBar& bar, ElementParent parent, RectF rect,
-                      const ScrollBarOptions& options = {}) {
-    Ex_Element* made = bar.Create(parent, rect.x, rect.y, rect.width, rect.height, options);
+  Element* MakeBar(ScrollBar& bar, ElementParent parent, RectF rect,
+                   const ScrollBarOptions& options = {}) {
+    Element* made = bar.Create(parent, rect.x, rect.y, rect.width, rect.height, options);
     // A bar in an element is told (parent, position), one at the root (position).
     const bool in_element = parent.element() != nullptr;
     bar.SetChangeHandler([this, in_element](RoutineArg first, RoutineArg second) {

@@ -8,7 +8,7 @@ namespace {
 namespace gfx = platform::gfx;
 
 TEST(StringFormatWrapper, ConfiguresWhatItCreatedAndAnswersTheCurrentValues) {
-  Ex_StringFormat wrapper;
+  StringFormat wrapper;
   EXPECT_EQ(wrapper.GetHandle(), nullptr);
   EXPECT_EQ(wrapper.Flags(0x1000), 0) << "no format yet: nothing to set";
 
@@ -31,7 +31,7 @@ TEST(StringFormatWrapper, ConfiguresWhatItCreatedAndAnswersTheCurrentValues) {
 TEST(StringFormatWrapper, HandsItsFormatToTheControlThatTakesIt) {
   std::unique_ptr<gfx::StringFormat> kept;
   {
-    Ex_StringFormat wrapper;
+    StringFormat wrapper;
     wrapper.Create({.flags = gfx::kStringFormatNoWrap, .language = 0, .owns = 0});
     wrapper.Align(gfx::StringAlignment::far);
     kept = wrapper.TakeHandle();
@@ -42,7 +42,7 @@ TEST(StringFormatWrapper, HandsItsFormatToTheControlThatTakesIt) {
 }
 
 TEST(StringFormatWrapper, AnOwningCreateReplacesTheFormerFormat) {
-  Ex_StringFormat wrapper;
+  StringFormat wrapper;
   wrapper.Create({.flags = gfx::kStringFormatNoWrap});
   wrapper.Align(gfx::StringAlignment::far);
   wrapper.Create();

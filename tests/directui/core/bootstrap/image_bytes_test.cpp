@@ -27,8 +27,8 @@ Bytes TwoFrameGif() {
   int error = 0;
   GifFileType* gif = EGifOpen(&out, write, &error);
   EGifSetGifVersion(gif, true);
-  GifColorType colors[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
-  ColorMapObject* map = GifMakeMapObject(4, colors);
+  GifColorType colours[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  ColorMapObject* map = GifMakeMapObject(4, colours);
   EGifPutScreenDesc(gif, 2, 1, 2, 0, map);
   for (GifPixelType first : {GifPixelType{0}, GifPixelType{2}}) {
     GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 10, NO_TRANSPARENT_COLOR};

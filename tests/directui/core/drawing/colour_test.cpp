@@ -30,7 +30,7 @@ TEST(SplitArgbTest, GivesEachChannel) {
   EXPECT_EQ(SplitArgb(0), (ArgbParts{0, 0, 0, 0}));
 }
 
-TEST(IsDarkColorTest, LuminanceBelow192IsDark) {
+TEST(IsDarkColourTest, LuminanceBelow192IsDark) {
   struct Case {
     Argb colour;
     bool dark;
@@ -45,7 +45,7 @@ TEST(IsDarkColorTest, LuminanceBelow192IsDark) {
       {0xFF00FFFF, true},   // cyan: 0.587 * 255 + 0.114 * 255 = 178.8
       {0xFF0000FF, true},   // blue
   };
-  for (const Case& c : cases) EXPECT_EQ(IsDarkColor(c.colour), c.dark) << std::hex << c.colour;
+  for (const Case& c : cases) EXPECT_EQ(IsDarkColour(c.colour), c.dark) << std::hex << c.colour;
 }
 
 TEST(InflateRectFTest, AddsEachDeltaInPlace) {

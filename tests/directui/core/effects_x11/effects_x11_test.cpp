@@ -81,7 +81,7 @@ class EffectsX11Test : public x11_testing::X11ScreenTest {
     return n;
   }
 
-  std::optional<Ex_Host> host_;
+  std::optional<Host> host_;
   os::Window window_;
 };
 

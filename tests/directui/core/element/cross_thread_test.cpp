@@ -34,7 +34,7 @@ void PumpUntilWorkerDone(os::Desktop& desktop, std::uint32_t done) {
 // Notes the thread its class handler runs on.
 class ThreadProbe : public ProbeElement {
  public:
-  LRESULT HandleMessage(Ex_Element* element, std::uint32_t message, WPARAM wparam,
+  LRESULT HandleMessage(Element* element, std::uint32_t message, WPARAM wparam,
                         LPARAM lparam) override {
     if (message == EXM_CLICK || message == EXM_MOUSEENTER)
       threads.push_back(std::this_thread::get_id());
@@ -122,7 +122,7 @@ TEST(CrossThreadTest, AnOperationForAGoneWindowAnswersTheEmptyResultWithoutRunni
 // Notes the thread every message of its class handler runs on.
 class ThreadLog : public ProbeElement {
  public:
-  LRESULT HandleMessage(Ex_Element* element, std::uint32_t message, WPARAM wparam,
+  LRESULT HandleMessage(Element* element, std::uint32_t message, WPARAM wparam,
                         LPARAM lparam) override {
     threads.push_back(std::this_thread::get_id());
     return ProbeElement::HandleMessage(element, message, wparam, lparam);

@@ -20,8 +20,8 @@ class ElementTest : public ::testing::Test {
 
 TEST_F(ElementTest, CreationLinksPaintsAndComposes) {
   ProbeElement element(0xFF00FF00);
-  Ex_Element* handle = element.Create(host.window, MakeRectF(10, 20, 30, 15),
-                                      {.parent = HostWindow{}, .kind = kKindLabel, .focusable = 0});
+  Element* handle = element.Create(host.window, MakeRectF(10, 20, 30, 15),
+                                   {.parent = HostWindow{}, .kind = kKindLabel, .focusable = 0});
   ASSERT_EQ(handle, &element);
   EXPECT_EQ(element.GetHandle(), &element);
   EXPECT_EQ(element.GetWindow(), host.window);
@@ -388,11 +388,11 @@ TEST_F(ElementTest, PropertiesAnswerTheirValueAndKeepItWhenNotGiven) {
 TEST_F(ElementTest, ApplyingATooltipGoesToTheHost) {
   struct ToolTipHost : TestHost {
     using TestHost::TestHost;
-    void SetElementToolTip(Ex_Element* element, const std::string* text) override {
+    void SetElementToolTip(Element* element, const std::string* text) override {
       target = element;
       shown = text != nullptr ? *text : "(own)";
     }
-    Ex_Element* target = nullptr;
+    Element* target = nullptr;
     std::string shown;
   };
   ToolTipHost tip_host(screen, 40, 40);

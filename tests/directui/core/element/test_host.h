@@ -65,8 +65,8 @@ class TestHost : public HostRecord {
 
   ~TestHost() override {
     // Elements go before their host, as a detaching host destroys them.
-    for (Ex_Element* e = first_root; e != nullptr;) {
-      Ex_Element* next = e->next_sibling;
+    for (Element* e = first_root; e != nullptr;) {
+      Element* next = e->next_sibling;
       e->Destroy();
       e = next;
     }
@@ -124,7 +124,7 @@ class TestHost : public HostRecord {
         return DeliverElementMessage(*this, wparam, lparam);
       case EXM_BOUNDSCHANGED: {
         ++bounds_requests;
-        auto* element = reinterpret_cast<Ex_Element*>(wparam);
+        auto* element = reinterpret_cast<Element*>(wparam);
         DispatchElementMessage(element, EXM_BOUNDSCHANGED, 0, 0);
         if (lparam != 1) return 1;
         if (busy != 0) return 0;
@@ -133,7 +133,7 @@ class TestHost : public HostRecord {
         return 1;
       }
       case os::WM_TIMER:
-        DispatchElementMessage(reinterpret_cast<Ex_Element*>(wparam), os::WM_TIMER, wparam, lparam);
+        DispatchElementMessage(reinterpret_cast<Element*>(wparam), os::WM_TIMER, wparam, lparam);
         return 0;
       default:
         return desktop().call_window_proc(previous_window_proc, w, message, wparam, lparam);
@@ -148,17 +148,17 @@ struct Received {
 };
 
 // An element that paints itself in one colour and notes every message its class handler gets.
-class ProbeElement : public Ex_Element {
+class ProbeElement : public Element {
  public:
   explicit ProbeElement(gfx::Argb colour = 0xFFFF0000) : colour(colour) {}
 
-  Ex_Element* Create(ElementParent where, RectF rect, ElementInit more = {.parent = HostWindow{}}) {
+  Element* Create(ElementParent where, RectF rect, ElementInit more = {.parent = HostWindow{}}) {
     more.parent = where;
     more.bounds = rect;
     return InitElement(more);
   }
 
-  LRESULT HandleMessage(Ex_Element*, std::uint32_t message, WPARAM wparam, LPARAM lparam) override {
+  LRESULT HandleMessage(Element*, std::uint32_t message, WPARAM wparam, LPARAM lparam) override {
     received.push_back({message, wparam, lparam});
     switch (message) {
       case os::WM_PAINT:

@@ -12,17 +12,17 @@ using element_testing::Screen;
 using element_testing::TestHost;
 
 // The list from its head, checked against the links backwards from its tail.
-std::string Order(Ex_Element* head, Ex_Element* tail, const std::vector<ProbeElement*>& named) {
-  auto name = [&](Ex_Element* e) {
+std::string Order(Element* head, Element* tail, const std::vector<ProbeElement*>& named) {
+  auto name = [&](Element* e) {
     for (std::size_t i = 0; i < named.size(); ++i) {
       if (named[i] == e) return std::string(1, static_cast<char>('a' + i));
     }
     return std::string("?");
   };
   std::string forward;
-  for (Ex_Element* e = head; e != nullptr; e = e->next_sibling) forward += name(e);
+  for (Element* e = head; e != nullptr; e = e->next_sibling) forward += name(e);
   std::string backward;
-  for (Ex_Element* e = tail; e != nullptr; e = e->previous_sibling) backward = name(e) + backward;
+  for (Element* e = tail; e != nullptr; e = e->previous_sibling) backward = name(e) + backward;
   return forward == backward ? forward : forward + " / backwards " + backward;
 }
 

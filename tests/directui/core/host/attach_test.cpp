@@ -12,20 +12,20 @@ namespace {
 
 using ::testing::ElementsAre;
 
-std::vector<std::uint32_t> ButtonCodes(const Ex_Host& host) {
+std::vector<std::uint32_t> ButtonCodes(const Host& host) {
   std::vector<std::uint32_t> codes;
   for (const auto& b : host.caption_buttons) codes.push_back(static_cast<CaptionProbe&>(*b).code);
   return codes;
 }
 
-std::vector<float> ButtonXs(const Ex_Host& host) {
+std::vector<float> ButtonXs(const Host& host) {
   std::vector<float> xs;
   for (const auto& b : host.caption_buttons) xs.push_back(b->bounds.x);
   return xs;
 }
 
 TEST_F(HostTest, AttachRefusesMissingDeadAndAlreadyBoundWindows) {
-  Ex_Host host;
+  Host host;
   EXPECT_EQ(host.Attach(desktop, os::Window{}), 0);
   const os::Window gone = MakeWindow();
   desktop.destroy_window(gone);
@@ -37,7 +37,7 @@ TEST_F(HostTest, AttachRefusesMissingDeadAndAlreadyBoundWindows) {
   const std::uint32_t style = desktop.style(w);
   const std::uint32_t flags = host.caption_flags;
   const std::intptr_t property = desktop.get_prop(w, kWindowHostProperty);
-  Ex_Element* first = host.first_root;
+  Element* first = host.first_root;
 
   EXPECT_EQ(host.Attach(desktop, w, {.caption_flags = 0, .frame_style = 0}), 0);
   EXPECT_EQ(desktop.style(w), style);
@@ -51,7 +51,7 @@ TEST_F(HostTest, AttachRefusesMissingDeadAndAlreadyBoundWindows) {
   EXPECT_EQ(ReachedCount(os::WM_USER + 7), 1);
 
   // Nor may a second host take the same window.
-  Ex_Host other;
+  Host other;
   EXPECT_EQ(other.Attach(desktop, w), 0);
   EXPECT_EQ(GetWindowHost(desktop, w), host.self_handle);
 }
@@ -70,7 +70,7 @@ class CaptionFlagsTest : public HostTest, public ::testing::WithParamInterface<C
 TEST_P(CaptionFlagsTest, FlagsButtonsAndStyle) {
   const CaptionCase& c = GetParam();
   CaptionStandIns stand_ins;
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow(os::WS_VISIBLE | c.style);
   ASSERT_EQ(host.Attach(desktop, w, {.caption_flags = c.flags}), 1);
   EXPECT_EQ(host.caption_flags, c.expected_flags);
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HostTest, CaptionButtonsAreCreatedFromTheRightAndLaidOutBesideTheClose) {
   CaptionStandIns stand_ins;
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow(os::WS_VISIBLE | os::WS_MINIMIZEBOX);
   ASSERT_EQ(host.Attach(desktop, w, {.caption_flags = 276}), 1);
   // Created at 332 (close, 39 wide), 304 and 276; the layout that follows moves them.
@@ -121,7 +121,7 @@ TEST_F(HostTest, CaptionButtonsAreCreatedFromTheRightAndLaidOutBesideTheClose) {
 
 TEST_F(HostTest, TitleFollowsTheIconAndStopsAtTheButtons) {
   CaptionStandIns stand_ins;
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow(os::WS_VISIBLE | os::WS_MINIMIZEBOX);
   ASSERT_EQ(host.Attach(desktop, w), 1);
   ASSERT_NE(host.title_label, nullptr);
@@ -138,7 +138,7 @@ TEST_F(HostTest, TitleFollowsTheIconAndStopsAtTheButtons) {
   EXPECT_EQ(host.icon_picture->focusable, 0);
 
   // Without an icon the title starts at 11.
-  Ex_Host second;
+  Host second;
   const os::Window v = MakeWindow(os::WS_VISIBLE);
   ASSERT_EQ(second.Attach(desktop, v, {.caption_flags = CF_TITLE | CF_CLOSE}), 1);
   EXPECT_EQ(second.title_label->bounds.x, 11);
@@ -147,7 +147,7 @@ TEST_F(HostTest, TitleFollowsTheIconAndStopsAtTheButtons) {
 
 TEST_F(HostTest, MissingCaptionClassesGiveNoCaptionElements) {
   CaptionStandIns nothing(false, false, false);
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow();
   ASSERT_EQ(host.Attach(desktop, w), 1);
   EXPECT_TRUE(host.caption_buttons.empty());
@@ -160,7 +160,7 @@ TEST_F(HostTest, MissingCaptionClassesGiveNoCaptionElements) {
 }
 
 TEST_F(HostTest, OptionsGivenAndLeftOut) {
-  Ex_Host plain;
+  Host plain;
   const os::Window w = MakeWindow(os::WS_VISIBLE | os::WS_THICKFRAME);
   ASSERT_EQ(plain.Attach(desktop, w, {.caption_flags = 0}), 1);
   EXPECT_EQ(plain.window_alpha, -1);
@@ -173,7 +173,7 @@ TEST_F(HostTest, OptionsGivenAndLeftOut) {
   EXPECT_NE(desktop.style(w) & os::WS_THICKFRAME, 0u);
   EXPECT_EQ(desktop.ex_style(w) & os::WS_EX_LAYERED, 0u);
 
-  Ex_Host given;
+  Host given;
   const os::Window v = MakeWindow(os::WS_VISIBLE | os::WS_THICKFRAME);
   ASSERT_EQ(given.Attach(desktop, v,
                          {.caption_flags = 0,
@@ -204,7 +204,7 @@ TEST_F(HostTest, OptionsGivenAndLeftOut) {
 }
 
 TEST_F(HostTest, BlurBehindNeedsALayeredWindow) {
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow();
   ASSERT_EQ(host.Attach(desktop, w, {.caption_flags = 0, .blur_behind = 1}), 1);
   EXPECT_EQ(host.blur_behind, 0);
@@ -212,7 +212,7 @@ TEST_F(HostTest, BlurBehindNeedsALayeredWindow) {
 
 TEST_F(HostTest, DetachUndoesTheTakeoverAndTheHostCanBindAgain) {
   CaptionStandIns stand_ins;
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow(os::WS_VISIBLE | os::WS_MINIMIZEBOX);
   ASSERT_EQ(host.Attach(desktop, w), 1);
   Probe probe;
@@ -240,7 +240,7 @@ TEST_F(HostTest, DetachUndoesTheTakeoverAndTheHostCanBindAgain) {
 }
 
 TEST_F(HostTest, DestroyingTheWindowDetachesAndStillReachesItsProcedure) {
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow();
   ASSERT_EQ(host.Attach(desktop, w), 1);
   reached.clear();

@@ -38,15 +38,15 @@ struct Received {
 };
 
 // An element in one colour that notes the messages its class handler gets.
-class Probe : public Ex_Element {
+class Probe : public Element {
  public:
   explicit Probe(gfx::Argb colour = 0xFFFF0000) : colour(colour) {}
 
-  Ex_Element* Create(const HostWindow& window, RectF rect, int kind_code = 0) {
+  Element* Create(const HostWindow& window, RectF rect, int kind_code = 0) {
     return InitElement({.parent = window, .bounds = rect, .kind = kind_code});
   }
 
-  LRESULT HandleMessage(Ex_Element*, std::uint32_t message, WPARAM wparam, LPARAM lparam) override {
+  LRESULT HandleMessage(Element*, std::uint32_t message, WPARAM wparam, LPARAM lparam) override {
     received.push_back({message, wparam, lparam});
     if (message == os::WM_PAINT) {
       ElementPaintContext context;
@@ -91,7 +91,7 @@ class CaptionStandIns {
       classes.icon = [](const HostWindow& w, const RectF& r, const os::Icon*) {
         auto e = std::make_unique<CaptionProbe>();
         e->InitElement({.parent = w, .bounds = r});
-        return std::unique_ptr<Ex_Element>(std::move(e));
+        return std::unique_ptr<Element>(std::move(e));
       };
     }
     if (with_title) {
@@ -99,9 +99,9 @@ class CaptionStandIns {
         auto e = std::make_unique<CaptionProbe>();
         e->text = text;
         e->InitElement({.parent = w, .bounds = r});
-        return std::unique_ptr<Ex_Element>(std::move(e));
+        return std::unique_ptr<Element>(std::move(e));
       };
-      classes.set_title_text = [](Ex_Element& title, const std::u16string& text) {
+      classes.set_title_text = [](Element& title, const std::u16string& text) {
         static_cast<CaptionProbe&>(title).new_text = text;
       };
     }
@@ -110,7 +110,7 @@ class CaptionStandIns {
         auto e = std::make_unique<CaptionProbe>();
         e->code = code;
         e->InitElement({.parent = w, .bounds = r, .kind = 1});
-        return std::unique_ptr<Ex_Element>(std::move(e));
+        return std::unique_ptr<Element>(std::move(e));
       };
     }
   }

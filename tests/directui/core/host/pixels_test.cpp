@@ -44,7 +44,7 @@ TEST_F(HostTest, AnElementWithBoundsBeyondAnyPixelHarmsNothing) {
                         {2147483000.0f, 10, 2000, 20},
                         {10, 10, 3e9f, 3e9f},
                         {-kInf, 10, kInf, 20}};
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow();
   ASSERT_EQ(host.Attach(desktop, w, {.caption_flags = 0}), 1);
   host.SetBackground();

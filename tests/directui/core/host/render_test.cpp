@@ -28,12 +28,12 @@ void ExpectRgbNear(gfx::Argb shown, std::uint32_t rgb) {
   EXPECT_NEAR(BlueOf(shown), BlueOf(rgb), 1);
 }
 
-int AlphaAt(const Ex_Host& host, int x, int y) {
+int AlphaAt(const Host& host, int x, int y) {
   return AlphaOf(host.offscreen.get_pixel(x, y));
 }
 
 TEST_F(HostTest, OrdinaryWindowIsCutToItsRoundedShape) {
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow();
   ASSERT_EQ(host.Attach(desktop, w, {.caption_flags = 0}), 1);
   const auto shape = desktop.window_region(w);
@@ -52,7 +52,7 @@ TEST_F(HostTest, OrdinaryWindowIsCutToItsRoundedShape) {
 }
 
 TEST_F(HostTest, SquareFrameStyleKeepsSquareShapeAndLines) {
-  Ex_Host square;
+  Host square;
   const os::Window w = MakeWindow();
   ASSERT_EQ(square.Attach(desktop, w, {.caption_flags = 0, .frame_style = 0}), 1);
   EXPECT_EQ(desktop.window_region(w), (std::vector<os::Rect>{{6, 6, 378, 338}}));
@@ -60,7 +60,7 @@ TEST_F(HostTest, SquareFrameStyleKeepsSquareShapeAndLines) {
   EXPECT_NEAR(RedOf(square.offscreen.get_pixel(6, 6)), 0x60 * 204 / 255, 3);
   EXPECT_EQ(square.clip_region, gfx::Region::from_rect({7, 7, kWidth - 6, kHeight - 6}));
 
-  Ex_Host rounded;
+  Host rounded;
   const os::Window v = MakeWindow();
   ASSERT_EQ(rounded.Attach(desktop, v, {.caption_flags = 0}), 1);
   EXPECT_EQ(AlphaAt(rounded, 6, 6), 0);
@@ -78,7 +78,7 @@ class ShadowTest : public HostTest, public ::testing::WithParamInterface<ShadowC
 
 TEST_P(ShadowTest, FourRingsFadeOutwards) {
   const ShadowCase& c = GetParam();
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow();
   ASSERT_EQ(host.Attach(desktop, w,
                         {.caption_flags = 0, .window_alpha = 255, .frame_style = c.frame_style}),
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Render, ShadowTest,
 
 TEST_F(HostTest, PictureGivesTheBackgroundItsAverageColour) {
   const std::vector<std::uint8_t> png = TwoColourPng(100, 50, kRed, kBlue);
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow();
   ASSERT_EQ(host.Attach(desktop, w, {.background_image = png, .caption_flags = 0}), 1);
   // Half 255 red, half 255 blue: 127 each, red in the lowest byte.
@@ -118,7 +118,7 @@ TEST_F(HostTest, PictureGivesTheBackgroundItsAverageColour) {
   // Its bottom edge melts into the background colour.
   EXPECT_NE(Shown(w, 20, 54) & 0xFFFFFF, 0xFF0000u);
 
-  Ex_Host given;
+  Host given;
   const os::Window v = MakeWindow();
   ASSERT_EQ(
       given.Attach(desktop, v,
@@ -148,7 +148,7 @@ class ImageModeTest : public HostTest, public ::testing::WithParamInterface<Imag
 
 TEST_P(ImageModeTest, PicturePlacement) {
   const ImageModeCase& c = GetParam();
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow();
   ASSERT_EQ(host.Attach(desktop, w,
                         {.background_image = TwoColourPng(100, 50, kRed, kBlue),
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HostTest, LayeredBackgroundTakesTheWindowAlpha) {
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow();
   ASSERT_EQ(host.Attach(desktop, w,
                         {.background_image = TwoColourPng(100, 50, kRed, kBlue),
@@ -193,7 +193,7 @@ TEST_F(HostTest, LayeredBackgroundTakesTheWindowAlpha) {
 
 TEST_F(HostTest, SkinWithoutCentreIsThePictureAtItsSize) {
   const std::vector<std::uint8_t> png = TwoColourPng(100, 50, kRed, kBlue);
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow();
   ASSERT_EQ(host.Attach(desktop, w,
                         {.background_image = png,
@@ -217,10 +217,10 @@ TEST_F(HostTest, SkinWithoutCentreIsThePictureAtItsSize) {
 
 TEST_F(HostTest, SkinSourceLendsItsPictureAndColour) {
   const std::vector<std::uint8_t> png = TwoColourPng(100, 50, kRed, kBlue);
-  Ex_Host lender;
+  Host lender;
   const os::Window a = MakeWindow();
   ASSERT_EQ(lender.Attach(desktop, a, {.background_image = png, .caption_flags = 0}), 1);
-  Ex_Host borrower;
+  Host borrower;
   const os::Window b = MakeWindow();
   ASSERT_EQ(borrower.Attach(desktop, b, {.caption_flags = 0, .skin_source_window = a}), 1);
   EXPECT_EQ(borrower.background_colour, 0x7F007Fu);
@@ -229,7 +229,7 @@ TEST_F(HostTest, SkinSourceLendsItsPictureAndColour) {
 }
 
 TEST_F(HostTest, PaintRoutineDrawsBetweenBackgroundAndElements) {
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow();
   ASSERT_EQ(host.Attach(desktop, w, {.caption_flags = 0}), 1);
   Probe probe(kRed);
@@ -249,7 +249,7 @@ TEST_F(HostTest, PaintRoutineDrawsBetweenBackgroundAndElements) {
 class Prerendering : public Probe {
  public:
   using Probe::Probe;
-  LRESULT HandleMessage(Ex_Element* element, std::uint32_t message, WPARAM wparam,
+  LRESULT HandleMessage(Element* element, std::uint32_t message, WPARAM wparam,
                         LPARAM lparam) override {
     if (message == EXM_PRERENDER && on_prerender) {
       // A copy, and nothing after it: the call may release this very element.
@@ -267,7 +267,7 @@ TEST_F(HostTest, AnElementMovedDuringARenderIsComposedAfterIt) {
   enum class From { prerender, paint_routine };
   for (const From from : {From::prerender, From::paint_routine}) {
     SCOPED_TRACE(from == From::prerender ? "prerender" : "paint routine");
-    Ex_Host host;
+    Host host;
     const os::Window w = MakeWindow();
     ASSERT_EQ(host.Attach(desktop, w, {.caption_flags = 0}), 1);
     Probe moved(kRed);
@@ -294,7 +294,7 @@ TEST_F(HostTest, AnElementMovedDuringARenderIsComposedAfterIt) {
 }
 
 TEST_F(HostTest, AnElementReleasedByItsOwnPrerenderLeavesTheOthersDrawn) {
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow();
   ASSERT_EQ(host.Attach(desktop, w, {.caption_flags = 0}), 1);
   auto doomed = std::make_unique<Prerendering>(kBlue);
@@ -311,7 +311,7 @@ TEST_F(HostTest, AnElementReleasedByItsOwnPrerenderLeavesTheOthersDrawn) {
 }
 
 TEST_F(HostTest, SizeMessagesRenderOnlyForANewSize) {
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow();
   ASSERT_EQ(host.Attach(desktop, w, {.caption_flags = 0}), 1);
   int renders = 0;
@@ -335,7 +335,7 @@ TEST_F(HostTest, SizeMessagesRenderOnlyForANewSize) {
 }
 
 TEST_F(HostTest, FadeInBlendsTheNewPictureInFiveSteps) {
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow();
   ASSERT_EQ(host.Attach(desktop, w, {.background_colour = 0x000000, .caption_flags = 0}), 1);
   host.SetBackground();
@@ -363,7 +363,7 @@ TEST_F(HostTest, FadeInBlendsTheNewPictureInFiveSteps) {
 }
 
 TEST_F(HostTest, LayeredFadeInShowsEachStepOneTickLate) {
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow();
   ASSERT_EQ(host.Attach(desktop, w,
                         {.background_colour = 0x000000, .caption_flags = 0, .window_alpha = 255}),
@@ -384,7 +384,7 @@ TEST_F(HostTest, LayeredFadeInShowsEachStepOneTickLate) {
 }
 
 TEST_F(HostTest, CloseHidesAndEndsTheWindow) {
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow();
   ASSERT_EQ(host.Attach(desktop, w, {.caption_flags = 0}), 1);
   desktop.send_message(w, os::WM_CLOSE, 0, 0);
@@ -393,7 +393,7 @@ TEST_F(HostTest, CloseHidesAndEndsTheWindow) {
 }
 
 TEST_F(HostTest, PaintMessageCopiesTheInvalidArea) {
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow();
   ASSERT_EQ(host.Attach(desktop, w, {.background_colour = 0xFF, .caption_flags = 0}), 1);
   host.SetBackground(std::nullopt, std::nullopt, kBackgroundQuiet);

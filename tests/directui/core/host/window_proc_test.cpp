@@ -16,7 +16,7 @@ constexpr gfx::Argb kBlue = 0xFF0000FF;
 
 TEST_F(HostTest, MinMaxInfoOnAFullHdWorkArea) {
   CaptionStandIns stand_ins;
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow(os::WS_VISIBLE | os::WS_MINIMIZEBOX);
   ASSERT_EQ(host.Attach(desktop, w, {.caption_flags = 276}), 1);
   os::MinMaxInfo info{};
@@ -33,7 +33,7 @@ TEST_F(HostTest, MinMaxInfoOnAFullHdWorkArea) {
 }
 
 TEST_F(HostTest, MessageFilterAnswersFirstUnlessItSaysMinusOne) {
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow();
   ASSERT_EQ(host.Attach(desktop, w, {.caption_flags = 0}), 1);
   std::vector<RoutineArg> seen;
@@ -55,7 +55,7 @@ TEST_F(HostTest, MessageFilterAnswersFirstUnlessItSaysMinusOne) {
 
 TEST_F(HostTest, NewWindowTextReachesTheTitleLabel) {
   CaptionStandIns stand_ins;
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow();
   ASSERT_EQ(host.Attach(desktop, w), 1);
   EXPECT_TRUE(desktop.set_window_text(w, u"关键词"));
@@ -64,7 +64,7 @@ TEST_F(HostTest, NewWindowTextReachesTheTitleLabel) {
 }
 
 TEST_F(HostTest, DoubleClickBecomesAMarkedPress) {
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow();
   ASSERT_EQ(host.Attach(desktop, w, {.caption_flags = 0}), 1);
   reached.clear();
@@ -76,7 +76,7 @@ TEST_F(HostTest, DoubleClickBecomesAMarkedPress) {
 }
 
 TEST_F(HostTest, FrameAnswersAndStyleRepairs) {
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow();
   ASSERT_EQ(host.Attach(desktop, w, {.caption_flags = 0}), 1);
   EXPECT_EQ(desktop.send_message(w, os::WM_NCCALCSIZE, 1, 0), 1);
@@ -85,7 +85,7 @@ TEST_F(HostTest, FrameAnswersAndStyleRepairs) {
 }
 
 TEST_F(HostTest, TimersReachOnlyTheHostsOwnElements) {
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow();
   ASSERT_EQ(host.Attach(desktop, w, {.caption_flags = 0}), 1);
   Probe probe;
@@ -101,7 +101,7 @@ TEST_F(HostTest, TimersReachOnlyTheHostsOwnElements) {
 }
 
 TEST_F(HostTest, BoundsChangesWhileTheHostIsBusyAreComposedWhenItEnds) {
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow();
   ASSERT_EQ(host.Attach(desktop, w, {.caption_flags = 0}), 1);
   Probe probe(kRed);
@@ -123,7 +123,7 @@ TEST_F(HostTest, BoundsChangesWhileTheHostIsBusyAreComposedWhenItEnds) {
 }
 
 TEST_F(HostTest, SetCursorPrefersTheHoveredElementsCursor) {
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow();
   ASSERT_EQ(host.Attach(desktop, w, {.caption_flags = 0}), 1);
   host.SetDefaultCursor(os::CursorShape::arrow);
@@ -140,7 +140,7 @@ TEST_F(HostTest, SetCursorPrefersTheHoveredElementsCursor) {
 }
 
 TEST_F(HostTest, DeactivationLeavesHoverAndEndsThePress) {
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow();
   ASSERT_EQ(host.Attach(desktop, w, {.caption_flags = 0}), 1);
   Probe hovered;
@@ -162,7 +162,7 @@ TEST_F(HostTest, DeactivationLeavesHoverAndEndsThePress) {
 }
 
 TEST_F(HostTest, MouseLeaveClearsHoverAndCallsTheRoutine) {
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow();
   ASSERT_EQ(host.Attach(desktop, w, {.caption_flags = 0}), 1);
   Probe probe;
@@ -183,7 +183,7 @@ TEST_F(HostTest, MouseLeaveClearsHoverAndCallsTheRoutine) {
 }
 
 TEST_F(HostTest, KeysAndCommandsGoToTheFocusedElement) {
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow();
   ASSERT_EQ(host.Attach(desktop, w, {.caption_flags = 0}), 1);
   Probe probe;
@@ -199,7 +199,7 @@ TEST_F(HostTest, KeysAndCommandsGoToTheFocusedElement) {
 }
 
 TEST_F(HostTest, HotkeysAreAddedReplacedAndRemoved) {
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow();
   ASSERT_EQ(host.Attach(desktop, w, {.caption_flags = 0}), 1);
   Probe a;
@@ -218,7 +218,7 @@ TEST_F(HostTest, HotkeysAreAddedReplacedAndRemoved) {
 }
 
 TEST_F(HostTest, SetFocusMessageMovesTheFocus) {
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow();
   ASSERT_EQ(host.Attach(desktop, w, {.caption_flags = 0}), 1);
   Probe a;
@@ -238,10 +238,10 @@ TEST_F(HostTest, SetFocusMessageMovesTheFocus) {
 }
 
 TEST_F(HostTest, QueueTakesAreasInTheirModesOrder) {
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow();
   ASSERT_EQ(host.Attach(desktop, w, {.caption_flags = 0}), 1);
-  Ex_RedrawQueue queue(host.redraw_queue);
+  RedrawQueue queue(host.redraw_queue);
   host.redraw_queue.busy = 1;  // as inside a flush: the areas wait
   queue.Add(MakeRectF(1, 0, 5, 5), kRedrawAppend);
   queue.Add(MakeRectF(2, 0, 5, 5), kRedrawFirst);
@@ -259,10 +259,10 @@ TEST_F(HostTest, QueueTakesAreasInTheirModesOrder) {
 }
 
 TEST_F(HostTest, AnAreaThatWaitsAlreadyIsNotQueuedAgain) {
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow();
   ASSERT_EQ(host.Attach(desktop, w, {.caption_flags = 0}), 1);
-  Ex_RedrawQueue queue(host.redraw_queue);
+  RedrawQueue queue(host.redraw_queue);
   host.redraw_queue.busy = 1;
   const RectF nan_area{std::numeric_limits<float>::quiet_NaN(), 0, 5, 5};
   queue.Add(MakeRectF(1, 0, 5, 5), kRedrawAppend);
@@ -286,7 +286,7 @@ TEST_F(HostTest, AnAreaThatWaitsAlreadyIsNotQueuedAgain) {
 }
 
 TEST_F(HostTest, InvalidatedAreasAreComposedAndShown) {
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow();
   ASSERT_EQ(host.Attach(desktop, w, {.caption_flags = 0}), 1);
   Probe probe(kBlue);
@@ -297,7 +297,7 @@ TEST_F(HostTest, InvalidatedAreasAreComposedAndShown) {
 }
 
 TEST_F(HostTest, LayeredWindowIsUpdatedOncePerFlush) {
-  Ex_Host host;
+  Host host;
   const os::Window w = MakeWindow();
   ASSERT_EQ(host.Attach(desktop, w, {.caption_flags = 0, .window_alpha = 255}), 1);
   Probe first(kRed);

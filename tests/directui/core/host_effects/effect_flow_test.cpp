@@ -121,10 +121,10 @@ TEST_F(EffectFlowTest, QuitDuringTheOpeningFinishesItAndStillEndsTheLoop) {
 }
 
 // A square that paints itself in one colour.
-class Square : public Ex_Element {
+class Square : public Element {
  public:
   explicit Square(gfx::Argb colour) : colour_(colour) {}
-  LRESULT HandleMessage(Ex_Element*, std::uint32_t message, WPARAM, LPARAM) override {
+  LRESULT HandleMessage(Element*, std::uint32_t message, WPARAM, LPARAM) override {
     if (message != os::WM_PAINT) return -1;
     ElementPaintContext context;
     if (BeginElementPaint(this, context, std::nullopt, true)) {

@@ -128,7 +128,7 @@ class EffectsTest : public ::testing::Test {
   os::headless::HeadlessDisplay display{StampedBy(clock)};
   os::Desktop desktop{display, clock};
   os::Window window;
-  Ex_Host host;
+  Host host;
   std::function<void(std::uint32_t)> on_message;
 };
 

@@ -31,7 +31,7 @@ gfx::Bitmap Lines(int w, int h) {
     for (int x = 0; x < w; ++x)
       b.set_pixel(
           x, y,
-          gfx::MakeColor(255, static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 0x40));
+          gfx::MakeColour(255, static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 0x40));
   }
   return b;
 }

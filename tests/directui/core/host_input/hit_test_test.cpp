@@ -16,7 +16,7 @@ class HitTest : public InputTest {
     ASSERT_NE(sibling.Create(host.window, MakeRectF(40, 40, 100, 100)), nullptr);
   }
 
-  Ex_Element* Under(int x, int y) {
+  Element* Under(int x, int y) {
     Move(x, y);
     return host.hovered_element;
   }
@@ -27,7 +27,7 @@ class HitTest : public InputTest {
 TEST_F(HitTest, TheDeepestElementOnTopTakesThePoint) {
   struct Case {
     int x, y;
-    Ex_Element* expected;
+    Element* expected;
   };
   const Case cases[] = {
       {25, 25, &grandchild},  // inside all three nested elements

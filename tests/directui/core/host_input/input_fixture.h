@@ -33,21 +33,21 @@ struct Received {
   LPARAM lparam = 0;
 };
 
-inline LPARAM Arg(const Ex_Element* element) {
+inline LPARAM Arg(const Element* element) {
   return reinterpret_cast<LPARAM>(element);
 }
 
 // An element that notes what its class handler gets and answers the two queries the host
 // asks: whether a press captures it, and whether it took a key.
-class Probe : public Ex_Element {
+class Probe : public Element {
  public:
-  Ex_Element* Create(ElementParent parent, RectF rect, int kind_code = 0,
-                     std::optional<int> can_focus = 1) {
+  Element* Create(ElementParent parent, RectF rect, int kind_code = 0,
+                  std::optional<int> can_focus = 1) {
     return InitElement(
         {.parent = parent, .bounds = rect, .kind = kind_code, .focusable = can_focus});
   }
 
-  LRESULT HandleMessage(Ex_Element*, std::uint32_t message, WPARAM wparam, LPARAM lparam) override {
+  LRESULT HandleMessage(Element*, std::uint32_t message, WPARAM wparam, LPARAM lparam) override {
     received.push_back({message, wparam, lparam});
     if (message == EXM_QUERYCAPTURE) return capture_answer;
     if (message == os::WM_KEYDOWN) return key_answer;
@@ -158,7 +158,7 @@ class InputTest : public ::testing::Test {
     }
     return out;
   }
-  Notified Expected(const std::string& routine, const Ex_Element* element, RoutineArg wparam,
+  Notified Expected(const std::string& routine, const Element* element, RoutineArg wparam,
                     RoutineArg lparam) const {
     return {routine,
             os::window_to_param(window),
@@ -171,7 +171,7 @@ class InputTest : public ::testing::Test {
   os::headless::HeadlessDisplay display;
   os::ManualClock clock;
   os::Desktop desktop{display, clock};
-  Ex_Host host;
+  Host host;
   os::Window window{};
   std::vector<Received> reached;   // what the window's own procedure got
   std::vector<Notified> notified;  // the host's notification routines, in order
@@ -206,7 +206,7 @@ class TitleProbeClass {
       auto title = std::make_unique<Probe>();
       // A label takes no press.
       title->Create(w, r, 3, 0);
-      return std::unique_ptr<Ex_Element>(std::move(title));
+      return std::unique_ptr<Element>(std::move(title));
     };
   }
   ~TitleProbeClass() { CaptionElementRegistry() = saved_; }

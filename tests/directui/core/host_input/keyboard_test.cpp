@@ -27,7 +27,7 @@ TEST_F(KeyboardTest, TabCyclesOverTheRootElementsThatCanTakeTheFocus) {
   ASSERT_NE(last.Create(host.window, MakeRectF(50, 0, 10, 10), 8), nullptr);
   hidden.visible = 0;
   disabled.disabled = 1;
-  std::vector<Ex_Element*> order;
+  std::vector<Element*> order;
   for (int i = 0; i < 4; ++i) {
     Tab();
     order.push_back(host.focused_element);

@@ -33,7 +33,7 @@ constexpr EndingCase kEndings[] = {{"destroyed", Ending::destroyed},
 // An element that ends itself, as the test says, when its class handler gets `fatal`.
 class Doomed : public Probe {
  public:
-  LRESULT HandleMessage(Ex_Element* element, std::uint32_t message, WPARAM wparam,
+  LRESULT HandleMessage(Element* element, std::uint32_t message, WPARAM wparam,
                         LPARAM lparam) override {
     const LRESULT answer = Probe::HandleMessage(element, message, wparam, lparam);
     if (message == fatal && end) {

@@ -3,7 +3,7 @@
 #include "directui/core/input/tooltip_window.h"
 
 #include "input_fixture.h"
-#include "platform/gfx/color.h"
+#include "platform/gfx/colour.h"
 
 namespace directui::input_testing {
 namespace {

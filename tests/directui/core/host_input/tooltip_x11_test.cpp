@@ -25,9 +25,9 @@ constexpr int kLeft = 60;
 constexpr int kTop = 60;
 constexpr std::uint32_t kTipFill = 0xFFFFE1;  // RGB of the tip's fill
 
-class Plain : public Ex_Element {
+class Plain : public Element {
  public:
-  LRESULT HandleMessage(Ex_Element*, std::uint32_t, WPARAM, LPARAM) override { return -1; }
+  LRESULT HandleMessage(Element*, std::uint32_t, WPARAM, LPARAM) override { return -1; }
 };
 
 class ToolTipX11Test : public x11_testing::X11ScreenTest {
@@ -38,7 +38,7 @@ class ToolTipX11Test : public x11_testing::X11ScreenTest {
     X11ScreenTest::TearDown();
   }
 
-  std::optional<Ex_Host> host_;
+  std::optional<Host> host_;
   std::unique_ptr<Plain> element_;
 };
 

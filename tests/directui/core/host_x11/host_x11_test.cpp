@@ -34,7 +34,7 @@ class HostX11Test : public x11_testing::X11ScreenTest {
     X11ScreenTest::TearDown();
   }
 
-  std::optional<Ex_Host> host_;
+  std::optional<Host> host_;
 };
 
 TEST_F(HostX11Test, PictureShowsInsideTheRoundedShape) {

@@ -1,4 +1,4 @@
-#include "web/ex_hash_table.h"
+#include "web/hash_table.h"
 
 #include <bit>
 #include <cstring>
@@ -19,7 +19,7 @@ constexpr std::uint32_t kLargestCapacity = std::uint32_t{1} << 30;
 
 // Text keys follow the node as zero-terminated bytes; byte-block keys as a 32-bit length and the
 // bytes; integer keys are the hash itself.
-struct Ex_HashTable::Node {
+struct HashTable::Node {
   std::uint32_t hash;
   Node* next;
   union {
@@ -41,47 +41,47 @@ struct Ex_HashTable::Node {
 };
 
 // A text or byte-block value: its length, then the bytes (no terminating zero).
-struct Ex_HashTable::ValueBlock {
+struct HashTable::ValueBlock {
   std::uint32_t length;
   std::uint8_t* Bytes() { return reinterpret_cast<std::uint8_t*>(this + 1); }
   const std::uint8_t* Bytes() const { return reinterpret_cast<const std::uint8_t*>(this + 1); }
 };
 
-struct Ex_HashTable::KeyView {
+struct HashTable::KeyView {
   std::int32_t integer = 0;
   const char* bytes = nullptr;  // text (zero-terminated) or block bytes
   std::size_t length = 0;
 };
 
-Ex_HashTable::~Ex_HashTable() {
+HashTable::~HashTable() {
   Release();
 }
 
-Ex_HashTable::Ex_HashTable(const Ex_HashTable& other) {
+HashTable::HashTable(const HashTable& other) {
   CopyFrom(other);
 }
 
-Ex_HashTable& Ex_HashTable::operator=(const Ex_HashTable& other) {
+HashTable& HashTable::operator=(const HashTable& other) {
   if (this != &other) {
-    Ex_HashTable copy(other);
+    HashTable copy(other);
     Swap(copy);
   }
   return *this;
 }
 
-Ex_HashTable::Ex_HashTable(Ex_HashTable&& other) noexcept {
+HashTable::HashTable(HashTable&& other) noexcept {
   Swap(other);
 }
 
-Ex_HashTable& Ex_HashTable::operator=(Ex_HashTable&& other) noexcept {
+HashTable& HashTable::operator=(HashTable&& other) noexcept {
   if (this != &other) {
-    Ex_HashTable taken(std::move(other));
+    HashTable taken(std::move(other));
     Swap(taken);
   }
   return *this;
 }
 
-void Ex_HashTable::Swap(Ex_HashTable& other) noexcept {
+void HashTable::Swap(HashTable& other) noexcept {
   std::swap(heap_, other.heap_);
   std::swap(buckets_, other.buckets_);
   std::swap(capacity_, other.capacity_);
@@ -97,7 +97,7 @@ void Ex_HashTable::Swap(Ex_HashTable& other) noexcept {
   std::swap(prototype_, other.prototype_);
 }
 
-void Ex_HashTable::CopyFrom(const Ex_HashTable& other) {
+void HashTable::CopyFrom(const HashTable& other) {
   prototype_ = other.prototype_;
   if (!other.IsSetUp()) return;
   if (!Init({.keyType = other.keyType_,
@@ -117,7 +117,7 @@ void Ex_HashTable::CopyFrom(const Ex_HashTable& other) {
   }
 }
 
-bool Ex_HashTable::Init(const HashTableOptions& options) {
+bool HashTable::Init(const HashTableOptions& options) {
   Release();
   auto heap = std::make_unique<PrivateHeap>();
 
@@ -155,7 +155,7 @@ bool Ex_HashTable::Init(const HashTableOptions& options) {
   return true;
 }
 
-void Ex_HashTable::Release() {
+void HashTable::Release() {
   if (!IsSetUp()) return;
   if (valueType_ == kTypeObject && count_ > 0) ReleaseObjectValues();
   heap_.reset();
@@ -165,7 +165,7 @@ void Ex_HashTable::Release() {
   ResetIteration();
 }
 
-void Ex_HashTable::Resize(std::uint32_t newCapacity) {
+void HashTable::Resize(std::uint32_t newCapacity) {
   if (!IsSetUp() || newCapacity == capacity_ || !std::has_single_bit(newCapacity) ||
       newCapacity < kSmallestCapacity || newCapacity > kLargestCapacity) {
     return;
@@ -201,7 +201,7 @@ void Ex_HashTable::Resize(std::uint32_t newCapacity) {
   threshold_ = static_cast<std::uint32_t>(loadFactor_ * static_cast<float>(capacity_));
 }
 
-std::uint32_t Ex_HashTable::HashText(const char* text) {
+std::uint32_t HashTable::HashText(const char* text) {
   std::uint32_t hash = 0;
   if (text == nullptr) return hash;
   for (const char* at = text; *at != '\0'; ++at) {
@@ -210,7 +210,7 @@ std::uint32_t Ex_HashTable::HashText(const char* text) {
   return hash;
 }
 
-std::uint32_t Ex_HashTable::HashBytes(std::span<const std::uint8_t> bytes) {
+std::uint32_t HashTable::HashBytes(std::span<const std::uint8_t> bytes) {
   std::uint32_t hash = 0;
   for (const std::uint8_t byte : bytes) {
     hash = hash * 31u + static_cast<std::uint32_t>(static_cast<std::int8_t>(byte));
@@ -218,7 +218,7 @@ std::uint32_t Ex_HashTable::HashBytes(std::span<const std::uint8_t> bytes) {
   return hash;
 }
 
-int Ex_HashTable::CompareText(const char* left, const char* right) {
+int HashTable::CompareText(const char* left, const char* right) {
   const auto* a = reinterpret_cast<const unsigned char*>(left != nullptr ? left : "");
   const auto* b = reinterpret_cast<const unsigned char*>(right != nullptr ? right : "");
   while (*a != 0 && *a == *b) {
@@ -228,29 +228,29 @@ int Ex_HashTable::CompareText(const char* left, const char* right) {
   return static_cast<int>(*a) - static_cast<int>(*b);
 }
 
-std::size_t Ex_HashTable::TextLength(const char* text) {
+std::size_t HashTable::TextLength(const char* text) {
   return FastTextLength(text);
 }
 
-bool Ex_HashTable::BytesEqual(std::span<const std::uint8_t> left,
-                              std::span<const std::uint8_t> right) {
+bool HashTable::BytesEqual(std::span<const std::uint8_t> left,
+                           std::span<const std::uint8_t> right) {
   return left.size() == right.size() &&
          (left.empty() || std::memcmp(left.data(), right.data(), left.size()) == 0);
 }
 
-int Ex_HashTable::Log2(std::uint32_t powerOfTwo) {
+int HashTable::Log2(std::uint32_t powerOfTwo) {
   if (!std::has_single_bit(powerOfTwo)) return 0;
   return std::countr_zero(powerOfTwo);
 }
 
-void Ex_HashTable::ReleaseObjectValues() {
+void HashTable::ReleaseObjectValues() {
   if (!IsSetUp() || valueType_ != kTypeObject) return;
   for (std::uint32_t bucket = 0; bucket < capacity_; ++bucket) {
     for (Node* node = buckets_[bucket]; node != nullptr; node = node->next) ReleaseValue(*node);
   }
 }
 
-bool Ex_HashTable::ViewKey(const HashKey& key, KeyView& view) const {
+bool HashTable::ViewKey(const HashKey& key, KeyView& view) const {
   switch (keyType_) {
     case kTypeText:
       if (const auto* text = std::get_if<std::string>(&key)) {
@@ -276,7 +276,7 @@ bool Ex_HashTable::ViewKey(const HashKey& key, KeyView& view) const {
   }
 }
 
-bool Ex_HashTable::ValueFitsType(const HashValue& value) const {
+bool HashTable::ValueFitsType(const HashValue& value) const {
   switch (valueType_) {
     case kTypeText:
       return std::holds_alternative<std::string>(value);
@@ -296,11 +296,11 @@ bool Ex_HashTable::ValueFitsType(const HashValue& value) const {
   }
 }
 
-std::uint32_t Ex_HashTable::BucketOf(std::uint32_t hash) const {
+std::uint32_t HashTable::BucketOf(std::uint32_t hash) const {
   return (hash * kFibonacciMultiplier) >> shift_;
 }
 
-bool Ex_HashTable::KeyEquals(const Node& node, const KeyView& key) const {
+bool HashTable::KeyEquals(const Node& node, const KeyView& key) const {
   switch (keyType_) {
     case kTypeText:
       return CompareText(node.KeyBytes(), key.bytes) == 0;
@@ -312,14 +312,14 @@ bool Ex_HashTable::KeyEquals(const Node& node, const KeyView& key) const {
   }
 }
 
-Ex_HashTable::Node* Ex_HashTable::Find(const KeyView& key, std::uint32_t hash) const {
+HashTable::Node* HashTable::Find(const KeyView& key, std::uint32_t hash) const {
   for (Node* node = buckets_[BucketOf(hash)]; node != nullptr; node = node->next) {
     if (node->hash == hash && KeyEquals(*node, key)) return node;
   }
   return nullptr;
 }
 
-std::size_t Ex_HashTable::NodeBytes(const Node& node) const {
+std::size_t HashTable::NodeBytes(const Node& node) const {
   switch (keyType_) {
     case kTypeText:
       return sizeof(Node) + TextLength(node.KeyBytes()) + 1;
@@ -330,7 +330,7 @@ std::size_t Ex_HashTable::NodeBytes(const Node& node) const {
   }
 }
 
-HashKey Ex_HashTable::KeyOf(const Node& node) const {
+HashKey HashTable::KeyOf(const Node& node) const {
   switch (keyType_) {
     case kTypeText:
       return std::string(node.KeyBytes());
@@ -341,7 +341,7 @@ HashKey Ex_HashTable::KeyOf(const Node& node) const {
   }
 }
 
-HashValue Ex_HashTable::ValueOf(const Node& node) const {
+HashValue HashTable::ValueOf(const Node& node) const {
   switch (valueType_) {
     case kTypeText: {
       const ValueBlock* block = node.value.block;
@@ -360,7 +360,7 @@ HashValue Ex_HashTable::ValueOf(const Node& node) const {
   }
 }
 
-void Ex_HashTable::ReleaseValue(Node& node) {
+void HashTable::ReleaseValue(Node& node) {
   switch (valueType_) {
     case kTypeText:
     case kTypeBytes:
@@ -380,7 +380,7 @@ void Ex_HashTable::ReleaseValue(Node& node) {
   }
 }
 
-bool Ex_HashTable::StoreValue(Node& node, const HashValue& value) {
+bool HashTable::StoreValue(Node& node, const HashValue& value) {
   const char* bytes = nullptr;
   std::size_t length = 0;
   switch (valueType_) {
@@ -419,7 +419,7 @@ bool Ex_HashTable::StoreValue(Node& node, const HashValue& value) {
   return true;
 }
 
-int Ex_HashTable::Set(const HashKey& key, const HashValue& value) {
+int HashTable::Set(const HashKey& key, const HashValue& value) {
   KeyView view;
   if (!IsSetUp() || !ViewKey(key, view) || !ValueFitsType(value)) return 0;
   const std::uint32_t hash = HashOf(view);
@@ -450,7 +450,7 @@ int Ex_HashTable::Set(const HashKey& key, const HashValue& value) {
   return 1;
 }
 
-HashValue Ex_HashTable::Get(const HashKey& key, bool& found) const {
+HashValue HashTable::Get(const HashKey& key, bool& found) const {
   const Node* node = Lookup(key);
   found = node != nullptr;
   if (node != nullptr) return ValueOf(*node);
@@ -466,23 +466,23 @@ HashValue Ex_HashTable::Get(const HashKey& key, bool& found) const {
   }
 }
 
-HashValue Ex_HashTable::Get(const HashKey& key) const {
+HashValue HashTable::Get(const HashKey& key) const {
   bool found = false;
   return Get(key, found);
 }
 
-bool Ex_HashTable::GetObject(const HashKey& key, ObjectValue& object) const {
+bool HashTable::GetObject(const HashKey& key, ObjectValue& object) const {
   const Node* node = valueType_ == kTypeObject ? Lookup(key) : nullptr;
   if (node == nullptr) return false;
   object = node->value.object != nullptr ? ObjectValue(*node->value.object) : ObjectValue();
   return true;
 }
 
-bool Ex_HashTable::Contains(const HashKey& key) const {
+bool HashTable::Contains(const HashKey& key) const {
   return Lookup(key) != nullptr;
 }
 
-bool Ex_HashTable::Remove(const HashKey& key) {
+bool HashTable::Remove(const HashKey& key) {
   KeyView view;
   if (!IsSetUp() || !ViewKey(key, view)) return false;
   const std::uint32_t hash = HashOf(view);
@@ -499,7 +499,7 @@ bool Ex_HashTable::Remove(const HashKey& key) {
   return false;
 }
 
-void Ex_HashTable::Keys(std::vector<HashKey>& keys) const {
+void HashTable::Keys(std::vector<HashKey>& keys) const {
   keys.clear();
   keys.reserve(count_);
   for (std::uint32_t bucket = 0; bucket < capacity_; ++bucket) {
@@ -509,7 +509,7 @@ void Ex_HashTable::Keys(std::vector<HashKey>& keys) const {
   }
 }
 
-void Ex_HashTable::Values(std::vector<HashValue>& values) const {
+void HashTable::Values(std::vector<HashValue>& values) const {
   values.clear();
   values.reserve(count_);
   for (std::uint32_t bucket = 0; bucket < capacity_; ++bucket) {
@@ -519,12 +519,12 @@ void Ex_HashTable::Values(std::vector<HashValue>& values) const {
   }
 }
 
-void Ex_HashTable::ResetIteration() {
+void HashTable::ResetIteration() {
   iterationBucket_ = 0;
   iterationNode_ = nullptr;
 }
 
-Ex_HashTable::Node* Ex_HashTable::NextNode() {
+HashTable::Node* HashTable::NextNode() {
   Node* node = iterationNode_;
   while (node == nullptr) {
     if (iterationBucket_ >= capacity_) return nullptr;
@@ -534,7 +534,7 @@ Ex_HashTable::Node* Ex_HashTable::NextNode() {
   return node;
 }
 
-bool Ex_HashTable::NextEntry(HashKey& key, HashValue& value) {
+bool HashTable::NextEntry(HashKey& key, HashValue& value) {
   const Node* node = NextNode();
   if (node == nullptr) return false;
   key = KeyOf(*node);
@@ -542,25 +542,25 @@ bool Ex_HashTable::NextEntry(HashKey& key, HashValue& value) {
   return true;
 }
 
-bool Ex_HashTable::NextKey(HashKey& key) {
+bool HashTable::NextKey(HashKey& key) {
   const Node* node = NextNode();
   if (node == nullptr) return false;
   key = KeyOf(*node);
   return true;
 }
 
-bool Ex_HashTable::NextValue(HashValue& value) {
+bool HashTable::NextValue(HashValue& value) {
   const Node* node = NextNode();
   if (node == nullptr) return false;
   value = ValueOf(*node);
   return true;
 }
 
-void Ex_HashTable::SetObjectPrototype(const ObjectValue& prototype) {
+void HashTable::SetObjectPrototype(const ObjectValue& prototype) {
   if (!prototype.empty()) prototype_ = prototype;
 }
 
-std::uint32_t Ex_HashTable::HashOf(const KeyView& key) const {
+std::uint32_t HashTable::HashOf(const KeyView& key) const {
   switch (keyType_) {
     case kTypeText:
       return HashText(key.bytes);
@@ -571,7 +571,7 @@ std::uint32_t Ex_HashTable::HashOf(const KeyView& key) const {
   }
 }
 
-Ex_HashTable::Node* Ex_HashTable::Lookup(const HashKey& key) const {
+HashTable::Node* HashTable::Lookup(const HashKey& key) const {
   KeyView view;
   if (!IsSetUp() || !ViewKey(key, view)) return nullptr;
   return Find(view, HashOf(view));

@@ -20,7 +20,7 @@ constexpr std::uint8_t BlueOf(Argb c) {
   return static_cast<std::uint8_t>(c);
 }
 
-constexpr Argb MakeColor(std::uint8_t a, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+constexpr Argb MakeColour(std::uint8_t a, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   return (Argb{a} << 24) | (Argb{r} << 16) | (Argb{g} << 8) | Argb{b};
 }
 

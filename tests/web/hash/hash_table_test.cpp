@@ -1,4 +1,4 @@
-#include "web/ex_hash_table.h"
+#include "web/hash_table.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,10 +14,10 @@ namespace {
 
 using testing::ElementsAreArray;
 
-constexpr int kInteger = Ex_HashTable::kTypeInteger;
-constexpr int kText = Ex_HashTable::kTypeText;
-constexpr int kBytes = Ex_HashTable::kTypeBytes;
-constexpr int kObject = Ex_HashTable::kTypeObject;
+constexpr int kInteger = HashTable::kTypeInteger;
+constexpr int kText = HashTable::kTypeText;
+constexpr int kBytes = HashTable::kTypeBytes;
+constexpr int kObject = HashTable::kTypeObject;
 
 // The placement rule, written out independently: the top bits of the Fibonacci product.
 std::uint32_t ExpectedBucket(std::uint32_t hash, std::uint32_t capacity) {
@@ -33,7 +33,7 @@ std::uint32_t PolynomialHash(const std::string& text) {
   return static_cast<std::uint32_t>(h);
 }
 
-std::vector<std::string> TextKeys(const Ex_HashTable& table) {
+std::vector<std::string> TextKeys(const HashTable& table) {
   std::vector<HashKey> keys;
   table.Keys(keys);
   std::vector<std::string> texts;
@@ -42,7 +42,7 @@ std::vector<std::string> TextKeys(const Ex_HashTable& table) {
 }
 
 TEST(HashTableInit, NoArgumentsGiveSixteenIntegerBuckets) {
-  Ex_HashTable table;
+  HashTable table;
   ASSERT_TRUE(table.Init());
   EXPECT_EQ(table.Capacity(), 16u);
   EXPECT_FLOAT_EQ(table.LoadFactor(), 0.75f);
@@ -61,7 +61,7 @@ TEST(HashTableInit, CapacityIsAPowerOfTwoOfAtLeastSixteen) {
   const Case cases[] = {{100, 64}, {20, 16}, {0, 16},     {-7, 16},    {15, 16},
                         {16, 16},  {64, 64}, {1023, 512}, {1025, 1024}};
   for (const Case& c : cases) {
-    Ex_HashTable table;
+    HashTable table;
     ASSERT_TRUE(table.Init({.capacity = c.asked}));
     EXPECT_EQ(table.Capacity(), c.buckets) << c.asked;
     EXPECT_EQ(table.Threshold(), static_cast<std::uint32_t>(0.75f * c.buckets)) << c.asked;
@@ -78,7 +78,7 @@ TEST(HashTableInit, LoadFactorOutsideTheOpenUnitRangeBecomesDefault) {
                         {-0.5f, 0.75f, 48}, {1e-8f, 0.75f, 48},        {0.99999999f, 0.75f, 48},
                         {0.3f, 0.3f, 19},   {std::nanf(""), 0.75f, 48}};
   for (const Case& c : cases) {
-    Ex_HashTable table;
+    HashTable table;
     ASSERT_TRUE(table.Init({.capacity = 64, .loadFactor = c.asked}));
     EXPECT_FLOAT_EQ(table.LoadFactor(), c.used) << c.asked;
     EXPECT_EQ(table.Threshold(), c.threshold) << c.asked;
@@ -100,7 +100,7 @@ TEST(HashTableInit, UnknownTypesBecomeIntegers) {
       {0, 0, kInteger, kInteger, 0x80000301},
   };
   for (const Case& c : cases) {
-    Ex_HashTable table;
+    HashTable table;
     ASSERT_TRUE(table.Init({.keyType = c.keyType, .valueType = c.valueType}));
     EXPECT_EQ(table.KeyType(), c.keyUsed);
     EXPECT_EQ(table.ValueType(), c.valueUsed);
@@ -109,7 +109,7 @@ TEST(HashTableInit, UnknownTypesBecomeIntegers) {
 }
 
 TEST(HashTable, GrowsToThirtyTwoBucketsAtTheThirteenthKeyAndKeepsEveryKey) {
-  Ex_HashTable table;
+  HashTable table;
   ASSERT_TRUE(table.Init({.keyType = kText, .valueType = kInteger}));
   for (int i = 1; i <= 12; ++i) ASSERT_EQ(table.Set("key" + std::to_string(i), i), 1);
   EXPECT_EQ(table.Capacity(), 16u);
@@ -125,7 +125,7 @@ TEST(HashTable, GrowsToThirtyTwoBucketsAtTheThirteenthKeyAndKeepsEveryKey) {
 }
 
 TEST(HashTable, SetAnswersAddedThenReplaced) {
-  Ex_HashTable table;
+  HashTable table;
   ASSERT_TRUE(table.Init({.keyType = kText, .valueType = kText}));
   EXPECT_EQ(table.Set(std::string("a"), std::string("first")), 1);
   EXPECT_EQ(table.Set(std::string("a"), std::string("second value")), 2);
@@ -134,7 +134,7 @@ TEST(HashTable, SetAnswersAddedThenReplaced) {
 }
 
 TEST(HashTable, OperationsOnATableThatIsNotSetUpDoNothing) {
-  Ex_HashTable table;
+  HashTable table;
   for (int round = 0; round < 2; ++round) {
     bool found = true;
     EXPECT_EQ(table.Set(1, 1), 0);
@@ -158,7 +158,7 @@ TEST(HashTable, OperationsOnATableThatIsNotSetUpDoNothing) {
 }
 
 TEST(HashTable, KeysOfTheWrongKindAreRefused) {
-  Ex_HashTable table;
+  HashTable table;
   ASSERT_TRUE(table.Init({.keyType = kText, .valueType = kInteger}));
   EXPECT_EQ(table.Set(5, 1), 0);
   EXPECT_EQ(table.Set(ByteBlock{'a'}, 1), 0);
@@ -168,7 +168,7 @@ TEST(HashTable, KeysOfTheWrongKindAreRefused) {
 }
 
 TEST(HashTable, RemoveUnlinksOneNodeAndKeepsItsChainNeighbours) {
-  Ex_HashTable table;
+  HashTable table;
   ASSERT_TRUE(table.Init({.keyType = kInteger, .valueType = kText}));
   // Integer keys are their own hashes; find three that share bucket 0 of 16.
   std::vector<std::int32_t> sameBucket;
@@ -189,7 +189,7 @@ TEST(HashTable, RemoveUnlinksOneNodeAndKeepsItsChainNeighbours) {
 }
 
 TEST(HashTable, IteratesInBucketOrderWithChainsInInsertionOrder) {
-  Ex_HashTable table;
+  HashTable table;
   ASSERT_TRUE(table.Init({.keyType = kText, .valueType = kInteger, .capacity = 64}));
   std::vector<std::string> inserted;
   for (int i = 0; i < 40; ++i) inserted.push_back("item" + std::to_string(i * 7));
@@ -225,7 +225,7 @@ TEST(HashTable, IteratesInBucketOrderWithChainsInInsertionOrder) {
 }
 
 TEST(HashTable, RemovingTheNextEntryDuringIterationSkipsIt) {
-  Ex_HashTable table;
+  HashTable table;
   ASSERT_TRUE(table.Init({.keyType = kText, .valueType = kInteger}));
   for (int i = 0; i < 10; ++i) ASSERT_EQ(table.Set("k" + std::to_string(i), i), 1);
   const std::vector<std::string> order = TextKeys(table);
@@ -255,35 +255,35 @@ TEST(HashTable, HashesAreThirtyOnePolynomials) {
        PolynomialHash("the quick brown fox")},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Ex_HashTable::HashText(c.bytes.c_str()), c.textHash) << c.bytes;
+    EXPECT_EQ(HashTable::HashText(c.bytes.c_str()), c.textHash) << c.bytes;
     const ByteBlock block(c.bytes.begin(), c.bytes.end());
-    EXPECT_EQ(Ex_HashTable::HashBytes(block), c.blockHash) << c.bytes;
+    EXPECT_EQ(HashTable::HashBytes(block), c.blockHash) << c.bytes;
   }
-  EXPECT_EQ(Ex_HashTable::HashText(nullptr), 0u);
+  EXPECT_EQ(HashTable::HashText(nullptr), 0u);
 }
 
 TEST(HashTable, CompareTextLog2AndBytesEqual) {
-  EXPECT_EQ(Ex_HashTable::CompareText("abc", "abc"), 0);
-  EXPECT_EQ(Ex_HashTable::CompareText("abc", "abd"), -1);
-  EXPECT_EQ(Ex_HashTable::CompareText("b", "a"), 1);
-  EXPECT_EQ(Ex_HashTable::CompareText("ab", "abc"), -'c');
-  EXPECT_EQ(Ex_HashTable::CompareText("\xFF", "\x01"), 254);  // bytes as unsigned
-  EXPECT_EQ(Ex_HashTable::CompareText(nullptr, ""), 0);
-  EXPECT_EQ(Ex_HashTable::CompareText(nullptr, "a"), -'a');
+  EXPECT_EQ(HashTable::CompareText("abc", "abc"), 0);
+  EXPECT_EQ(HashTable::CompareText("abc", "abd"), -1);
+  EXPECT_EQ(HashTable::CompareText("b", "a"), 1);
+  EXPECT_EQ(HashTable::CompareText("ab", "abc"), -'c');
+  EXPECT_EQ(HashTable::CompareText("\xFF", "\x01"), 254);  // bytes as unsigned
+  EXPECT_EQ(HashTable::CompareText(nullptr, ""), 0);
+  EXPECT_EQ(HashTable::CompareText(nullptr, "a"), -'a');
 
   const std::pair<std::uint32_t, int> logs[] = {{1, 0},         {2, 1},           {16, 4},
                                                 {1u << 30, 30}, {1u << 31, 31},   {3, 0},
                                                 {0, 0},         {0xFFFFFFFFu, 0}, {48, 0}};
-  for (const auto& [value, log] : logs) EXPECT_EQ(Ex_HashTable::Log2(value), log) << value;
+  for (const auto& [value, log] : logs) EXPECT_EQ(HashTable::Log2(value), log) << value;
 
-  EXPECT_TRUE(Ex_HashTable::BytesEqual(ByteBlock{}, ByteBlock{}));
-  EXPECT_TRUE(Ex_HashTable::BytesEqual(ByteBlock{0, 1}, ByteBlock{0, 1}));
-  EXPECT_FALSE(Ex_HashTable::BytesEqual(ByteBlock{0, 1}, ByteBlock{0, 2}));
-  EXPECT_FALSE(Ex_HashTable::BytesEqual(ByteBlock{0}, ByteBlock{0, 0}));
+  EXPECT_TRUE(HashTable::BytesEqual(ByteBlock{}, ByteBlock{}));
+  EXPECT_TRUE(HashTable::BytesEqual(ByteBlock{0, 1}, ByteBlock{0, 1}));
+  EXPECT_FALSE(HashTable::BytesEqual(ByteBlock{0, 1}, ByteBlock{0, 2}));
+  EXPECT_FALSE(HashTable::BytesEqual(ByteBlock{0}, ByteBlock{0, 0}));
 }
 
 TEST(HashTable, ByteBlockKeysAndValuesKeepEveryByte) {
-  Ex_HashTable table;
+  HashTable table;
   ASSERT_TRUE(table.Init({.keyType = kBytes, .valueType = kBytes}));
   const ByteBlock empty;
   const ByteBlock withZeros{0, 1, 0, 0xFF};
@@ -302,7 +302,7 @@ TEST(HashTable, ByteBlockKeysAndValuesKeepEveryByte) {
 }
 
 TEST(HashTable, TextsEndAtTheirFirstZeroByte) {
-  Ex_HashTable table;
+  HashTable table;
   ASSERT_TRUE(table.Init({.keyType = kText, .valueType = kText}));
   EXPECT_EQ(table.Set(std::string("ab\0cd", 5), std::string("x\0y", 3)), 1);
   EXPECT_TRUE(table.Contains(std::string("ab")));
@@ -316,7 +316,7 @@ TEST(HashTable, TextsEndAtTheirFirstZeroByte) {
 }
 
 TEST(HashTable, ResizeRebucketsEveryNodeAndIgnoresBadCapacities) {
-  Ex_HashTable table;
+  HashTable table;
   ASSERT_TRUE(table.Init({.keyType = kInteger, .valueType = kInteger}));
   for (std::int32_t key = -5; key < 5; ++key) ASSERT_EQ(table.Set(key, key * 10), 1);
   table.Resize(48);
@@ -339,10 +339,10 @@ TEST(HashTable, ResizeRebucketsEveryNodeAndIgnoresBadCapacities) {
 }
 
 TEST(HashTable, CopiesOwnTheirContent) {
-  Ex_HashTable original;
+  HashTable original;
   ASSERT_TRUE(original.Init({.keyType = kText, .valueType = kText}));
   for (int i = 0; i < 30; ++i) ASSERT_EQ(original.Set("k" + std::to_string(i), "v"), 1);
-  Ex_HashTable copy(original);
+  HashTable copy(original);
   EXPECT_EQ(copy.Capacity(), original.Capacity());
   EXPECT_EQ(TextKeys(copy), TextKeys(original));
   ASSERT_EQ(copy.Set(std::string("k0"), std::string("changed")), 2);
@@ -350,22 +350,22 @@ TEST(HashTable, CopiesOwnTheirContent) {
   EXPECT_EQ(std::get<std::string>(original.Get(std::string("k0"))), "v");
   EXPECT_TRUE(original.Contains(std::string("k1")));
 
-  Ex_HashTable assigned;
+  HashTable assigned;
   assigned = copy;
   original.Release();
   EXPECT_EQ(std::get<std::string>(assigned.Get(std::string("k0"))), "changed");
   EXPECT_EQ(assigned.Count(), 29u);
 
-  Ex_HashTable moved(std::move(assigned));
+  HashTable moved(std::move(assigned));
   EXPECT_FALSE(assigned.IsSetUp());  // NOLINT(bugprone-use-after-move): moved-from is defined
   EXPECT_EQ(moved.Count(), 29u);
-  Ex_HashTable notSetUp;
-  Ex_HashTable copyOfNothing(notSetUp);
+  HashTable notSetUp;
+  HashTable copyOfNothing(notSetUp);
   EXPECT_FALSE(copyOfNothing.IsSetUp());
 }
 
 TEST(HashTable, ReleaseAfterAMillionEntriesLeavesAnEmptyTableThatCanBeSetUpAgain) {
-  Ex_HashTable table;
+  HashTable table;
   ASSERT_TRUE(table.Init({.keyType = kText, .valueType = kText}));
   for (int i = 0; i < 1000000; ++i) {
     ASSERT_EQ(table.Set("keyword " + std::to_string(i), std::string("v")), 1);
@@ -403,7 +403,7 @@ class Other : public HashObject {
 TEST(HashTableObjects, StoresCopiesThroughThePrototypeAndReleasesThem) {
   Tracked::live = 0;
   {
-    Ex_HashTable table;
+    HashTable table;
     ASSERT_TRUE(table.Init({.keyType = kText, .valueType = kObject}));
     EXPECT_EQ(table.Set(std::string("a"), ObjectValue(Tracked(1))), 0);  // no prototype yet
     table.SetObjectPrototype(ObjectValue(Tracked(0)));
@@ -424,7 +424,7 @@ TEST(HashTableObjects, StoresCopiesThroughThePrototypeAndReleasesThem) {
 
     EXPECT_TRUE(table.Remove(std::string("b")));
     EXPECT_EQ(Tracked::live, 2);
-    Ex_HashTable copy(table);
+    HashTable copy(table);
     EXPECT_EQ(Tracked::live, 4);  // copied prototype and value
     table.Release();
     EXPECT_EQ(Tracked::live, 3);  // the table's prototype stays for a later Init

@@ -29,7 +29,7 @@ struct HashTableOptions {
 // Release frees them at once. Hashes are 31-polynomials spread over a power-of-two bucket array
 // by Fibonacci multiplication; chains keep insertion order and iteration runs in bucket order.
 // Copying a table copies its content into a heap of its own.
-class Ex_HashTable {
+class HashTable {
  public:
   static constexpr int kTypeInteger = 3;
   static constexpr int kTypeText = 10;
@@ -39,12 +39,12 @@ class Ex_HashTable {
   static constexpr std::uint32_t kTagText = 0x80000004;
   static constexpr std::uint32_t kTagBytes = 0x80000005;
 
-  Ex_HashTable() = default;
-  ~Ex_HashTable();
-  Ex_HashTable(const Ex_HashTable& other);
-  Ex_HashTable& operator=(const Ex_HashTable& other);
-  Ex_HashTable(Ex_HashTable&& other) noexcept;
-  Ex_HashTable& operator=(Ex_HashTable&& other) noexcept;
+  HashTable() = default;
+  ~HashTable();
+  HashTable(const HashTable& other);
+  HashTable& operator=(const HashTable& other);
+  HashTable(HashTable&& other) noexcept;
+  HashTable& operator=(HashTable&& other) noexcept;
 
   bool Init(const HashTableOptions& options = {});
   void Release();
@@ -105,8 +105,8 @@ class Ex_HashTable {
   bool StoreValue(Node& node, const HashValue& value);
   void ReleaseValue(Node& node);
   Node* NextNode();
-  void CopyFrom(const Ex_HashTable& other);
-  void Swap(Ex_HashTable& other) noexcept;
+  void CopyFrom(const HashTable& other);
+  void Swap(HashTable& other) noexcept;
 
   std::unique_ptr<PrivateHeap> heap_;
   Node** buckets_ = nullptr;
