@@ -23,6 +23,7 @@
 #include "directui/core/base/framework_init.h"
 #include "directui/core/element/compose.h"
 #include "directui/core/element/element_delivery.h"
+#include "directui/core/element/window_thread_call.h"
 #include "directui/core/host/host.h"
 #include "platform/gfx/font_config.h"
 #include "platform/os/clock.h"
@@ -232,10 +233,17 @@ double CallsFromAnotherThread(Screen& screen, int calls, const std::function<voi
   return ProcessSeconds() - start;
 }
 
+// How the worker reaches the list for each row.
+enum class RowCalls {
+  kTwoCalls,  // the list's own cross-thread write, then its own cross-thread follow
+  kRunStep,   // as a query run does: one waited step writes, one queued step follows
+};
+
 // The worker's pair per row, the list following it down one row a call, a thousand rows a
 // second, against one bare send round trip from the worker's thread; and the frames shown for
-// each thousand rows.
-void BM_WorkerWriteAndFollow(benchmark::State& state) {
+// each thousand rows. BM_WorkerWriteAndFollow makes the list's own two waited calls,
+// BM_RunRowStep the query run's one waited and one queued step.
+void WriteAndFollow(benchmark::State& state, RowCalls calls) {
   constexpr int kRows = 20'000;
   constexpr int kCalls = 2'000;
   Screen screen;
@@ -249,6 +257,8 @@ void BM_WorkerWriteAndFollow(benchmark::State& state) {
   double took = 0;
   std::int64_t pairs = 0;
   std::int64_t presents = 0;
+  const int painted_before = screen.list.rows_painted;
+  const int measured_before = screen.list.texts_measured;
   for (auto _ : state) {
     if (next + kCalls > kRows) {
       screen.list.EnsureVisible(1);
@@ -257,8 +267,15 @@ void BM_WorkerWriteAndFollow(benchmark::State& state) {
     }
     const int presents_before = screen.display.window(screen.window)->presents;
     took += CallsFromAnotherThread(screen, kCalls, [&](int i) {
-      screen.list.SetCellText(next + i, 3, "12,345,678");
-      screen.list.EnsureVisible(next + i);
+      ListView& list = screen.list;
+      const int row = next + i;
+      if (calls == RowCalls::kTwoCalls) {
+        list.SetCellText(row, 3, "12,345,678");
+        list.EnsureVisible(row);
+      } else {
+        RunOnWindowThread(list, [&] { list.SetCellText(row, 3, "12,345,678"); });
+        PostToWindowThread(list, [&list, row] { list.EnsureVisible(row); });
+      }
       screen.clock.advance(std::chrono::milliseconds(1));
       // As in real time, the window's thread gets to each frame when it is due: at the end
       // of an interval the worker lets it catch up.
@@ -279,6 +296,12 @@ void BM_WorkerWriteAndFollow(benchmark::State& state) {
   state.counters["frames_per_1000_rows"] = static_cast<double>(presents) * 1000.0 / pairs;
   state.counters["round_trip_us"] = round_trip * 1e6;
   state.counters["pair_us"] = took / static_cast<double>(pairs) * 1e6;
+  // What a row written and followed costs the list: rows painted and cell texts laid out.
+  state.counters["rows_painted_per_row"] =
+      static_cast<double>(screen.list.rows_painted - painted_before) / static_cast<double>(pairs);
+  state.counters["texts_measured_per_row"] =
+      static_cast<double>(screen.list.texts_measured - measured_before) /
+      static_cast<double>(pairs);
 
   // Where the time of a pair goes beyond the list's own work, against the same round trip: the
   // host composing and showing the view's area, and the scroll bar showing its new position.
@@ -293,7 +316,16 @@ void BM_WorkerWriteAndFollow(benchmark::State& state) {
   for (int i = 0; i < kCalls; ++i) screen.list.vertical_bar.Position(position + 1 - i % 2 * 2);
   state.counters["scroll_bar_x_baseline"] = (ProcessSeconds() - start) / kCalls / round_trip;
 }
+
+void BM_WorkerWriteAndFollow(benchmark::State& state) {
+  WriteAndFollow(state, RowCalls::kTwoCalls);
+}
 BENCHMARK(BM_WorkerWriteAndFollow)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RunRowStep(benchmark::State& state) {
+  WriteAndFollow(state, RowCalls::kRunStep);
+}
+BENCHMARK(BM_RunRowStep)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace directui::bench

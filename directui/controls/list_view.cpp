@@ -83,6 +83,7 @@ Element* ListView::Create(ElementParent parent, float x, float y, float width, f
   border = options.border.value_or(kListBorder);
 
   own_font.reset();
+  measured_.clear();
   if (options.font_face || options.font_size || options.font_style) {
     const std::string face =
         options.font_face.value_or(GetFontFamilyName(DefaultFont ? &*DefaultFont : nullptr));
@@ -123,6 +124,7 @@ void ListView::SetImageLists(std::optional<const ImageList*> small,
 void ListView::ReleaseFont() {
   OnWindowThread([&] {
     own_font.reset();
+    measured_.clear();
     ForgetRowsPicture();
     return 0;
   });
@@ -147,17 +149,8 @@ int ListView::AddColumn(std::string_view title, const ColumnOptions& options) {
                                                        .alignment = alignment,
                                                        .width = options.width.value_or(50),
                                                        .icon = options.icon.value_or(-1)});
-    for (ListRow& row : rows) {
-      auto cells = std::make_unique<ListCell[]>(static_cast<std::size_t>(count + 1));
-      for (int i = 0, from = 0; i <= count; ++i) {
-        if (i == index) {
-          cells[static_cast<std::size_t>(i)].icon = 0;
-          continue;
-        }
-        cells[static_cast<std::size_t>(i)] = std::move(row.cells[static_cast<std::size_t>(from++)]);
-      }
-      row.cells = std::move(cells);
-    }
+    // A new column's cells start without a picture.
+    cells_.InsertColumn(static_cast<std::size_t>(index), 0);
     RecomputeTotalWidth();
     SendEvent(LVM_COLUMNSCHANGED, 0, 1);
     return result;
@@ -167,16 +160,8 @@ int ListView::AddColumn(std::string_view title, const ColumnOptions& options) {
 int ListView::DeleteColumn(int column) {
   return OnWindowThread([&] {
     if (!Valid(std::nullopt, column)) return 0;
-    const int count = GetColumnCount();
-    const auto index = static_cast<std::size_t>(column - 1);
-    columns.erase(columns.begin() + static_cast<std::ptrdiff_t>(index));
-    for (ListRow& row : rows) {
-      auto cells = std::make_unique<ListCell[]>(static_cast<std::size_t>(count - 1));
-      for (std::size_t i = 0, to = 0; i < static_cast<std::size_t>(count); ++i) {
-        if (i != index) cells[to++] = std::move(row.cells[i]);
-      }
-      row.cells = std::move(cells);
-    }
+    columns.erase(columns.begin() + (column - 1));
+    cells_.DeleteColumn(static_cast<std::size_t>(column - 1));
     RecomputeTotalWidth();
     SendEvent(LVM_COLUMNSCHANGED, 0, 1);
     return 1;
@@ -240,25 +225,14 @@ int ListView::GetColumnCount() {
   return OnWindowThread([&] { return static_cast<int>(columns.size()); });
 }
 
-std::vector<std::uint8_t> ListView::ExportData(std::optional<int> flag) {
-  return OnWindowThread([&] {
-    if (flag || style != lg::kStyleReport || columns.empty()) return std::vector<std::uint8_t>();
-    const auto per_row = static_cast<std::size_t>((columns.size() - 1) * 8 + 36);
-    return std::vector<std::uint8_t>(per_row * rows.size(), 0);
-  });
-}
-
 // --- rows -----------------------------------------------------------------------------------
 
 int ListView::GetRowCount() {
   return OnWindowThread([&] { return static_cast<int>(rows.size()); });
 }
 
-ListRow ListView::MakeRow(std::string_view text, const InsertRowOptions& options) const {
+ListRow ListView::MakeRow(const InsertRowOptions& options) const {
   ListRow row;
-  row.cells = std::make_unique<ListCell[]>(columns.size());
-  row.cells[0].text = text;
-  row.cells[0].icon = options.icon.value_or(-1);
   row.data = options.data.value_or(0);
   row.indent = options.indent.value_or(0);
   row.text_colour = options.text_colour.value_or(text_colour);
@@ -279,7 +253,8 @@ int ListView::DoInsertRow(std::string_view text, const InsertRowOptions& options
     if (*options.position < 1 || *options.position > count + 1) return *options.position;
     result = *options.position;
   }
-  rows.insert(rows.begin() + (result - 1), MakeRow(text, options));
+  rows.insert(rows.begin() + (result - 1), MakeRow(options));
+  InsertCells(result, text, options.icon.value_or(-1));
   ForgetRowsFrom(result);
   if (style == lg::kStyleIconGrid) {
     content_height =
@@ -302,11 +277,11 @@ int ListView::AppendRows(std::size_t count,
     SettleLate();
     const int first = static_cast<int>(rows.size()) + 1;
     rows.reserve(rows.size() + count);
-    const InsertRowOptions plain;
+    rows.resize(rows.size() + count, MakeRow({}));
+    for (std::size_t i = 0; i < count; ++i) cells_.Append();
     for (std::size_t i = 0; i < count; ++i) {
-      rows.push_back(MakeRow({}, plain));
-      fill(first + static_cast<int>(i),
-           std::span<ListCell>(rows.back().cells.get(), columns.size()));
+      const int row = first + static_cast<int>(i);
+      fill(row, RowCells(row));
     }
     ForgetRowsFrom(first);
     const int added = static_cast<int>(count);
@@ -337,6 +312,7 @@ int ListView::DoDeleteRow(int row) {
     if (selected > row) --selected;
   }
   rows.erase(rows.begin() + (row - 1));
+  cells_.Erase(static_cast<std::size_t>(row - 1));
   ForgetRowsFrom(row);
   if (style == lg::kStyleIconGrid) {
     total_width = static_cast<int>(view.width);
@@ -360,6 +336,7 @@ void ListView::Clear() {
 void ListView::DoClear() {
   SettleLate();
   std::vector<ListRow>().swap(rows);
+  cells_.Clear();
   ForgetRowsPicture();
   selection.clear();
   first_visible = last_visible = 0;
@@ -443,12 +420,12 @@ int ListView::FindRow(std::string_view text, const FindRowOptions& options) {
       return exact ? cell.text == text : ContainsIgnoringCase(cell.text, text);
     };
     for (int r = start; r <= static_cast<int>(rows.size()); ++r) {
-      const ListRow& row = Row(r);
+      const std::span<const ListCell> cells = RowCells(r);
       if (every_column) {
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-          if (matches(row.cells[c])) return r;
+        for (const ListCell& cell : cells) {
+          if (matches(cell)) return r;
         }
-      } else if (matches(row.cells[static_cast<std::size_t>(column - 1)])) {
+      } else if (matches(cells[static_cast<std::size_t>(column - 1)])) {
         return r;
       }
     }
@@ -590,19 +567,15 @@ void ListView::RaiseRowEvent(const Routine& routine, int row, int value1, int va
 }
 
 int ListView::RepaintRowsFrom(int row) {
-  return OnWindowThread([&] {
-    if (!InVisibleRange(row)) return 0;
-    for (int r = row; r <= last_visible; ++r) PaintRow(r, true);
-    return 1;
-  });
+  if (!InVisibleRange(row)) return 0;
+  for (int r = row; r <= last_visible; ++r) PaintRow(r, true);
+  return 1;
 }
 
 int ListView::RepaintRow(int row) {
-  return OnWindowThread([&] {
-    if (!InVisibleRange(row)) return 0;
-    PaintRow(row, true);
-    return 1;
-  });
+  if (!InVisibleRange(row)) return 0;
+  PaintRow(row, true);
+  return 1;
 }
 
 int ListView::IsValidIndex(std::optional<int> row, std::optional<int> column) {
@@ -610,12 +583,10 @@ int ListView::IsValidIndex(std::optional<int> row, std::optional<int> column) {
 }
 
 int ListView::FindInSelection(int row, int* position) {
-  return OnWindowThread([&] {
-    const auto found = std::find(selection.begin(), selection.end(), row);
-    if (found == selection.end()) return 0;
-    if (position != nullptr) *position = static_cast<int>(found - selection.begin());
-    return 1;
-  });
+  const auto found = std::find(selection.begin(), selection.end(), row);
+  if (found == selection.end()) return 0;
+  if (position != nullptr) *position = static_cast<int>(found - selection.begin());
+  return 1;
 }
 
 // --- helpers of the window's thread ---------------------------------------------------------
@@ -627,7 +598,23 @@ bool ListView::Valid(std::optional<int> row, std::optional<int> column) const {
 }
 
 ListCell& ListView::Cell(int row, int column) {
-  return Row(row).cells[static_cast<std::size_t>(column - 1)];
+  return RowCells(row)[static_cast<std::size_t>(column - 1)];
+}
+
+std::span<ListCell> ListView::RowCells(int row) {
+  return cells_.Row(static_cast<std::size_t>(row - 1));
+}
+
+void ListView::InsertCells(int row, std::string_view text, int icon) {
+  const auto at = static_cast<std::size_t>(row - 1);
+  if (at == cells_.rows()) {
+    cells_.Append();
+  } else {
+    cells_.Insert(at);
+  }
+  ListCell& first = cells_.Row(at).front();
+  first.text = text;
+  first.icon = icon;
 }
 
 bool ListView::InVisibleRange(int row) const {

@@ -8,9 +8,11 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "directui/controls/image_list.h"
+#include "directui/controls/list_cells.h"
 #include "directui/controls/list_view_geometry.h"
 #include "directui/controls/scroll_bar.h"
 #include "directui/core/drawing/colour.h"
@@ -57,9 +59,8 @@ struct ListViewOptions {
   std::optional<int> header_hidden{};     // 0; always 1 for the icon grid and the list
   std::optional<int> grid_lines{};        // bit 1 rows, bit 2 columns; 3 in report style, else 0
   std::optional<int> single_selection{};  // 1
-  std::optional<int> unused{};
-  std::optional<int> check_boxes{};   // report style only
-  std::optional<Argb> text_colour{};  // 0xD2000000
+  std::optional<int> check_boxes{};       // report style only
+  std::optional<Argb> text_colour{};      // 0xD2000000
   std::optional<Argb> hot_text_colour{};
   std::optional<Argb> selected_text_colour{};
   std::optional<Argb> hot_background{};
@@ -102,15 +103,8 @@ struct ListColumn {
   int icon = -1;
 };
 
-struct ListCell {
-  std::string text;
-  int icon = -1;
-};
-
-// One row. Its cells are as many as the list has columns; a long list keeps them in one small
-// block per row.
+// One row; its cells are kept apart, in ListCells.
 struct ListRow {
-  std::unique_ptr<ListCell[]> cells;
   int state = kRowNormal;
   int data = 0;
   int indent = 0;
@@ -136,113 +130,92 @@ class ListView : public Element {
 
   LRESULT HandleMessage(Element* element, std::uint32_t message, WPARAM wparam,
                         LPARAM lparam) override;
-  // The scroll bars' change routines.
-  virtual void OnHScroll(int position);
-  virtual void OnVScroll(int position);
-  virtual void UpdateLayout();
-  virtual void PlaceScrollBars();
-  virtual void CreateScrollBars();
-  virtual void PaintBackground();
-  virtual void PaintHeader(bool force);
-  virtual void PaintRows(bool recreate, bool paint);
-  virtual void ComposeView();
-  virtual void PaintRow(int row, bool push);
-  // Sets the row's state when given (no repaint); answers it.
-  virtual int RowState(int row, std::optional<int> state = std::nullopt);
-  virtual int RowFromOffset(int x, int y);
-  virtual RectF GetRowRect(int row);
-  // Window coordinates; 1 when a row in view is under the point.
-  virtual int HitTest(int x, int y, int* row, int* column, bool want_column);
-  virtual void OnKeyDown(WPARAM key, LPARAM key_data);
-  // Hook asked first by HandleMessage; any answer but -1 is returned at once.
-  virtual LRESULT OnMessage(Element* element, std::uint32_t message, WPARAM wparam, LPARAM lparam);
-  // Hook at the end of UpdateLayout.
-  virtual int LayoutChanged(const RectF& inner, const RectF& header, const RectF& body);
 
   // The list's handle, or null when the parent cannot take it.
-  virtual Element* Create(ElementParent parent, float x, float y, float width, float height,
-                          const ListViewOptions& options = {});
+  Element* Create(ElementParent parent, float x, float y, float width, float height,
+                  const ListViewOptions& options = {});
   // Stores the lists given; the owner keeps them alive.
-  virtual void SetImageLists(std::optional<const ImageList*> small = std::nullopt,
-                             std::optional<const ImageList*> header = std::nullopt,
-                             std::optional<const ImageList*> rows = std::nullopt);
-  virtual void ReleaseFont();
+  void SetImageLists(std::optional<const ImageList*> small = std::nullopt,
+                     std::optional<const ImageList*> header = std::nullopt,
+                     std::optional<const ImageList*> rows = std::nullopt);
+  void ReleaseFont();
 
   // --- columns ----------------------------------------------------------------------------
-  virtual int AddColumn(std::string_view title, const ColumnOptions& options = {});
-  virtual int DeleteColumn(int column);
-  virtual std::string GetColumnTitle(int column);
-  virtual void SetColumnTitle(int column, std::string_view title);
-  virtual int GetColumnWidth(int column);
-  virtual int SetColumnWidth(int column, int width);
-  virtual int GetColumnIcon(int column);
-  virtual int SetColumnIcon(int column, int icon);
-  virtual int GetColumnCount();
-  // A zero-filled block sized for the rows in report style; empty otherwise.
-  virtual std::vector<std::uint8_t> ExportData(std::optional<int> flag = std::nullopt);
+  int AddColumn(std::string_view title, const ColumnOptions& options = {});
+  int DeleteColumn(int column);
+  std::string GetColumnTitle(int column);
+  void SetColumnTitle(int column, std::string_view title);
+  int GetColumnWidth(int column);
+  int SetColumnWidth(int column, int width);
+  int GetColumnIcon(int column);
+  int SetColumnIcon(int column, int icon);
+  int GetColumnCount();
 
   // --- rows -------------------------------------------------------------------------------
-  virtual int GetRowCount();
+  int GetRowCount();
   // The new row's number; 0 without columns.
-  virtual int InsertRow(std::string_view text = {}, const InsertRowOptions& options = {});
+  int InsertRow(std::string_view text = {}, const InsertRowOptions& options = {});
   // Appends `count` rows in one call, as many InsertRow calls would: `fill` gets each new row's
   // number and its cells (one per column, empty) to fill, e.g. by moving texts in. Rows in view
   // are repainted as a cell change repaints them. The first new row's number; 0 without
   // columns or rows to add.
-  virtual int AppendRows(std::size_t count,
-                         const std::function<void(int row, std::span<ListCell> cells)>& fill);
-  virtual int DeleteRow(int row);
-  virtual void Clear();
-  virtual void SetCellText(int row, std::optional<int> column, std::string_view text,
-                           bool repaint = true);
-  virtual std::string GetCellText(int row, std::optional<int> column = std::nullopt);
-  virtual int SetRowData(int row, int value);
-  virtual int GetRowData(int row);
-  virtual void SetRowTextColour(int row, Argb colour, bool repaint = true);
+  int AppendRows(std::size_t count,
+                 const std::function<void(int row, std::span<ListCell> cells)>& fill);
+  int DeleteRow(int row);
+  void Clear();
+  void SetCellText(int row, std::optional<int> column, std::string_view text, bool repaint = true);
+  std::string GetCellText(int row, std::optional<int> column = std::nullopt);
+  int SetRowData(int row, int value);
+  int GetRowData(int row);
+  void SetRowTextColour(int row, Argb colour, bool repaint = true);
   // Answers the current row; given a row, makes it the only selected, current row (0 when it
   // is not valid).
-  virtual int GetSelectedRow(std::optional<int> row = std::nullopt);
-  virtual int FindRow(std::string_view text, const FindRowOptions& options = {});
-  virtual int FindRowByData(int value, std::optional<int> start = std::nullopt);
+  int GetSelectedRow(std::optional<int> row = std::nullopt);
+  int FindRow(std::string_view text, const FindRowOptions& options = {});
+  int FindRowByData(int value, std::optional<int> start = std::nullopt);
   // Scrolls the row's bottom to the view's bottom unless the row is in view.
-  virtual int EnsureVisible(int row);
-  virtual int SetCellIcon(int row, int column, int icon, bool repaint = false);
-  virtual int GetCellIcon(int row, int column);
+  int EnsureVisible(int row);
+  int SetCellIcon(int row, int column, int icon, bool repaint = false);
+  int GetCellIcon(int row, int column);
+  int IsValidIndex(std::optional<int> row = std::nullopt, std::optional<int> column = std::nullopt);
+  // Sets the row's state when given (no repaint); answers it.
+  int RowState(int row, std::optional<int> state = std::nullopt);
+  // The row's rectangle on the rows surface.
+  RectF GetRowRect(int row);
+  // Window coordinates; 1 when a row in view is under the point.
+  int HitTest(int x, int y, int* row, int* column, bool want_column);
+
+  // The scroll bars' change routines: the view moved to a position of the bar.
+  void OnHScroll(int position);
+  void OnVScroll(int position);
 
   // --- selection --------------------------------------------------------------------------
-  virtual int SingleSelection(std::optional<int> flag = std::nullopt);
-  virtual int SelectRow(int row);
-  virtual std::vector<int> GetSelectedRows(std::vector<int>* out = nullptr);
-  virtual int DeselectRow(int row);
-  virtual int GetSelectedCount();
-  virtual int IsRowSelected(int row);
-  virtual int HoverSelect(std::optional<int> flag = std::nullopt);
-  virtual int GetRowChecked(int row);
-  virtual int SetRowChecked(int row, int checked);
+  int SingleSelection(std::optional<int> flag = std::nullopt);
+  int SelectRow(int row);
+  std::vector<int> GetSelectedRows(std::vector<int>* out = nullptr);
+  int DeselectRow(int row);
+  int GetSelectedCount();
+  int IsRowSelected(int row);
+  int HoverSelect(std::optional<int> flag = std::nullopt);
+  int GetRowChecked(int row);
+  int SetRowChecked(int row, int checked);
 
   // --- routines: (element, row, value1, value2), the parent first when there is one --------
-  virtual Routine SetRowClickHandler(Routine routine);
-  virtual Routine SetRowRightClickHandler(Routine routine);
-  virtual Routine SetRowPressHandler(Routine routine);
-  virtual Routine SetRowCheckHandler(Routine routine);
-  virtual void RaiseRowEvent(const Routine& routine, int row, int value1, int value2);
-  virtual int RepaintRowsFrom(int row);
-  virtual int RepaintRow(int row);
-  virtual int IsValidIndex(std::optional<int> row = std::nullopt,
-                           std::optional<int> column = std::nullopt);
-  // 1 and the row's place (from 0) in the selection when it is there.
-  virtual int FindInSelection(int row, int* position = nullptr);
+  Routine SetRowClickHandler(Routine routine);
+  Routine SetRowRightClickHandler(Routine routine);
+  Routine SetRowPressHandler(Routine routine);
+  Routine SetRowCheckHandler(Routine routine);
 
   // --- keyboard (list_view_input.cpp) ---------------------------------------------------------
   // The arrow keys, Page Up and Down, Home and End move the selection (Shift extends it from the
   // current row) and scroll it into view; Enter is taken for the owner's WM_KEYDOWN binding.
   // Selects every row of a multiple-selection list; 0 for a single-selection one.
-  virtual int SelectAll();
+  int SelectAll();
   // Every selected row, current row included, top to bottom.
-  virtual std::vector<int> GetSelectedRowsInOrder();
+  std::vector<int> GetSelectedRowsInOrder();
   // Called as (element, row, 0, 0) when Enter is pressed on the list: the row the keys last
   // moved to, else the current row (0 when there is none). Answers the routine now stored.
-  virtual Routine SetRowActivateHandler(Routine routine);
+  Routine SetRowActivateHandler(Routine routine);
   // Whether the list shows its focus ring: it has the focus, and the focus came by Tab or keys
   // have moved its selection since. A list that never had the keyboard looks as it always did.
   bool FocusRingShown() const { return focus_ring_shown_; }
@@ -255,10 +228,7 @@ class ListView : public Element {
   std::uint32_t border = kListBorder;
   std::vector<ListColumn> columns{};
   std::vector<ListRow> rows{};
-  platform::gfx::Bitmap background_surface{};
   platform::gfx::Bitmap header_surface{};
-  platform::gfx::Bitmap rows_surface{};
-  std::unique_ptr<platform::gfx::Graphics> rows_graphics{};
   int header_hidden = 0;
   int style = list_geometry::kStyleReport;
   int grid_lines = 3;
@@ -300,8 +270,24 @@ class ListView : public Element {
 
   // Rows painted into the rows surface since the list was made: what a change costs.
   int rows_painted = 0;
+  // Cell texts laid out to be measured since the list was made: what a paint costs.
+  int texts_measured = 0;
 
  private:
+  void UpdateLayout();
+  void PlaceScrollBars();
+  void CreateScrollBars();
+  void PaintBackground();
+  void PaintHeader(bool force);
+  void PaintRows(bool recreate, bool paint);
+  void ComposeView();
+  void PaintRow(int row, bool push);
+  void RaiseRowEvent(const Routine& routine, int row, int value1, int value2);
+  int RepaintRowsFrom(int row);
+  int RepaintRow(int row);
+  // 1 and the row's place (from 0) in the selection when it is there.
+  int FindInSelection(int row, int* position = nullptr);
+
   // Message handling (the handler's table rows).
   void OnCreate();
   void OnDestroy();
@@ -345,10 +331,16 @@ class ListView : public Element {
   void RecomputeTotalWidth();
   bool InVisibleRange(int row) const;
   void PaintRowContent(platform::gfx::Graphics& g, int row, const RectF& r, bool push);
-  void PaintReportCells(platform::gfx::Graphics& g, ListRow& item, const RectF& r, Argb colour);
+  void PaintReportCells(platform::gfx::Graphics& g, ListRow& item, std::span<const ListCell> cells,
+                        const RectF& r, Argb colour);
   // Draws the first cell's check box and moves the box's left edge past it.
   void PaintCheckBox(platform::gfx::Graphics& g, ListRow& item, RectF& box);
-  void PaintItem(platform::gfx::Graphics& g, ListRow& item, const RectF& r, Argb colour, Argb fill);
+  void PaintItem(platform::gfx::Graphics& g, const ListCell& first, const RectF& r, Argb colour,
+                 Argb fill);
+  // The size a cell's text takes in a box of the given width: measured once per text, width and
+  // font, as the same texts come back with every scroll and every written row.
+  RectF CellTextSize(const platform::gfx::Graphics& g, const std::u16string& text,
+                     const RectF& box);
   void PaintGridLines(platform::gfx::Graphics& g, const RectF& r);
   void PaintFocusFrame(platform::gfx::Graphics& g, int row, const RectF& r);
   // Report style: the first cell less its margins and the row's indent, for the row's
@@ -399,21 +391,24 @@ class ListView : public Element {
   Argb HostFill(int alpha) const;
 
   // Data helpers (window's thread).
-  ListRow MakeRow(std::string_view text, const InsertRowOptions& options) const;
+  ListRow MakeRow(const InsertRowOptions& options) const;
   int DoInsertRow(std::string_view text, const InsertRowOptions& options);
   int DoDeleteRow(int row);
   void DoClear();
   bool Valid(std::optional<int> row, std::optional<int> column) const;
   ListCell& Cell(int row, int column);
+  std::span<ListCell> RowCells(int row);
+  // A new row's cells, at the row's place.
+  void InsertCells(int row, std::string_view text, int icon);
   ListRow& Row(int row) { return rows[static_cast<std::size_t>(row - 1)]; }
   void SendRowChanged(int row);
   // Repaints a changed row when asked and in view; otherwise the rows surface forgets it.
   void RowChanged(int row, bool repaint);
   void PostRangeUpdate();
 
-  // Runs the operation on the window's thread and answers its result: at once on that thread,
-  // otherwise through the element's delivery while the caller waits. `empty` when the list has
-  // no window (never created, destroyed, or its window gone).
+  // Runs a public operation on the window's thread and answers its result: at once on that
+  // thread, otherwise through the element's delivery while the caller waits. `empty` when the
+  // list has no window (never created, destroyed, or its window gone).
   template <class Operation, class Result = std::invoke_result_t<Operation&>>
   Result OnWindowThread(Operation&& operation, Result empty = Result{}) {
     return RunOnWindowThread(*this, std::forward<Operation>(operation), std::move(empty));
@@ -430,6 +425,22 @@ class ListView : public Element {
     if (!painting_late_ && (late_scroll_ || !late_rows_.empty())) PaintLate();
   }
 
+  ListCells cells_{};
+  platform::gfx::Bitmap background_surface_{};
+  platform::gfx::Bitmap rows_surface_{};
+  std::unique_ptr<platform::gfx::Graphics> rows_graphics_{};
+  // Measured cell text sizes by text and box width, for the font they were measured with.
+  struct MeasuredKey {
+    std::u16string text;
+    float width = 0;
+    float height = 0;
+    friend bool operator==(const MeasuredKey&, const MeasuredKey&) = default;
+  };
+  struct MeasuredKeyHash {
+    std::size_t operator()(const MeasuredKey& key) const;
+  };
+  std::unordered_map<MeasuredKey, RectF, MeasuredKeyHash> measured_{};
+  const platform::gfx::Font* measured_font_ = nullptr;
   std::vector<int> late_rows_{};
   bool late_scroll_ = false;
   bool painting_late_ = false;

@@ -35,7 +35,7 @@ int ListView::HitTest(int x, int y, int* row, int* column, bool want_column) {
       px -= view.x;
       py -= view.y;
       for (int r = first_visible; r <= last_visible && Valid(r, std::nullopt); ++r) {
-        if (Inside(GetRowRect(r), px, py)) {
+        if (Inside(lg::RowRect(Layout(), r), px, py)) {
           found_row = r;
           result = 1;
           break;

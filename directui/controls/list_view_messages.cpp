@@ -13,10 +13,7 @@ namespace directui {
 namespace os = platform::os;
 namespace lg = list_geometry;
 
-LRESULT ListView::HandleMessage(Element* element, std::uint32_t message, WPARAM wparam,
-                                LPARAM lparam) {
-  const LRESULT hooked = OnMessage(element, message, wparam, lparam);
-  if (hooked != -1) return hooked;
+LRESULT ListView::HandleMessage(Element*, std::uint32_t message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case os::WM_MOUSEMOVE:
     case os::WM_LBUTTONDOWN:
@@ -64,7 +61,6 @@ LRESULT ListView::HandleMessage(Element* element, std::uint32_t message, WPARAM 
       break;
     case os::WM_KEYDOWN:
       if (OnNavigationKey(wparam)) return 0;
-      OnKeyDown(wparam, lparam);
       break;
     case EXM_SETFOCUS:
     case EXM_KILLFOCUS:
@@ -102,16 +98,6 @@ LRESULT ListView::HandleMessage(Element* element, std::uint32_t message, WPARAM 
   return -1;
 }
 
-LRESULT ListView::OnMessage(Element*, std::uint32_t, WPARAM, LPARAM) {
-  return -1;
-}
-
-int ListView::LayoutChanged(const RectF&, const RectF&, const RectF&) {
-  return 0;
-}
-
-void ListView::OnKeyDown(WPARAM, LPARAM) {}
-
 void ListView::OnCreate() {
   UpdateLayout();
   CreateScrollBars();
@@ -125,12 +111,14 @@ void ListView::OnCreate() {
 void ListView::OnDestroy() {
   late_rows_.clear();
   late_scroll_ = false;
-  background_surface = {};
+  background_surface_ = {};
   header_surface = {};
-  rows_graphics.reset();
-  rows_surface = {};
+  rows_graphics_.reset();
+  rows_surface_ = {};
   ForgetRowsPicture();
   std::vector<ListRow>().swap(rows);
+  cells_.Clear();
+  measured_.clear();
   columns.clear();
   selection.clear();
   own_font.reset();

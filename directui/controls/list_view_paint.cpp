@@ -29,6 +29,8 @@ namespace {
 
 constexpr Argb kFrameHighlight = 0x33FFFFFF;
 constexpr float kCheckBoxRoom = 18;
+// Enough for every cell of a few screens of rows; past it the measured sizes start afresh.
+constexpr std::size_t kMostMeasuredTexts = 4096;
 
 // The four check-box states side by side, decoded once for every list of the process.
 const gfx::Image* CheckBoxPicture() {
@@ -94,10 +96,6 @@ RectF ListView::GetRowRect(int row) {
   return OnWindowThread([&] { return lg::RowRect(Layout(), row); });
 }
 
-int ListView::RowFromOffset(int, int y) {
-  return OnWindowThread([&] { return lg::RowAtOffset(Layout(), y); });
-}
-
 int ListView::RowState(int row, std::optional<int> state) {
   return OnWindowThread([&] {
     if (!Valid(row, std::nullopt)) return 0;
@@ -112,217 +110,192 @@ int ListView::RowState(int row, std::optional<int> state) {
 // --- layout ---------------------------------------------------------------------------------
 
 void ListView::UpdateLayout() {
-  OnWindowThread([&] {
-    RectF r{0, 0, bounds.width, bounds.height};
-    InflateRectF(2, 2, -4, -4, r);
-    inner = header = body = r;
-    const gfx::Font* font = ListFont();
-    const int base_height = static_cast<int>(std::trunc((font ? font->line_height() : 0) + 3));
-    header.height = static_cast<float>(
-        lg::HeaderHeight(base_height, IconHeightOf(header_images), header_hidden != 0));
-    body.y += header.height;
-    body.height -= header.height;
-    view = body;
-    row_height = lg::RowHeight(style, base_height, IconHeightOf(row_images));
-    if (style == lg::kStyleIconGrid) {
-      item_width = row_height + 20;
-      items_per_line = static_cast<int>(view.width / static_cast<float>(item_width));
-    }
-    LayoutChanged(inner, header, body);
-    return 0;
-  });
+  RectF r{0, 0, bounds.width, bounds.height};
+  InflateRectF(2, 2, -4, -4, r);
+  inner = header = body = r;
+  const gfx::Font* font = ListFont();
+  const int base_height = static_cast<int>(std::trunc((font ? font->line_height() : 0) + 3));
+  header.height = static_cast<float>(
+      lg::HeaderHeight(base_height, IconHeightOf(header_images), header_hidden != 0));
+  body.y += header.height;
+  body.height -= header.height;
+  view = body;
+  row_height = lg::RowHeight(style, base_height, IconHeightOf(row_images));
+  if (style == lg::kStyleIconGrid) {
+    item_width = row_height + 20;
+    items_per_line = static_cast<int>(view.width / static_cast<float>(item_width));
+  }
 }
 
 void ListView::CreateScrollBars() {
-  OnWindowThread([&] {
-    horizontal_bar.Create(this, bounds.x, bounds.y, 10, 10,
-                          {.orientation = kScrollBarHorizontal, .visible = 0});
-    vertical_bar.Create(this, bounds.x, bounds.y, 10, 10,
-                        {.orientation = kScrollBarVertical, .visible = 0});
-    horizontal_bar.SetChangeHandler(
-        [this](RoutineArg, RoutineArg position) { OnHScroll(static_cast<int>(position)); });
-    vertical_bar.SetChangeHandler(
-        [this](RoutineArg, RoutineArg position) { OnVScroll(static_cast<int>(position)); });
-    horizontal_bar.StepSize(5);
-    first_visible = last_visible = 1;
-    return 0;
-  });
+  horizontal_bar.Create(this, bounds.x, bounds.y, 10, 10,
+                        {.orientation = kScrollBarHorizontal, .visible = 0});
+  vertical_bar.Create(this, bounds.x, bounds.y, 10, 10,
+                      {.orientation = kScrollBarVertical, .visible = 0});
+  horizontal_bar.SetChangeHandler(
+      [this](RoutineArg, RoutineArg position) { OnHScroll(static_cast<int>(position)); });
+  vertical_bar.SetChangeHandler(
+      [this](RoutineArg, RoutineArg position) { OnVScroll(static_cast<int>(position)); });
+  horizontal_bar.StepSize(5);
+  first_visible = last_visible = 1;
 }
 
 void ListView::PlaceScrollBars() {
-  OnWindowThread([&] {
-    const RectF& b = body;
-    const float corner = static_cast<float>(content_height) - b.height > 1e-7f ? 10.0f : 0.0f;
-    horizontal_bar.Move({.x = bounds.x + b.x + 1,
-                         .y = bounds.y + b.y + b.height - 10,
-                         .width = b.width - 2 - corner,
-                         .height = 10,
-                         .redraw = false});
-    vertical_bar.Move({.x = bounds.x + b.x + b.width - 10,
-                       .y = bounds.y + b.y + 1,
-                       .width = 10,
-                       .height = b.height - 2,
+  const RectF& b = body;
+  const float corner = static_cast<float>(content_height) - b.height > 1e-7f ? 10.0f : 0.0f;
+  horizontal_bar.Move({.x = bounds.x + b.x + 1,
+                       .y = bounds.y + b.y + b.height - 10,
+                       .width = b.width - 2 - corner,
+                       .height = 10,
                        .redraw = false});
-    return 0;
-  });
+  vertical_bar.Move({.x = bounds.x + b.x + b.width - 10,
+                     .y = bounds.y + b.y + 1,
+                     .width = 10,
+                     .height = b.height - 2,
+                     .redraw = false});
 }
 
 // --- surfaces -------------------------------------------------------------------------------
 
 void ListView::PaintBackground() {
-  OnWindowThread([&] {
-    const int width = static_cast<int>(bounds.width);
-    const int height = static_cast<int>(bounds.height);
-    background_surface = gfx::Bitmap::create(width, height, canvas.scale());
-    shown_view_.reset();
-    ground_even_ = false;
-    if (background_surface.empty()) return 0;
-    gfx::Graphics g(background_surface);
-    if (background_colour != 0) g.clear(background_colour);
-    if (border != 0) {
-      RectF frame = MakeRectF(0, 0, width, height);
-      DrawBorder(g, frame, border);
-      if (border > kBorderDashed) {
-        InflateRectF(1, 1, -2, -2, frame);
-        DrawBorder(g, frame, kFrameHighlight);
-      }
+  const int width = static_cast<int>(bounds.width);
+  const int height = static_cast<int>(bounds.height);
+  background_surface_ = gfx::Bitmap::create(width, height, canvas.scale());
+  shown_view_.reset();
+  ground_even_ = false;
+  if (background_surface_.empty()) return;
+  gfx::Graphics g(background_surface_);
+  if (background_colour != 0) g.clear(background_colour);
+  if (border != 0) {
+    RectF frame = MakeRectF(0, 0, width, height);
+    DrawBorder(g, frame, border);
+    if (border > kBorderDashed) {
+      InflateRectF(1, 1, -2, -2, frame);
+      DrawBorder(g, frame, kFrameHighlight);
     }
-    ground_even_ = GroundIsEvenDownTheBody();
-    return 0;
-  });
+  }
+  ground_even_ = GroundIsEvenDownTheBody();
 }
 
 void ListView::PaintHeader(bool force) {
-  OnWindowThread([&] {
-    RectF q{0, 0, header.width, header.height};
-    if (static_cast<float>(total_width) - header.width > 1e-7f) {
-      q.width = static_cast<float>(total_width);
+  RectF q{0, 0, header.width, header.height};
+  if (static_cast<float>(total_width) - header.width > 1e-7f) {
+    q.width = static_cast<float>(total_width);
+  }
+  if (force || header_surface.empty() || header_surface.width() != static_cast<int>(q.width)) {
+    header_surface =
+        gfx::Bitmap::create(static_cast<int>(q.width), static_cast<int>(q.height), canvas.scale());
+    if (style == lg::kStyleReport) {
+      const bool wide = q.width - body.width > 1e-7f;
+      horizontal_bar.SetVisible(wide ? 1 : 0);
+      view.height = wide ? body.height - 10 : body.height;
+      if (wide) horizontal_bar.Maximum(static_cast<int>(q.width - view.width) - 2);
     }
-    if (force || header_surface.empty() || header_surface.width() != static_cast<int>(q.width)) {
-      header_surface = gfx::Bitmap::create(static_cast<int>(q.width), static_cast<int>(q.height),
-                                           canvas.scale());
-      if (style == lg::kStyleReport) {
-        const bool wide = q.width - body.width > 1e-7f;
-        horizontal_bar.SetVisible(wide ? 1 : 0);
-        view.height = wide ? body.height - 10 : body.height;
-        if (wide) horizontal_bar.Maximum(static_cast<int>(q.width - view.width) - 2);
-      }
+  }
+  if (header_surface.empty()) return;
+  gfx::Graphics g(header_surface);
+  g.clear(0);
+  FillGradientRect(g, q, kHeaderTop, kHeaderBottom, gfx::LinearGradientMode::vertical);
+  if (columns.empty()) return;
+  g.set_text_rendering_hint(gfx::TextRenderingHint::anti_alias_grid_fit);
+  RectF cell = q;
+  cell.height -= 2;
+  float x = 0;
+  for (const ListColumn& column : columns) {
+    cell.x = x;
+    cell.width = static_cast<float>(column.width);
+    x += static_cast<float>(column.width);
+    if (column.width <= 0) continue;
+    RectF box = cell;
+    InflateRectF(1, 1, -1, -1, box);
+    const gfx::Image* icon = IconOf(header_images, column.icon);
+    const std::u16string title = AnsiToWide(column.title);
+    const ImageTextRects placed = LayoutImageAndText(
+        icon, 4, box, MeasuredSize(g, title, ListFont(), string_format, box), 1, 0, 0);
+    DrawImageAt(g, icon, placed.image, false);
+    if (!title.empty()) {
+      string_format.alignment = AlignmentOf(column.alignment);
+      DrawTextEffect(g, placed.text, title, ListFont(),
+                     header_text_colour != 0 ? header_text_colour : kListTextColour, string_format,
+                     kTextEffectNone);
     }
-    if (header_surface.empty()) return 0;
-    gfx::Graphics g(header_surface);
-    g.clear(0);
-    FillGradientRect(g, q, kHeaderTop, kHeaderBottom, gfx::LinearGradientMode::vertical);
-    if (columns.empty()) return 0;
-    g.set_text_rendering_hint(gfx::TextRenderingHint::anti_alias_grid_fit);
-    RectF cell = q;
-    cell.height -= 2;
-    float x = 0;
-    for (const ListColumn& column : columns) {
-      cell.x = x;
-      cell.width = static_cast<float>(column.width);
-      x += static_cast<float>(column.width);
-      if (column.width <= 0) continue;
-      RectF box = cell;
-      InflateRectF(1, 1, -1, -1, box);
-      const gfx::Image* icon = IconOf(header_images, column.icon);
-      const std::u16string title = AnsiToWide(column.title);
-      const ImageTextRects placed = LayoutImageAndText(
-          icon, 4, box, MeasuredSize(g, title, ListFont(), string_format, box), 1, 0, 0);
-      DrawImageAt(g, icon, placed.image, false);
-      if (!title.empty()) {
-        string_format.alignment = AlignmentOf(column.alignment);
-        DrawTextEffect(g, placed.text, title, ListFont(),
-                       header_text_colour != 0 ? header_text_colour : kListTextColour,
-                       string_format, kTextEffectNone);
-      }
-      DrawLine(g, kListLineColour, box.x + box.width - 1, box.y + 2, box.x + box.width - 1,
-               box.y + box.height - 3);
-    }
-    DrawLine(g, kListLineColour, q.x, q.height - 2, q.x + q.width, q.height - 2);
-    return 0;
-  });
+    DrawLine(g, kListLineColour, box.x + box.width - 1, box.y + 2, box.x + box.width - 1,
+             box.y + box.height - 3);
+  }
+  DrawLine(g, kListLineColour, q.x, q.height - 2, q.x + q.width, q.height - 2);
 }
 
 void ListView::PaintRows(bool recreate, bool paint) {
-  OnWindowThread([&] {
-    SettleLate();
-    if (recreate) {
-      ForgetRowsPicture();
-      shown_view_.reset();
-      rows_graphics.reset();
-      const int width = style == lg::kStyleIconGrid ? static_cast<int>(body.width) : total_width;
-      rows_surface = gfx::Bitmap::create(width, static_cast<int>(body.height), canvas.scale());
-      if (!rows_surface.empty()) {
-        rows_graphics = std::make_unique<gfx::Graphics>(rows_surface);
-        rows_graphics->set_smoothing_mode(gfx::SmoothingMode::anti_alias);
-        rows_graphics->set_text_rendering_hint(gfx::TextRenderingHint::anti_alias_grid_fit);
-      }
+  SettleLate();
+  if (recreate) {
+    ForgetRowsPicture();
+    shown_view_.reset();
+    rows_graphics_.reset();
+    const int width = style == lg::kStyleIconGrid ? static_cast<int>(body.width) : total_width;
+    rows_surface_ = gfx::Bitmap::create(width, static_cast<int>(body.height), canvas.scale());
+    if (!rows_surface_.empty()) {
+      rows_graphics_ = std::make_unique<gfx::Graphics>(rows_surface_);
+      rows_graphics_->set_smoothing_mode(gfx::SmoothingMode::anti_alias);
+      rows_graphics_->set_text_rendering_hint(gfx::TextRenderingHint::anti_alias_grid_fit);
     }
-    const lg::RowRange range = lg::VisibleRows(Layout(), static_cast<int>(view.height));
-    first_visible = range.first;
-    last_visible = range.last;
-    if (paint) {
-      for (int row = first_visible; row <= last_visible; ++row) PaintRow(row, false);
-      if (rows_graphics) rows_picture_ = PictureNow(range);
-    }
-    return 0;
-  });
+  }
+  const lg::RowRange range = lg::VisibleRows(Layout(), static_cast<int>(view.height));
+  first_visible = range.first;
+  last_visible = range.last;
+  if (paint) {
+    for (int row = first_visible; row <= last_visible; ++row) PaintRow(row, false);
+    if (rows_graphics_) rows_picture_ = PictureNow(range);
+  }
 }
 
 void ListView::ComposeView() {
-  OnWindowThread([&] {
-    SettleLate();
-    ElementPaintContext context;
-    if (!BeginElementPaint(this, context, std::nullopt, true) || context.graphics == nullptr) {
-      return 0;
-    }
-    gfx::Graphics& g = *context.graphics;
-    if (header_hidden == 0) {
-      g.set_clip({header.x, header.y, header.width - 1, header.height - 1});
-      DrawImageAt(g, &header_surface,
-                  {header.x + static_cast<float>(horizontal_offset), header.y, 0, 0}, false);
-      // Everything else leaves the header as it is.
-      g.set_clip(context.rect, gfx::CombineMode::exclusive_or);
-    }
-    DrawImageAt(g, &background_surface, {context.rect.x, context.rect.y, 0, 0}, false);
-    g.set_clip(view);
-    DrawImageAt(g, &rows_surface, {body.x + static_cast<float>(horizontal_offset), body.y, 0, 0},
-                false);
-    g.reset_clip();
-    EndElementPaint(this, context);
-    shown_view_ = ViewNow();
-    return 0;
-  });
+  SettleLate();
+  ElementPaintContext context;
+  if (!BeginElementPaint(this, context, std::nullopt, true) || context.graphics == nullptr) {
+    return;
+  }
+  gfx::Graphics& g = *context.graphics;
+  if (header_hidden == 0) {
+    g.set_clip({header.x, header.y, header.width - 1, header.height - 1});
+    DrawImageAt(g, &header_surface,
+                {header.x + static_cast<float>(horizontal_offset), header.y, 0, 0}, false);
+    // Everything else leaves the header as it is.
+    g.set_clip(context.rect, gfx::CombineMode::exclusive_or);
+  }
+  DrawImageAt(g, &background_surface_, {context.rect.x, context.rect.y, 0, 0}, false);
+  g.set_clip(view);
+  DrawImageAt(g, &rows_surface_, {body.x + static_cast<float>(horizontal_offset), body.y, 0, 0},
+              false);
+  g.reset_clip();
+  EndElementPaint(this, context);
+  shown_view_ = ViewNow();
 }
 
 // --- rows -----------------------------------------------------------------------------------
 
 void ListView::PaintRow(int row, bool push) {
-  OnWindowThread([&] {
-    SettleLate();
-    if (!InVisibleRange(row) || !rows_graphics) {
-      ForgetRow(row);
-      return 0;
-    }
-    // Painted under other conditions than the rest of the surface, the row leaves it a mixture.
-    if (rows_picture_ && *rows_picture_ != PictureNow({first_visible, last_visible})) {
-      ForgetRowsPicture();
-    }
-    ++rows_painted;
-    gfx::Graphics& g = *rows_graphics;
-    const RectF r = GetRowRect(row);
-    g.set_clip(r);
-    g.clear(0);
-    if (Valid(row, std::nullopt)) PaintRowContent(g, row, r, push);
-    g.reset_clip();
-    // Only the part of the canvas the row shows in; nothing outside the view is touched.
-    if (push) {
-      PushViewArea(Intersection({r.x + body.x, r.y + body.y, r.width, r.height}, view));
-    } else {
-      shown_view_.reset();
-    }
-    return 0;
-  });
+  SettleLate();
+  if (!InVisibleRange(row) || !rows_graphics_) {
+    ForgetRow(row);
+    return;
+  }
+  // Painted under other conditions than the rest of the surface, the row leaves it a mixture.
+  if (rows_picture_ && *rows_picture_ != PictureNow({first_visible, last_visible})) {
+    ForgetRowsPicture();
+  }
+  ++rows_painted;
+  gfx::Graphics& g = *rows_graphics_;
+  const RectF r = lg::RowRect(Layout(), row);
+  g.set_clip(r);
+  g.clear(0);
+  if (Valid(row, std::nullopt)) PaintRowContent(g, row, r, push);
+  g.reset_clip();
+  // Only the part of the canvas the row shows in; nothing outside the view is touched.
+  if (push) {
+    PushViewArea(Intersection({r.x + body.x, r.y + body.y, r.width, r.height}, view));
+  } else {
+    shown_view_.reset();
+  }
 }
 
 void ListView::PushViewArea(const RectF& area) {
@@ -337,8 +310,8 @@ bool ListView::PaintViewArea(const RectF& area) {
   g.set_clip(area);
   g.clear(0);
   // Where ComposeView puts them, so the area matches the composed picture.
-  DrawImageAt(g, &background_surface, {0, 0, 0, 0}, false);
-  DrawImageAt(g, &rows_surface, {body.x + static_cast<float>(horizontal_offset), body.y, 0, 0},
+  DrawImageAt(g, &background_surface_, {0, 0, 0, 0}, false);
+  DrawImageAt(g, &rows_surface_, {body.x + static_cast<float>(horizontal_offset), body.y, 0, 0},
               false);
   g.reset_clip();
   EndElementPaint(this, context);
@@ -368,11 +341,14 @@ void ListView::PaintRowContent(gfx::Graphics& g, int row, const RectF& r, bool p
     fill = selected_background != 0 ? selected_background : HostFill(102);
     if (selected_text_colour != 0) colour = selected_text_colour;
   }
+  const std::span<const ListCell> cells = RowCells(row);
   if (style == lg::kStyleReport) {
     g.clear(fill);
-    PaintReportCells(g, item, r, colour);
+    PaintReportCells(g, item, cells, r, colour);
   } else {
-    PaintItem(g, item, r, colour, fill);
+    // Rows outlive their columns when every column is deleted.
+    static const ListCell kNoCell;
+    PaintItem(g, cells.empty() ? kNoCell : cells.front(), r, colour, fill);
   }
   // Grid lines stay inside the row, so repainting one row never darkens its neighbour's.
   g.set_clip(r);
@@ -380,7 +356,8 @@ void ListView::PaintRowContent(gfx::Graphics& g, int row, const RectF& r, bool p
   if (push) PaintFocusFrame(g, row, r);
 }
 
-void ListView::PaintReportCells(gfx::Graphics& g, ListRow& item, const RectF& r, Argb colour) {
+void ListView::PaintReportCells(gfx::Graphics& g, ListRow& item, std::span<const ListCell> cells,
+                                const RectF& r, Argb colour) {
   const gfx::Font* font = ListFont();
   float x = std::trunc(r.x);
   for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -395,16 +372,37 @@ void ListView::PaintReportCells(gfx::Graphics& g, ListRow& item, const RectF& r,
     } else {
       InflateRectF(1, 1, -3, -2, box);
     }
-    const ListCell& data = item.cells[c];
+    const ListCell& data = cells[c];
     const gfx::Image* icon = IconOf(row_images, data.icon);
     const std::u16string text = AnsiToWide(VisiblePart(data.text, box.width));
     const ImageTextRects placed =
-        LayoutImageAndText(icon, 4, box, MeasuredSize(g, text, font, string_format, box), 1, 0, 0);
+        LayoutImageAndText(icon, 4, box, CellTextSize(g, text, box), 1, 0, 0);
     DrawImageAt(g, icon, placed.image, false);
     if (text.empty()) continue;
     string_format.alignment = AlignmentOf(column.alignment);
     DrawTextEffect(g, placed.text, text, font, colour, string_format, kTextEffectNone);
   }
+}
+
+std::size_t ListView::MeasuredKeyHash::operator()(const MeasuredKey& key) const {
+  const std::size_t text = std::hash<std::u16string>()(key.text);
+  return text ^ (std::hash<float>()(key.width) * 31 + std::hash<float>()(key.height));
+}
+
+RectF ListView::CellTextSize(const gfx::Graphics& g, const std::u16string& text, const RectF& box) {
+  // Only the size counts where it is used, and a size is the same wherever the box lies.
+  const gfx::Font* font = ListFont();
+  if (font != measured_font_ || measured_.size() >= kMostMeasuredTexts) {
+    measured_.clear();
+    measured_font_ = font;
+  }
+  MeasuredKey key{.text = text, .width = box.width, .height = box.height};
+  const auto found = measured_.find(key);
+  if (found != measured_.end()) return found->second;
+  ++texts_measured;
+  const RectF size = MeasuredSize(g, text, font, string_format, box);
+  measured_.emplace(std::move(key), RectF{0, 0, size.width, size.height});
+  return {0, 0, size.width, size.height};
 }
 
 RectF ListView::FirstCellBox(const ListRow& item, const RectF& r) const {
@@ -431,19 +429,18 @@ void ListView::PaintCheckBox(gfx::Graphics& g, ListRow& item, RectF& box) {
   box.width -= kCheckBoxRoom;
 }
 
-void ListView::PaintItem(gfx::Graphics& g, ListRow& item, const RectF& r, Argb colour, Argb fill) {
+void ListView::PaintItem(gfx::Graphics& g, const ListCell& first, const RectF& r, Argb colour,
+                         Argb fill) {
   RectF box = r;
   if (style == lg::kStyleIconGrid) InflateRectF(1, 1, -2, -2, box);
   g.set_clip(box);
   g.clear(fill);
   const gfx::Font* font = ListFont();
-  const ListCell& first = item.cells[0];
   const gfx::Image* icon = IconOf(row_images, first.icon);
   const std::u16string text = AnsiToWide(VisiblePart(first.text, box.width));
   const bool list = style == lg::kStyleList;
-  const ImageTextRects placed =
-      LayoutImageAndText(icon, arrangement, box, MeasuredSize(g, text, font, string_format, box),
-                         list ? 2 : 0, list ? 0 : 3, 2);
+  const ImageTextRects placed = LayoutImageAndText(
+      icon, arrangement, box, CellTextSize(g, text, box), list ? 2 : 0, list ? 0 : 3, 2);
   DrawImageAt(g, icon, placed.image, false);
   if (text.empty()) return;
   string_format.alignment = AlignmentOf(columns.front().alignment);

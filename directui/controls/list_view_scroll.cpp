@@ -43,11 +43,11 @@ bool ListView::GroundIsEvenDownTheBody() const {
   const gfx::Rect area =
       gfx::Rect{static_cast<int>(body.x), static_cast<int>(body.y),
                 static_cast<int>(body.x + body.width), static_cast<int>(body.y + body.height)}
-          .intersect({0, 0, background_surface.width(), background_surface.height()});
+          .intersect({0, 0, background_surface_.width(), background_surface_.height()});
   if (area.empty()) return false;
-  const gfx::Rect device = platform::ToDevice(area, background_surface.scale());
-  const std::uint32_t* pixels = background_surface.pixels();
-  const auto stride = static_cast<std::size_t>(background_surface.stride()) / 4;
+  const gfx::Rect device = platform::ToDevice(area, background_surface_.scale());
+  const std::uint32_t* pixels = background_surface_.pixels();
+  const auto stride = static_cast<std::size_t>(background_surface_.stride()) / 4;
   const std::uint32_t* top = pixels + static_cast<std::size_t>(device.top) * stride;
   for (int y = device.top + 1; y < device.bottom; ++y) {
     const std::uint32_t* row = pixels + static_cast<std::size_t>(y) * stride;
@@ -68,7 +68,7 @@ void ListView::ScrollRows() {
 }
 
 bool ListView::MoveRowsPicture() {
-  if (!rows_picture_ || !rows_graphics) return false;
+  if (!rows_picture_ || !rows_graphics_) return false;
   const RowsPicture before = *rows_picture_;
   const RowsPicture after = PictureNow(lg::VisibleRows(Layout(), static_cast<int>(view.height)));
   // Anything but the offset changed: the rows must be painted afresh.
@@ -77,10 +77,10 @@ bool ListView::MoveRowsPicture() {
   moved.range = after.range;
   if (moved != after) return false;
   const int shift = after.layout.vertical_offset - before.layout.vertical_offset;
-  const int height = rows_surface.height();
+  const int height = rows_surface_.height();
   if (shift >= height || -shift >= height) return false;
   if (shift != 0) {
-    gfx::CopyArea(rows_surface, 0, shift, rows_surface, {0, 0, rows_surface.width(), height});
+    gfx::CopyArea(rows_surface_, 0, shift, rows_surface_, {0, 0, rows_surface_.width(), height});
   }
   first_visible = after.range.first;
   last_visible = after.range.last;
@@ -93,7 +93,7 @@ bool ListView::MoveRowsPicture() {
     // A moved row's check box moved with it.
     if (check_boxes != 0 && Valid(row, std::nullopt) && !columns.empty() &&
         columns.front().width > 0) {
-      StoreCheckBoxPlace(Row(row), FirstCellBox(Row(row), GetRowRect(row)));
+      StoreCheckBoxPlace(Row(row), FirstCellBox(Row(row), lg::RowRect(Layout(), row)));
     }
   }
   return true;

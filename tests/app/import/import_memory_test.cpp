@@ -26,6 +26,12 @@ std::size_t StatusBytes(const std::string& field) {
   return 0;
 }
 
+// Heap bytes in use, the blocks the allocator maps on their own (a large array) included.
+std::size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
 // Writes `count` copies of `piece` without holding them all.
 void WriteRepeated(const std::string& path, const std::string& piece, std::size_t count) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -116,10 +122,10 @@ TEST_F(ImportMemoryTest, TheLargestListsTakenAreImportedWithinThreeTimesTheirOwn
           malloc_trim(0);
           std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from now
           const std::size_t resident = StatusBytes("VmRSS");
-          const std::size_t used = mallinfo2().uordblks;
+          const std::size_t used = HeapInUse();
           ImportFile(path);
           const std::size_t peak = StatusBytes("VmHWM") - resident;
-          const std::size_t list = mallinfo2().uordblks - used;
+          const std::size_t list = HeapInUse() - used;
           std::ofstream(figures) << peak << " " << list << " " << KeywordList->GetRowCount();
           const bool all = KeywordList->GetRowCount() == static_cast<int>(c.rows);
           std::_Exit(all && peak <= 3 * list ? 0 : 1);

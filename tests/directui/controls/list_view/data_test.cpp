@@ -2,6 +2,9 @@
 // a list in a real host.
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <span>
+
 #include "list_view_fixture.h"
 
 namespace directui::list_view_testing {
@@ -162,6 +165,69 @@ TEST_F(ListDataTest, TheSelectionFollowsItsRowsWhenRowsComeAndGo) {
   EXPECT_EQ(list.DeleteRow(9), 0);
 }
 
+// Every row's cells as "text/icon", column after column.
+std::vector<std::string> Grid(ListView& list) {
+  std::vector<std::string> grid;
+  for (int row = 1; row <= list.GetRowCount(); ++row) {
+    std::string line;
+    for (int column = 1; column <= list.GetColumnCount(); ++column) {
+      if (column > 1) line += " ";
+      line += list.GetCellText(row, column) + "/" + std::to_string(list.GetCellIcon(row, column));
+    }
+    grid.push_back(line);
+  }
+  return grid;
+}
+
+TEST_F(ListDataTest, CellsStayWithTheirRowsAndColumnsThroughEveryChange) {
+  ASSERT_NE(list.Create(host.window, 12, 30, 359, 257), nullptr);
+  list.AddColumn("a");
+  list.AddColumn("b");
+  for (const char* first : {"1", "2", "3"}) {
+    const int row = list.InsertRow(first, {.icon = 7});
+    list.SetCellText(row, 2, std::string("b") + first);
+  }
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    std::vector<std::string> grid;
+  };
+  const Step steps[] = {
+      {"a column appended",
+       [&] { list.AddColumn("c"); },
+       {"1/7 b1/-1 /0", "2/7 b2/-1 /0", "3/7 b3/-1 /0"}},
+      {"a row inserted in the middle",
+       [&] { list.InsertRow("x", {.position = 2}); },
+       {"1/7 b1/-1 /0", "x/-1 /-1 /-1", "2/7 b2/-1 /0", "3/7 b3/-1 /0"}},
+      {"rows appended in one call",
+       [&] {
+         list.AppendRows(2, [](int row, std::span<ListCell> cells) {
+           cells[2].text = "c" + std::to_string(row);
+         });
+       },
+       {"1/7 b1/-1 /0", "x/-1 /-1 /-1", "2/7 b2/-1 /0", "3/7 b3/-1 /0", "/-1 /-1 c5/-1",
+        "/-1 /-1 c6/-1"}},
+      {"the first column deleted",
+       [&] { list.DeleteColumn(1); },
+       {"b1/-1 /0", "/-1 /-1", "b2/-1 /0", "b3/-1 /0", "/-1 c5/-1", "/-1 c6/-1"}},
+      {"a row deleted in the middle",
+       [&] { list.DeleteRow(3); },
+       {"b1/-1 /0", "/-1 /-1", "b3/-1 /0", "/-1 c5/-1", "/-1 c6/-1"}},
+      {"every column deleted, then one added",
+       [&] {
+         list.DeleteColumn(2);
+         list.DeleteColumn(1);
+         list.AddColumn("new");
+       },
+       {"/0", "/0", "/0", "/0", "/0"}},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    Pump();
+    EXPECT_EQ(Grid(list), step.grid) << step.name;
+  }
+}
+
 TEST_F(ListDataTest, DeletingTheCurrentRowKeepsTheCurrentNumber) {
   MakeKeywordList();
   FillRows(5);
@@ -284,13 +350,6 @@ TEST_F(ListDataTest, ClearEmptiesTheListAndResetsScrollingAndTheCurrentRow) {
   EXPECT_EQ(list.first_visible, 1);
   FillRows(3);
   EXPECT_EQ(list.GetCellText(3, 2), "keyword 3");
-}
-
-TEST_F(ListDataTest, ExportDataSizesABlockForTheRows) {
-  MakeKeywordList();
-  FillRows(10);
-  EXPECT_EQ(list.ExportData().size(), static_cast<std::size_t>((2 * 8 + 36) * 10));
-  EXPECT_TRUE(list.ExportData(0).empty());
 }
 
 }  // namespace
