@@ -55,16 +55,18 @@ QueryEnvironment EngineEnvironment(const QueryEnvironment& base, const EngineDes
   if (engine.name == kBaiduEngineName) {
     QueryEnvironment baidu = base;
     if (!SearchHomeGiven()) baidu.home = engine.home;
-    if (baidu.home != base.home && baidu.proxy_problem.empty()) {
+    if (baidu.home != base.home && baidu.proxy_problem.empty() && baidu.egresses.empty()) {
       baidu.proxy = ProxyFromEnvironment(baidu.home);
     }
     return baidu;
   }
   const std::string& address = engine.home.empty() ? engine.query : engine.home;
-  return QueryEnvironment{
-      .home = engine.home,
-      .proxy = base.proxy_problem.empty() ? ProxyFromEnvironment(address) : std::string(),
-      .proxy_problem = base.proxy_problem};
+  return QueryEnvironment{.home = engine.home,
+                          .proxy = base.proxy_problem.empty() && base.egresses.empty()
+                                       ? ProxyFromEnvironment(address)
+                                       : std::string(),
+                          .proxy_problem = base.proxy_problem,
+                          .egresses = base.egresses};
 }
 
 }  // namespace app

@@ -56,7 +56,7 @@ class TestHost : public HostRecord {
     offscreen_graphics = std::make_unique<gfx::Graphics>(offscreen);
     background = gfx::Bitmap::create(width, height);
     gfx::Graphics(background).clear(kBackground);
-    EnsureScratchSurface(width, height);
+    EnsureScratchSurface(width, height, 1);
     desktop.set_prop(created, kWindowHostProperty, self_handle);
     previous_window_proc = desktop.set_window_proc(
         created,
