@@ -211,6 +211,8 @@ class ListView : public Element {
   // current row) and scroll it into view; Enter is taken for the owner's WM_KEYDOWN binding.
   // Selects every row of a multiple-selection list; 0 for a single-selection one.
   int SelectAll();
+  // Repaints the rows in view from `row` on, after their selection changed without a repaint.
+  int RepaintRowsFrom(int row);
   // Every selected row, current row included, top to bottom.
   std::vector<int> GetSelectedRowsInOrder();
   // Called as (element, row, 0, 0) when Enter is pressed on the list: the row the keys last
@@ -283,7 +285,6 @@ class ListView : public Element {
   void ComposeView();
   void PaintRow(int row, bool push);
   void RaiseRowEvent(const Routine& routine, int row, int value1, int value2);
-  int RepaintRowsFrom(int row);
   int RepaintRow(int row);
   // 1 and the row's place (from 0) in the selection when it is there.
   int FindInSelection(int row, int* position = nullptr);
