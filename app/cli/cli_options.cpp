@@ -141,12 +141,9 @@ std::optional<CliOptions> Check(const Written& w, std::string& error) {
   }
   // Each flag is checked as the settings file's value of its key is.
   const std::pair<const char*, const std::string*> setting_flags[] = {
-      {"delay", &w.delay},
-      {"cooldown", &w.cooldown},
-      {"max_blocks", &w.max_blocks},
-      {"template", &w.query_template},
-      {"engines", &w.engines},
-      {"proxy_file", &proxy_file}};
+      {"delay", &w.delay},           {"cooldown", &w.cooldown},
+      {"max_blocks", &w.max_blocks}, {"template", &w.query_template},
+      {"engines", &w.engines},       {"proxy_file", &proxy_file}};
   for (const auto& [key, text] : setting_flags) {
     if (text->empty()) continue;
     QuerySettings probe;

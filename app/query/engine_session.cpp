@@ -51,9 +51,8 @@ bool EngineSession::Prepare() {
 
 PageReading EngineSession::Ask(const std::string& query, int& requests) {
   ++requests;
-  const WebResponse response =
-      transport_.FetchResult(engine_->ResultAddress(query), engine_->FollowCheck(),
-                             engine_->RequestHeaders());
+  const WebResponse response = transport_.FetchResult(
+      engine_->ResultAddress(query), engine_->FollowCheck(), engine_->RequestHeaders());
   Count(response);
   return engine_->Classify(response);
 }
