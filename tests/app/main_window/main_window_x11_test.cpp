@@ -284,8 +284,8 @@ TEST_F(X11MainWindowTest, SettingsShowsTheMenuAtThePointerAndItsFirstItemKeepsTh
   XTranslateCoordinates(display_, menu, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
   EXPECT_EQ(x, kSettingsX);
   EXPECT_EQ(y, kSettingsY);
-  // Five items of 22 and four separators of 3, 8 above and below.
-  EXPECT_EQ(a.height, 16 + 5 * 22 + 4 * 3);
+  // Six items of 22 and five separators of 3, 8 above and below.
+  EXPECT_EQ(a.height, 16 + 6 * 22 + 5 * 3);
 
   // "窗口置顶", the first item.
   ClickAt(x + a.width / 2, y + 8 + 11);
