@@ -138,8 +138,9 @@ def run(session):
     home = session.home
     keys.press("Return")
     session.wait_for("two pages opened by Enter", lambda: len(opened(session)) >= 2)
-    check(opened(session)[:2] == [home + "/s?wd=%3D1%2B1", home + "/s?wd=two%20words"],
-          "Enter opened %s" % opened(session))
+    # Each page is a browser started of its own, so they may note themselves in either order.
+    expected = [home + "/s?wd=%3D1%2B1", home + "/s?wd=two%20words"]
+    check(sorted(opened(session)[:2]) == sorted(expected), "Enter opened %s" % opened(session))
     x, y = KEYWORD_LIST[0] + 100, KEYWORD_LIST[1] + 40  # the first row's keyword
     session.xdotool("mousemove", "--window", session.window, str(x), str(y),
                     "click", "--repeat", "2", "--delay", "80", "1")
