@@ -16,7 +16,7 @@ namespace {
 constexpr gfx::Argb kWhite = 0xFFFFFFFF;
 
 // Bytes of address space the process holds now.
-std::size_t CurrentAddressSpace() {
+[[maybe_unused]] std::size_t CurrentAddressSpace() {  // not with a sanitizer
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line)) {
