@@ -220,9 +220,10 @@ def main():
     return run_script(run, "end-to-end")
 
 
-def run_script(run_session, name):
+def run_script(run_session, name, tools=("Xvfb", "xdotool")):
     """Runs `run_session` on a fresh Session with the command line's options, ends everything
-    it started, keeps the evidence of a failure; answers the exit status."""
+    it started, keeps the evidence of a failure; answers the exit status. `tools` are the
+    programs the script needs on PATH."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--server", required=True)
@@ -230,14 +231,14 @@ def run_script(run_session, name):
     parser.add_argument("--keep", action="store_true", help="keep the working folder")
     parser.add_argument("--pictures", help="where to keep pictures of the window at each phase")
     options = parser.parse_args()
-    for tool in ("Xvfb", "xdotool"):
+    for tool in tools:
         if shutil.which(tool) is None:
             print("%s is not installed" % tool, file=sys.stderr)
             return 1
 
     # A runner's time-out ends this script through the clean-up below, not around it.
     signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(128 + number))
-    work = tempfile.mkdtemp(prefix="shoulu-%s-" % name)
+    work = tempfile.mkdtemp(prefix="shoulu-%s-" % name.replace(" ", "-"))
     session = Session(options, work)
     status = 0
     try:

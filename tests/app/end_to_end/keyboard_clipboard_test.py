@@ -11,19 +11,13 @@ pasted whole (they go by INCR). Every wait is bounded; nothing is asserted about
   keyboard_clipboard_test.py --program PATH --server PATH [--artifacts DIR] [--pictures DIR]
 """
 
-import argparse
 import os
-import shutil
-import signal
 import subprocess
 import sys
-import tempfile
-import traceback
 from urllib.parse import quote
 
-from end_to_end_test import keep_evidence
-from program_session import (IMPORT_BUTTON, KEYWORD_LIST, STEP_WAIT, WINDOW_TITLE, Session,
-                             TestFailure, check)
+from end_to_end_test import run_script
+from program_session import IMPORT_BUTTON, KEYWORD_LIST, STEP_WAIT, WINDOW_TITLE, check
 from search_engine_pages import Row, result_page
 
 BIG_LIST = 100000
@@ -167,38 +161,7 @@ def run(session):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--server", required=True)
-    parser.add_argument("--artifacts", help="where the pictures and logs of a failure go")
-    parser.add_argument("--keep", action="store_true", help="keep the working folder")
-    parser.add_argument("--pictures", help="where to keep pictures of the window at each phase")
-    options = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "xclip"):
-        if shutil.which(tool) is None:
-            print("%s is not installed" % tool, file=sys.stderr)
-            return 1
-    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(128 + number))
-    work = tempfile.mkdtemp(prefix="shoulu-keys-")
-    session = Session(options, work)
-    status = 0
-    try:
-        run(session)
-        print("keyboard and clipboard: passed")
-    except Exception as error:
-        status = 1
-        if isinstance(error, TestFailure):
-            print("keyboard and clipboard: FAILED: %s" % error, file=sys.stderr)
-        else:
-            traceback.print_exc()
-        keep_evidence(session, options.artifacts)
-    finally:
-        session.end()
-        if options.keep:
-            print("kept " + work)
-        else:
-            shutil.rmtree(work, ignore_errors=True)
-    return status
+    return run_script(run, "keyboard and clipboard", tools=("Xvfb", "xdotool", "xclip"))
 
 
 if __name__ == "__main__":
