@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <optional>
 
+#include "platform/base/text_trim.h"
 #include "platform/net/proxy_list.h"
 
 namespace app {
@@ -39,9 +40,7 @@ std::optional<std::pair<std::string, std::string>> FirstSetNamed(
 }
 
 std::string_view Trim(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  return platform::TrimBlanks(text);
 }
 
 // The lower-case host of an http(s) address, without user, port or brackets.

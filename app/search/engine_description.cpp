@@ -12,6 +12,7 @@
 
 #include "app/settings/glib_owners.h"
 #include "app/settings/settings_file.h"
+#include "platform/base/text_trim.h"
 
 #ifndef SHOULU_ENGINES_FROM_PROGRAM
 #define SHOULU_ENGINES_FROM_PROGRAM "../share/shoulu/engines"
@@ -26,9 +27,7 @@ namespace {
 constexpr char kGroup[] = "engine";
 
 std::string_view Trim(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+  return platform::TrimBlanks(text, " \t\r");
 }
 
 std::vector<std::string_view> Lines(std::string_view text) {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/settings/glib_owners.h"
+#include "platform/base/text_trim.h"
 
 namespace app {
 namespace {
@@ -18,9 +19,7 @@ namespace {
 constexpr char kGroup[] = "query";
 
 std::string_view Trim(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  return platform::TrimBlanks(text);
 }
 
 // A finite decimal number of seconds, 0 or more.

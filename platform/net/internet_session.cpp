@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/base/text_trim.h"
 #include "platform/net/cookie_store.h"
 #include "platform/net/curl_runtime.h"
+#include "platform/net/host_characters.h"
 #include "platform/net/transfer_pool.h"
 #include "platform/net/trusted_authorities.h"
 
@@ -30,20 +32,12 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 }
 
 std::string_view Trim(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
+  return platform::TrimBlanks(text);
 }
 
 // Up to the first line break, so an agent can never add header lines of its own.
 std::string FirstLine(std::string_view text) {
   return std::string(text.substr(0, text.find_first_of("\r\n")));
-}
-
-bool IsHostCharacter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '.' || c == '_';
 }
 
 // Bytes a request line cannot carry as they are go percent-encoded.

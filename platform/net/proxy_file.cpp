@@ -5,18 +5,14 @@
 #include <charconv>
 #include <optional>
 
+#include "platform/base/text_trim.h"
+#include "platform/net/host_characters.h"
+
 namespace platform::net {
 namespace {
 
 std::string_view Trim(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
-bool IsHostCharacter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-         c == '-' || c == '_';
+  return platform::TrimBlanks(text, " \t\r");
 }
 
 bool IsV6Character(char c) {
