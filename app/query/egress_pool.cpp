@@ -190,9 +190,7 @@ bool EgressPool::CoolDown(std::size_t index, EngineSession& session) {
     ShowStatus();
     const auto remaining = std::chrono::duration_cast<milliseconds>(end - clock.now());
     if (remaining.count() <= 0) break;
-    const milliseconds step =
-        remaining % 1000 == milliseconds(0) ? milliseconds(1000) : remaining % 1000;
-    PauseRun(run_, step);
+    PauseRun(run_, CountdownStep(remaining));
     if (Stopped()) return false;
   }
   SetState(index, EgressState::busy);
@@ -229,11 +227,6 @@ bool EgressPool::AskRow(std::size_t index, EngineSession& session, std::size_t p
       return false;
     }
     const bool blocked = reading.verdict == PageVerdict::blocked;
-    if (blocked) {
-      pacing.OnBlock();
-    } else if (IsPage(reading.verdict)) {
-      pacing.OnPage();
-    }
     const QueryRunWindow::RowResult result{.keyword = keyword,
                                            .count = std::move(reading.count),
                                            .outcome = OutcomeOf(reading.verdict)};

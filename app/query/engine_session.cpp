@@ -71,6 +71,11 @@ PageReading EngineSession::AskWithRepeats(const std::string& query, int& request
     }
   }
   if (reading.verdict == PageVerdict::security) reading.verdict = PageVerdict::blocked;
+  if (reading.verdict == PageVerdict::blocked) {
+    pacing_.OnBlock();
+  } else if (IsPage(reading.verdict)) {
+    pacing_.OnPage();
+  }
   return reading;
 }
 

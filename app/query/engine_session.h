@@ -25,7 +25,8 @@ class EngineSession {
   bool Prepare();
   // The first page, then repeats while it is empty or the security check: the first repeat at
   // once, each later one after a pause, ten at most. The security check still there after them
-  // is a block; a block ends the repeats at once.
+  // is a block; a block ends the repeats at once. The session's pacing hears of the block or the
+  // page.
   PageReading AskWithRepeats(const std::string& query, int& requests);
   // Forgets the session's cookies, so the next one starts without them.
   void DropCookies() { transport_.DropCookies(); }

@@ -73,10 +73,7 @@ bool RunSteps::CoolDown(RunProgress progress) {
     const auto remaining = std::chrono::duration_cast<milliseconds>(end - clock.now());
     if (remaining.count() <= 0) break;
     if (!window_.ShowNotice(CoolDownNotice(remaining), progress)) return false;
-    // To the next whole second of the countdown.
-    const milliseconds step =
-        remaining % 1000 == milliseconds(0) ? milliseconds(1000) : remaining % 1000;
-    PauseRun(run_, step);
+    PauseRun(run_, CountdownStep(remaining));
     if (Stopped()) return false;
   }
   if (run_.options.on_cool_down_end) run_.options.on_cool_down_end();
@@ -108,11 +105,6 @@ void RunSteps::Run() {
       PageReading reading = session_.AskWithRepeats(query, attempts);
       if (Stopped()) return;
       blocked = reading.verdict == PageVerdict::blocked;
-      if (blocked) {
-        pacing_.OnBlock();
-      } else if (IsPage(reading.verdict)) {
-        pacing_.OnPage();
-      }
       result = QueryRunWindow::RowResult{.keyword = std::move(keyword),
                                          .count = std::move(reading.count),
                                          .outcome = OutcomeOf(reading.verdict)};
@@ -166,6 +158,10 @@ std::u16string CoolDownNotice(milliseconds remaining) {
   std::u16string notice = u"冷却 ";
   for (const char* c = text; *c != '\0'; ++c) notice += static_cast<char16_t>(*c);
   return notice;
+}
+
+milliseconds CountdownStep(milliseconds remaining) {
+  return remaining % 1000 == milliseconds(0) ? milliseconds(1000) : remaining % 1000;
 }
 
 std::u16string HaltNotice(int blocks) {

@@ -76,6 +76,8 @@ inline constexpr int kRepeatPauseMs = 1000;
 
 // The notices a run shows in the title.
 std::u16string CoolDownNotice(std::chrono::milliseconds remaining);
+// How long a countdown waits before it shows its next whole second.
+std::chrono::milliseconds CountdownStep(std::chrono::milliseconds remaining);
 std::u16string HaltNotice(int blocks);
 // "出口 3工作/1冷却/0停用".
 std::u16string EgressNotice(const EgressCounts& counts);
