@@ -167,6 +167,7 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
                [&](int engine, int nth, std::string_view count, RowOutcome outcome) {
                  const int index = plan.to_ask[static_cast<std::size_t>(nth)];
                  ExportRow& row = results[static_cast<std::size_t>(index)];
+                 const int place = nth * static_cast<int>(engines->size()) + engine;
                  if (engine > 0) {
                    row.more[static_cast<std::size_t>(engine - 1)] = {.count = std::string(count),
                                                                      .outcome = outcome};
@@ -174,13 +175,14 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
                    progress.Handle(RowDone{.row = {.id = row.id,
                                                    .keyword = row.keyword,
                                                    .count = std::string(count),
-                                                   .outcome = outcome}});
+                                                   .outcome = outcome},
+                                           .place = place});
                    return;
                  }
                  row.count = std::string(count);
                  row.outcome = outcome;
                  journal->RecordRow(index, {.count = row.count, .outcome = outcome});
-                 progress.Handle(RowDone{.row = row});
+                 progress.Handle(RowDone{.row = row, .place = place});
                },
            .settings = settings,
            .engines = *engines,

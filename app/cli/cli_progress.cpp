@@ -131,7 +131,17 @@ void ProgressReport::Tick() {
 void ProgressReport::Handle(const ProgressEvent& event) {
   std::lock_guard lock(mu_);
   if (const auto* row = std::get_if<RowDone>(&event)) {
-    ++done_;
+    std::optional<RowOutcome>* told = nullptr;
+    if (row->place && *row->place >= 0 && *row->place < total_) {
+      places_.resize(static_cast<std::size_t>(total_));
+      told = &places_[static_cast<std::size_t>(*row->place)];
+    }
+    if (told != nullptr && *told) {
+      if (--by_outcome_[**told] == 0) by_outcome_.erase(**told);
+    } else {
+      ++done_;
+    }
+    if (told != nullptr) *told = row->row.outcome;
     ++by_outcome_[row->row.outcome];
     if (view_ == ProgressView::jsonl) {
       const std::string line = JsonlLine(row->row);

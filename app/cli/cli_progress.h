@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "app/cli/cli_options.h"
 #include "app/keywords/keyword_export.h"
@@ -17,6 +18,10 @@ namespace app::cli {
 // What a run reports while it goes.
 struct RowDone {
   ExportRow row;  // texts in code page 936, the ID the input's line number
+  // Which of the run's row-and-engine places it fills, from 0 to the total: a place told again
+  // (a row asked anew after a block) replaces its outcome instead of counting once more. None:
+  // a place of its own.
+  std::optional<int> place{};
 };
 struct CooldownStarted {
   std::chrono::milliseconds length{};
@@ -78,6 +83,7 @@ class ProgressReport {
   mutable std::mutex mu_;
   int done_ = 0;
   std::map<RowOutcome, int> by_outcome_;
+  std::vector<std::optional<RowOutcome>> places_;  // each place's latest outcome, when told
   std::optional<std::chrono::steady_clock::time_point> cooldown_until_;
   std::optional<EgressesChanged> egresses_;
   std::optional<std::chrono::steady_clock::time_point> drawn_at_;

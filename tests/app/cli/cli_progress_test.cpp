@@ -100,6 +100,25 @@ TEST(CliProgress, SummaryIsOneLineAtTheEnd) {
   EXPECT_EQ(out.Text(), "shoulu: 1 of 2 rows in 4.0 s: 成功 1 (interrupted)\n");
 }
 
+// A row blocked on one egress and asked again on another is told twice; it counts once, with
+// its latest outcome.
+TEST(CliProgress, APlaceToldAgainReplacesItsOutcome) {
+  Captured out(ProgressView::summary, 2);
+  RowDone blocked = Row(1, "", RowOutcome::blocked);
+  blocked.place = 0;
+  RowDone counted = Row(1, "5", RowOutcome::count_read);
+  counted.place = 0;
+  RowDone second = Row(2, "", RowOutcome::blocked);
+  second.place = 1;
+  out.report.Handle(blocked);
+  out.report.Handle(counted);
+  out.report.Handle(second);
+  out.report.Handle(second);
+  EXPECT_EQ(out.report.done(), 2);
+  out.report.Handle(Finished{.exit_status = kExitHalted});
+  EXPECT_EQ(out.Text(), "shoulu: 2 of 2 rows in 0.0 s: 成功 1, 被拦截 1 (halted)\n");
+}
+
 TEST(CliJsonl, NumbersNullAndEscapedText) {
   EXPECT_EQ(
       JsonlLine(
