@@ -1,12 +1,13 @@
 #include "app/search/search_address.h"
 
+#include "platform/base/percent_encoding.h"
 #include "web/quick_random.h"
 #include "web/url_encode.h"
 
 namespace app {
 namespace {
 
-bool IsUnreserved(char c) {
+bool IsUnreserved(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
          c == '_' || c == '.' || c == '~';
 }
@@ -14,17 +15,7 @@ bool IsUnreserved(char c) {
 // The home page's values are taken as they came; a line break or an "&" among them must not end
 // the request line or add a parameter, while plain values go out as they always have.
 void AppendQueryValue(std::string& address, std::string_view value) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  for (const char c : value) {
-    if (IsUnreserved(c)) {
-      address += c;
-    } else {
-      const auto byte = static_cast<unsigned char>(c);
-      address += '%';
-      address += kHex[byte >> 4];
-      address += kHex[byte & 0x0F];
-    }
-  }
+  platform::AppendPercentEncoded(address, value, IsUnreserved);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "app/window/web_address.h"
 
-#include <array>
-
+#include "platform/base/percent_encoding.h"
 #include "platform/shell/open_address.h"
 #include "platform/text/code_page.h"
 
@@ -23,7 +22,7 @@ bool IsSpaceOrControl(char c) {
   return byte <= 0x20 || byte == 0x7F;
 }
 
-bool KeptInFileAddress(char c) {
+bool KeptInFileAddress(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
          c == '.' || c == '_' || c == '~' || c == '/';
 }
@@ -47,19 +46,8 @@ bool IsWebAddress(std::string_view text) {
 }
 
 std::string FileAddress(std::string_view path) {
-  static constexpr std::array<char, 16> kHex = {'0', '1', '2', '3', '4', '5', '6', '7',
-                                                '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
   std::string address = "file://";
-  for (char c : path) {
-    if (KeptInFileAddress(c)) {
-      address += c;
-      continue;
-    }
-    const auto byte = static_cast<unsigned char>(c);
-    address += '%';
-    address += kHex[byte >> 4];
-    address += kHex[byte & 0xF];
-  }
+  platform::AppendPercentEncoded(address, path, KeptInFileAddress);
   return address;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/base/percent_encoding.h"
 #include "platform/base/text_trim.h"
 #include "platform/net/cookie_store.h"
 #include "platform/net/curl_runtime.h"
@@ -41,20 +42,8 @@ std::string FirstLine(std::string_view text) {
 }
 
 // Bytes a request line cannot carry as they are go percent-encoded.
-std::string EscapePath(std::string_view path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string escaped;
-  for (const char c : path) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte <= 0x20 || byte >= 0x7F) {
-      escaped += '%';
-      escaped += kHex[byte >> 4];
-      escaped += kHex[byte & 0x0F];
-    } else {
-      escaped += c;
-    }
-  }
-  return escaped;
+bool KeptInRequestLine(unsigned char byte) {
+  return byte > 0x20 && byte < 0x7F;
 }
 
 // The caller's header lines that can be sent: not empty, with a name before ":".
@@ -347,7 +336,7 @@ std::unique_ptr<InternetRequest> InternetConnection::OpenRequest(std::string_vie
   const bool secure = (flags & kInternetFlagSecure) != 0;
   const int port = port_ == kInternetDefaultPort ? (secure ? 443 : 80) : port_;
   std::string url = secure ? "https://" : "http://";
-  url += host_ + ":" + std::to_string(port) + EscapePath(path);
+  url += host_ + ":" + std::to_string(port) + platform::PercentEncoded(path, KeptInRequestLine);
   return std::unique_ptr<InternetRequest>(new InternetRequest(
       session_, std::string(verb), std::move(url), std::string(version), flags));
 }

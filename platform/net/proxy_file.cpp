@@ -5,6 +5,7 @@
 #include <charconv>
 #include <optional>
 
+#include "platform/base/percent_encoding.h"
 #include "platform/base/text_trim.h"
 #include "platform/net/host_characters.h"
 
@@ -27,44 +28,8 @@ bool IsPort(std::string_view text) {
          port <= 65535 && text.front() != '+';
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::optional<std::string> PercentDecode(std::string_view text) {
-  std::string decoded;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      decoded += text[i];
-      continue;
-    }
-    if (i + 2 >= text.size()) return std::nullopt;
-    const int high = HexValue(text[i + 1]);
-    const int low = HexValue(text[i + 2]);
-    if (high < 0 || low < 0) return std::nullopt;
-    decoded += static_cast<char>(high * 16 + low);
-    i += 2;
-  }
-  return decoded;
-}
-
-std::string PercentEncode(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string encoded;
-  for (const char c : text) {
-    if (IsHostCharacter(c) || c == '~') {
-      encoded += c;
-    } else {
-      const auto byte = static_cast<unsigned char>(c);
-      encoded += '%';
-      encoded += kHex[byte >> 4];
-      encoded += kHex[byte & 15];
-    }
-  }
-  return encoded;
+bool KeptInCredentials(unsigned char c) {
+  return IsHostCharacter(static_cast<char>(c)) || c == '~';
 }
 
 // "host:port" or "[v6]:port"; the host as an address writes it (brackets kept).
@@ -120,8 +85,8 @@ std::optional<Egress> MakeEgress(std::string_view scheme, const HostPort& where,
                                  std::optional<std::string> password, std::string& reason) {
   std::string proxy = std::string(scheme) + "://";
   if (user) {
-    proxy += PercentEncode(*user);
-    if (password) proxy += ":" + PercentEncode(*password);
+    proxy += platform::PercentEncoded(*user, KeptInCredentials);
+    if (password) proxy += ":" + platform::PercentEncoded(*password, KeptInCredentials);
     proxy += "@";
   }
   proxy += where.host + ":" + where.port;
@@ -155,8 +120,9 @@ std::optional<Egress> ParseLine(std::string_view line, std::string& reason) {
     if (const std::size_t at = rest.rfind('@'); at != std::string_view::npos) {
       const std::string_view credentials = rest.substr(0, at);
       const std::size_t colon = credentials.find(':');
-      user = PercentDecode(credentials.substr(0, colon));
-      if (colon != std::string_view::npos) password = PercentDecode(credentials.substr(colon + 1));
+      user = platform::PercentDecoded(credentials.substr(0, colon));
+      if (colon != std::string_view::npos)
+        password = platform::PercentDecoded(credentials.substr(colon + 1));
       if (!user || user->empty() || (colon != std::string_view::npos && !password)) {
         reason = "the user is empty or a \"%\" is not followed by two hexadecimal digits";
         return std::nullopt;
