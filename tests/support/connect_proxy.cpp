@@ -255,10 +255,12 @@ int ConnectProxy::OpenSocksTunnel(int client) {
   if (!ReceiveExactly(client, methods.data(), methods.size())) return -1;
   const char wanted = options_.user ? 2 : 0;
   if (methods.find(wanted) == std::string::npos) {
+    {
+      std::lock_guard lock(mutex_);
+      ++auth_failures_;
+    }
     const unsigned char none[] = {5, 0xFF};
     SendAll(client, reinterpret_cast<const char*>(none), 2);
-    std::lock_guard lock(mutex_);
-    ++auth_failures_;
     return -1;
   }
   const unsigned char chosen[] = {5, static_cast<unsigned char>(wanted)};
@@ -275,13 +277,15 @@ int ConnectProxy::OpenSocksTunnel(int client) {
     password.resize(byte);
     if (!ReceiveExactly(client, password.data(), password.size())) return -1;
     const bool good = user == *options_.user && password == options_.password.value_or("");
-    const unsigned char answer[] = {1, static_cast<unsigned char>(good ? 0 : 1)};
-    SendAll(client, reinterpret_cast<const char*>(answer), 2);
+    // A refusal is counted before it is sent: the client may ask for the count as soon as it
+    // hears it.
     if (!good) {
       std::lock_guard lock(mutex_);
       ++auth_failures_;
-      return -1;
     }
+    const unsigned char answer[] = {1, static_cast<unsigned char>(good ? 0 : 1)};
+    SendAll(client, reinterpret_cast<const char*>(answer), 2);
+    if (!good) return -1;
   }
   unsigned char request[4];
   if (!ReceiveExactly(client, request, 4) || request[0] != 5) return -1;
