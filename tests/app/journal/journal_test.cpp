@@ -17,16 +17,16 @@
 #include <gtest/gtest.h>
 
 #include "app/export/run_unprivileged.h"
-#include "app/journal/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace app {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::TempFolder;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-using testing::TempFolder;
 
 std::string FileBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -13,13 +13,13 @@
 #include <thread>
 
 #include "app/journal/journal.h"
-#include "app/journal/temp_folder.h"
 #include "app/keywords/import_action.h"
 #include "app/query/query_fixture.h"
 #include "app/window/run_journal.h"
 #include "app/window/window_menu.h"
 #include "program_fixture.h"
 #include "support/http_test_server.h"
+#include "support/temp_folder.h"
 #include "web/pump_wait.h"
 
 namespace app::testing {
@@ -28,6 +28,7 @@ namespace {
 using test_support::HttpTestServer;
 using test_support::RecordedRequest;
 using test_support::ScriptedResponse;
+using test_support::TempFolder;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
