@@ -30,14 +30,6 @@ constexpr float kCorner = 6;
 constexpr float kTitleInset = 8;
 constexpr float kTitleTrimSlack = 5;  // the text may reach past the gap before its ellipsis
 
-// The frame style of the host the panel goes into: square corners for 0.
-int HostFrameStyle(const ElementParent& parent) {
-  const HostWindow window =
-      parent.element() != nullptr ? parent.element()->host_window : parent.window();
-  const HostRecord* host = GetHostRecord(window);
-  return host != nullptr ? host->frame_style : 0;
-}
-
 }  // namespace
 
 PanelGeometry PanelLayout(const RectF& r0, int title_width, int title_height, int alignment) {

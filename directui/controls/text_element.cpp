@@ -36,14 +36,6 @@ std::unique_ptr<gfx::StringFormat> CaptionFormat() {
   return wrapper.TakeHandle();
 }
 
-// The frame style of the host the parent lives in; 0 without one.
-int HostFrameStyle(const ElementParent& parent) {
-  const HostWindow window =
-      parent.element() != nullptr ? parent.element()->host_window : parent.window();
-  const HostRecord* host = GetHostRecord(window);
-  return host != nullptr ? host->frame_style : 0;
-}
-
 }  // namespace
 
 TextElement::~TextElement() {

@@ -486,4 +486,11 @@ void Element::ResumeUpdates() {
 void Element::OnPaintBegin(ElementPaintContext&) {}
 void Element::OnPaintEnd(ElementPaintContext&) {}
 
+int HostFrameStyle(const ElementParent& parent) {
+  const HostWindow window =
+      parent.element() != nullptr ? parent.element()->host_window : parent.window();
+  const HostRecord* host = GetHostRecord(window);
+  return host != nullptr ? host->frame_style : 0;
+}
+
 }  // namespace directui

@@ -228,4 +228,8 @@ class Element {
 // host routes to the element. KillTimer with the same handle stops it.
 void SetElementTimer(const HostWindow& window, Element* element, std::uint32_t interval_ms);
 
+// The frame style of the host the parent lives in (0, square corners, without one): a control
+// that follows the window's corners takes it as its default.
+int HostFrameStyle(const ElementParent& parent);
+
 }  // namespace directui
