@@ -129,8 +129,8 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
   const int row_count = static_cast<int>(input->keywords.size());
   std::vector<RowPlan> plans;
   for (const std::string& name : names) {
-    plans.push_back(
-        PlanRows(row_count, options.shard, kept ? kept->RowsOf(name) : nullptr, options.retry_failed));
+    plans.push_back(PlanRows(row_count, options.shard, kept ? kept->RowsOf(name) : nullptr,
+                             options.retry_failed));
   }
   const std::vector<int>& covered = plans.front().covered;
   journal->BeginRun(input->sha256, input->keywords, kept != nullptr);
@@ -162,7 +162,8 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
   }
   // The rows some engine asks, in input order; each engine's are places in that list.
   std::vector<int> to_ask;
-  for (const RowPlan& plan : plans) to_ask.insert(to_ask.end(), plan.to_ask.begin(), plan.to_ask.end());
+  for (const RowPlan& plan : plans)
+    to_ask.insert(to_ask.end(), plan.to_ask.begin(), plan.to_ask.end());
   std::sort(to_ask.begin(), to_ask.end());
   to_ask.erase(std::unique(to_ask.begin(), to_ask.end()), to_ask.end());
   std::vector<std::vector<int>> engine_rows;
@@ -207,8 +208,7 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
           std::move(asked),
           {.stop = stop.get_token(),
            .on_row =
-               [&](int engine, int nth, std::string_view count, RowOutcome outcome,
-                   int attempts) {
+               [&](int engine, int nth, std::string_view count, RowOutcome outcome, int attempts) {
                  const int index = to_ask[static_cast<std::size_t>(nth)];
                  ExportRow& row = results[static_cast<std::size_t>(index)];
                  const int place = step_of(engine, nth);

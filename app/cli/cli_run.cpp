@@ -25,8 +25,7 @@ class EngineRun {
             std::mutex& told, std::atomic<bool>& halted)
       : attempts_(keywords.size()),
         list_(keywords,
-              [this, &options, &told, engine](int row, std::string_view count,
-                                              RowOutcome outcome) {
+              [this, &options, &told, engine](int row, std::string_view count, RowOutcome outcome) {
                 if (!options.on_row) return;
                 const std::lock_guard lock(told);
                 options.on_row(engine, row, count, outcome,

@@ -339,8 +339,8 @@ class Journal::Impl {
     int code;
     while ((code = Step(rows, error)) == SQLITE_ROW) {
       numbers.push_back(rows.ColumnInt(0));
-      loaded.rows.push_back({.keyword = rows.ColumnBytes(1),
-                             .more = std::vector<JournalResult>(more)});
+      loaded.rows.push_back(
+          {.keyword = rows.ColumnBytes(1), .more = std::vector<JournalResult>(more)});
     }
     if (code != SQLITE_DONE) return FaultNone<JournalRun>(error);
 

@@ -119,8 +119,7 @@ class Journal {
   // The newest run imported from a file of these bytes.
   std::optional<std::int64_t> FindLatestRun(std::string_view source_sha256);
   // The row numbers of a run still not asked, or failed, by an engine, in list order.
-  std::vector<int> RowsNotQueried(std::int64_t run,
-                                  std::string_view engine = kBaiduEngineName);
+  std::vector<int> RowsNotQueried(std::int64_t run, std::string_view engine = kBaiduEngineName);
   std::vector<int> FailedRows(std::int64_t run, std::string_view engine = kBaiduEngineName);
   // The ids of the runs kept, newest first.
   std::vector<std::int64_t> Runs();

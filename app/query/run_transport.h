@@ -11,7 +11,7 @@
 namespace platform::net {
 class CookieStore;
 class HttpRequest;
-}
+}  // namespace platform::net
 namespace platform::os {
 class Desktop;
 }

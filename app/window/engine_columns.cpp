@@ -63,7 +63,8 @@ void MoveEngineCells(const std::vector<int>& from) {
   std::vector<std::string> texts(static_cast<std::size_t>(std::max(old_columns, 0)));
   for (int row = 1; row <= rows; ++row) {
     for (int column = 0; column < old_columns; ++column) {
-      texts[static_cast<std::size_t>(column)] = KeywordList->GetCellText(row, kCountColumn + column);
+      texts[static_cast<std::size_t>(column)] =
+          KeywordList->GetCellText(row, kCountColumn + column);
     }
     const int data = KeywordList->GetRowData(row);
     int moved = 0;

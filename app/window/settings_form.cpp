@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "app/query/egress_list.h"
+#include "app/query/query_run_controller.h"
 #include "app/search/engine_catalog.h"
 #include "app/settings/settings_file.h"
-#include "app/query/query_run_controller.h"
 #include "app/startup/globals.h"
 #include "app/window/engine_columns.h"
 #include "platform/shell/child_process.h"
@@ -59,8 +59,8 @@ std::optional<std::string> CheckedEngines(std::string_view answer,
   while (answer.ends_with('\n')) answer.remove_suffix(1);
   const std::vector<std::string> names = EngineNames(answer);
   if (names.empty()) {
-    refused += "engines: 至少要选一个搜索引擎，仍用 " +
-               FormatQuerySetting(current, "engines") + "\n";
+    refused +=
+        "engines: 至少要选一个搜索引擎，仍用 " + FormatQuerySetting(current, "engines") + "\n";
     return std::nullopt;
   }
   const EngineChoice choice = ChooseEngines(known, names);
@@ -140,8 +140,7 @@ bool EditQuerySettings(const std::string& path, const platform::shell::ChildWait
   const std::optional<std::string> checked =
       AskZenity(*zenity, EngineChecklistArguments(current, known), wait);
   if (!checked) return false;
-  const std::optional<std::string> form =
-      AskZenity(*zenity, SettingsFormArguments(current), wait);
+  const std::optional<std::string> form = AskZenity(*zenity, SettingsFormArguments(current), wait);
   if (!form) return false;
 
   std::vector<std::pair<std::string, std::string>> accepted;

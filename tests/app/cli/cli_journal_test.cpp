@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <mutex>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "app/cli/cli_journal.h"
@@ -190,8 +190,7 @@ TEST_F(CliJournalTest, AResumedRunOfTwoEnginesAsksEachTheRowsItLacks) {
   EXPECT_THAT(sogou_asked, ElementsAre("kw3", "kw4"));
   std::vector<std::string> recorded = journal.recorded;
   std::sort(recorded.begin(), recorded.end());
-  EXPECT_THAT(recorded,
-              ElementsAre("baidu 1:200 x2", "baidu 3:400", "sogou 2:9", "sogou 3:9"));
+  EXPECT_THAT(recorded, ElementsAre("baidu 1:200 x2", "baidu 3:400", "sogou 2:9", "sogou 3:9"));
   EXPECT_EQ(Output(),
             "{\"id\":1,\"keyword\":\"kw1\",\"counts\":{\"baidu\":11,\"sogou\":5},"
             "\"statuses\":{\"baidu\":\"成功\",\"sogou\":\"成功\"}}\n"

@@ -299,13 +299,14 @@ TEST_F(JournalTest, EachEngineKeepsItsOwnResultOfARow) {
   ASSERT_TRUE(loaded);
   ASSERT_EQ(loaded->rows.size(), 3u);
   const JournalResult none{};
-  EXPECT_EQ(loaded->rows[0],
-            (JournalRow{"one", "40", RowOutcome::count_read, 5,
-                        {{"12", RowOutcome::count_read, 1}, none}}));
-  EXPECT_EQ(loaded->rows[1],
-            (JournalRow{"two", "", RowOutcome::not_queried, 0, {{"", RowOutcome::timed_out, 1}, none}}));
-  EXPECT_EQ(loaded->rows[2],
-            (JournalRow{"three", "7", RowOutcome::count_read, 2, {none, none}}));
+  EXPECT_EQ(
+      loaded->rows[0],
+      (JournalRow{
+          "one", "40", RowOutcome::count_read, 5, {{"12", RowOutcome::count_read, 1}, none}}));
+  EXPECT_EQ(
+      loaded->rows[1],
+      (JournalRow{"two", "", RowOutcome::not_queried, 0, {{"", RowOutcome::timed_out, 1}, none}}));
+  EXPECT_EQ(loaded->rows[2], (JournalRow{"three", "7", RowOutcome::count_read, 2, {none, none}}));
   // Without engines named, a run is Baidu's.
   EXPECT_EQ(journal->LoadRun(*run)->rows[0], (JournalRow{"one", "12", RowOutcome::count_read, 1}));
 
@@ -422,7 +423,8 @@ TEST_F(JournalTest, KeepsTheNewestRunsAndFindsARunByItsFile) {
   EXPECT_EQ(journal->LoadLatestRun()->id, ids[4]);
   RawReader reader(Path());
   EXPECT_EQ(reader.One("SELECT count(*) FROM rows"), "3000");
-  EXPECT_EQ(reader.One("SELECT count(*) FROM results"), "3") << "the removed runs' results went too";
+  EXPECT_EQ(reader.One("SELECT count(*) FROM results"), "3")
+      << "the removed runs' results went too";
   EXPECT_EQ(reader.One("PRAGMA auto_vacuum"), "2");  // incremental: freed pages can be given back
   EXPECT_THAT(notices, IsEmpty());
 }

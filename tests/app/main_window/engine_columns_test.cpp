@@ -110,8 +110,8 @@ TEST_F(ProgramTest, EachEnginesCellsMoveWithItsColumn) {
   EXPECT_EQ(EngineOutcome(KeywordList->GetRowData(1), 1), RowOutcome::count_read);
   EXPECT_EQ(EngineOutcome(KeywordList->GetRowData(2), 1), RowOutcome::blocked);
   KeywordList->SetCellText(1, 3, "5");
-  KeywordList->SetRowData(1, WithEngineOutcome(KeywordList->GetRowData(1), 0,
-                                               RowOutcome::count_read));
+  KeywordList->SetRowData(1,
+                          WithEngineOutcome(KeywordList->GetRowData(1), 0, RowOutcome::count_read));
 
   // The same engines again change nothing; Baidu alone takes its own cells back.
   SetEngineColumns({{.name = "sogou", .title = "搜狗"}, {.name = "baidu", .title = "百度"}});

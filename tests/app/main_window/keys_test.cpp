@@ -205,9 +205,9 @@ TEST_F(ProgramKeysTest, ACopiedRowCarriesEveryEnginesCountAndStatus) {
   Fill({{u"1", u"词一", u"1234", RowOutcome::count_read},
         {u"2", u"词二", u"", RowOutcome::not_queried}});
   KeywordList->SetCellText(1, 4, "56");
-  KeywordList->SetRowData(1, WithEngineOutcome(WithEngineOutcome(KeywordList->GetRowData(1), 1,
-                                                                 RowOutcome::count_read),
-                                               2, RowOutcome::timed_out));
+  KeywordList->SetRowData(
+      1, WithEngineOutcome(WithEngineOutcome(KeywordList->GetRowData(1), 1, RowOutcome::count_read),
+                           2, RowOutcome::timed_out));
   KeywordList->SetCellText(2, 5, "=7");
   KeywordList->SetRowData(2, WithEngineOutcome(0, 2, RowOutcome::no_count_marker));
   Chord('A', true);

@@ -238,8 +238,8 @@ TEST_F(ProgramJournalTest, EachEnginesResultsComeBackInItsColumnAndAreAskedOnIts
   {
     auto journal = Journal::Open({.path = JournalPath()});
     ASSERT_TRUE(journal);
-    const auto run = journal->RecordRun(std::vector<std::string>{"alpha", "beta", "gamma"},
-                                        "k.txt", "0");
+    const auto run =
+        journal->RecordRun(std::vector<std::string>{"alpha", "beta", "gamma"}, "k.txt", "0");
     ASSERT_TRUE(run);
     journal->RecordRowResult(*run, 1, "5", RowOutcome::count_read, 1, "baidu");
     journal->RecordRowResult(*run, 2, "", RowOutcome::blocked, 1, "baidu");
@@ -252,10 +252,9 @@ TEST_F(ProgramJournalTest, EachEnginesResultsComeBackInItsColumnAndAreAskedOnIts
     std::string baidu, sogou;
     RowOutcome baidu_outcome, sogou_outcome;
   };
-  const std::vector<Cells> restored = {
-      {"5", "", RowOutcome::count_read, RowOutcome::timed_out},
-      {"", "", RowOutcome::blocked, RowOutcome::not_queried},
-      {"", "7", RowOutcome::not_queried, RowOutcome::count_read}};
+  const std::vector<Cells> restored = {{"5", "", RowOutcome::count_read, RowOutcome::timed_out},
+                                       {"", "", RowOutcome::blocked, RowOutcome::not_queried},
+                                       {"", "7", RowOutcome::not_queried, RowOutcome::count_read}};
   ASSERT_EQ(KeywordList->GetRowCount(), 3);
   for (int row = 1; row <= 3; ++row) {
     SCOPED_TRACE(row);

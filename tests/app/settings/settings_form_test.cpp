@@ -42,8 +42,7 @@ class SettingsFormTest : public ::testing::Test {
   // cancelled), its arguments kept apart; every other dialog does as `others` says.
   void AddZenity(platform::shell::testing::StubBehaviour others,
                  const std::optional<std::string>& engines = "baidu") {
-    others.also = "if [ \"$1\" = --list ]; then printf '%s\\0' \"$@\" > '" + list_record +
-                  "'; " +
+    others.also = "if [ \"$1\" = --list ]; then printf '%s\\0' \"$@\" > '" + list_record + "'; " +
                   (engines ? "printf '%s\\n' '" + *engines + "'; exit 0; fi\n"
                            : std::string("exit 1; fi\n")) +
                   others.also;
@@ -135,11 +134,11 @@ TEST_F(SettingsFormTest, TheCheckedEnginesAreWrittenWithTheForm) {
   EXPECT_TRUE(EditQuerySettings(path, platform::shell::BlockingWait()));
   const std::vector<std::string> list = ListArguments();
   ASSERT_GE(list.size(), 10u);
-  EXPECT_THAT(std::vector<std::string>(list.begin(), list.begin() + 10),
-              ElementsAre("--list", "--checklist", "--title=查询设置",
-                          "--text=要查询的搜索引擎（至少选一个）", "--column=查询", "--column=name",
-                          "--column=搜索引擎", "--hide-column=2", "--print-column=2",
-                          "--separator=,"));
+  EXPECT_THAT(
+      std::vector<std::string>(list.begin(), list.begin() + 10),
+      ElementsAre("--list", "--checklist", "--title=查询设置",
+                  "--text=要查询的搜索引擎（至少选一个）", "--column=查询", "--column=name",
+                  "--column=搜索引擎", "--hide-column=2", "--print-column=2", "--separator=,"));
   const std::vector<std::string> rows(list.begin() + 10, list.end());
   ASSERT_EQ(rows.size(), 12u) << "four engines are shipped";
   EXPECT_THAT(std::vector<std::string>(rows.begin(), rows.begin() + 6),
@@ -150,7 +149,8 @@ TEST_F(SettingsFormTest, TheCheckedEnginesAreWrittenWithTheForm) {
   }
   EXPECT_EQ(Settings().engines, (std::vector<std::string>{"sogou", "bing"}));
   EXPECT_EQ(Settings().cooldown_s, 60);
-  EXPECT_THAT(ReadFile(path).value_or(""), HasSubstr("# asked in this order\nengines=sogou,bing\n"));
+  EXPECT_THAT(ReadFile(path).value_or(""),
+              HasSubstr("# asked in this order\nengines=sogou,bing\n"));
 }
 
 // Nothing checked keeps the engines there were and says so; the form's values are written.
