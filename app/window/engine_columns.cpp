@@ -36,15 +36,6 @@ KeywordListWidths KeywordListColumnWidths(int engines) {
           .counts = std::vector<int>(static_cast<std::size_t>(engines), count)};
 }
 
-std::vector<ExportEngine>& CurrentEngines() {
-  static std::vector<ExportEngine> engines;
-  return engines;
-}
-
-const std::vector<ExportEngine>& ListEngines() {
-  return CurrentEngines();
-}
-
 namespace {
 
 // The engines' names, Baidu's alone for none.
@@ -54,6 +45,23 @@ std::vector<std::string> NamesOf(const std::vector<ExportEngine>& engines) {
   if (names.empty()) names.emplace_back(kBaiduEngineName);
   return names;
 }
+
+}  // namespace
+
+std::vector<ExportEngine>& CurrentEngines() {
+  static std::vector<ExportEngine> engines;
+  return engines;
+}
+
+const std::vector<ExportEngine>& ListEngines() {
+  return CurrentEngines();
+}
+
+std::vector<std::string> ListEngineNames() {
+  return NamesOf(CurrentEngines());
+}
+
+namespace {
 
 // Each new column's engine takes its cells and outcomes from where that engine's column was,
 // and an engine new to the list starts empty, so a column never shows another engine's counts.

@@ -27,6 +27,8 @@ inline constexpr int kKeywordListColumnRoom = 345;
 void SetEngineColumns(std::vector<ExportEngine> engines);
 // SetEngineColumns with the engines the settings file chooses now.
 void ShowChosenEngineColumns();
+// Their names, first to last: Baidu's alone before any choice.
+std::vector<std::string> ListEngineNames();
 // The engines of the list's count columns, in their order (none before the first run).
 const std::vector<ExportEngine>& ListEngines();
 

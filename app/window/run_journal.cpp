@@ -71,14 +71,6 @@ void UseRun(std::optional<std::int64_t> run) {
       ProgramJournal && run ? std::make_shared<JournalRowSink>(ProgramJournal, *run) : nullptr);
 }
 
-// The names of the list's count columns, first to last: Baidu's alone before any choice.
-std::vector<std::string> ListEngineNames() {
-  std::vector<std::string> names;
-  for (const ExportEngine& engine : ListEngines()) names.push_back(engine.name);
-  if (names.empty()) names.emplace_back(kBaiduEngineName);
-  return names;
-}
-
 // Each count column gets its own engine's results; a column whose engine the run never asked
 // stays empty.
 void FillList(const JournalRun& run) {
