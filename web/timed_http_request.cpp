@@ -166,6 +166,7 @@ void FailBlock(RequestBlock& block) {
 // What a typed caller learns of the exchange beyond the block's entries.
 struct ExchangeFacts {
   std::function<bool(std::string_view)> redirect_check;  // in
+  std::shared_ptr<net::CookieStore> cookie_store;        // in
   int status = 0;
   std::string final_url;
   std::vector<std::string> redirects;
@@ -411,6 +412,9 @@ Body PerformRequest(RequestBlock& block, const std::stop_token& stop, ExchangeFa
       proxy.empty()
           ? net::InternetSession::Open(UserAgent(headers), net::InternetAccess::kDirect)
           : net::InternetSession::Open(UserAgent(headers), net::InternetAccess::kProxy, proxy);
+  if (session && facts != nullptr && facts->cookie_store) {
+    session->UseCookieStore(facts->cookie_store);
+  }
   const std::string host = UrlHost(url);
   auto connection =
       session ? session->Connect(host, secure ? SecurePort(url) : UrlPort(url)) : nullptr;
@@ -469,6 +473,7 @@ std::shared_ptr<RequestJob> MakeJob(const std::string& url,
   block[RequestBlock::kCookiesOrRawHeaders] = options.cookies.value_or("");
   block[RequestBlock::kRedirectFlag] =
       options.noRedirect.value_or(false) ? NoRedirectsMark() : FollowRedirectsMark();
+  job->facts.cookie_store = options.cookie_store;
   return job;
 }
 

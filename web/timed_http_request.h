@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -11,6 +12,9 @@
 
 #include "web/byte_block.h"
 
+namespace platform::net {
+class CookieStore;
+}
 namespace platform::os {
 class Desktop;
 }
@@ -53,6 +57,9 @@ struct TimedHttpRequestOptions {
   std::optional<bool> noRedirect{};
   // Ends the wait at once like a time-out, but with an empty result; the request is abandoned.
   std::stop_token stop{};
+  // Where the request and its redirects keep the cookies they send and receive; none: the jar
+  // of the proxy (or of the process, direct).
+  std::shared_ptr<platform::net::CookieStore> cookie_store{};
 };
 
 // One request on a thread of its own, waited for with a time-out while the calling thread's

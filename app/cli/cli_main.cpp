@@ -114,7 +114,9 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
     program_journal = OpenProgramJournal(InputName(options.input), options.quiet);
     journal = program_journal.get();
   }
-  const std::optional<CliJournal::PriorRun> prior = journal->LatestRun(input->sha256);
+  std::vector<std::string> names;
+  for (const EngineDescription& engine : *engines) names.push_back(engine.name);
+  const std::optional<CliJournal::PriorRun> prior = journal->LatestRun(input->sha256, names);
   if (options.resume && !prior && !options.quiet) {
     std::fprintf(stderr, "shoulu: --resume: no earlier run of this input; every row is asked\n");
   }
@@ -123,29 +125,71 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
                  "shoulu: an unfinished run of this input exists; --resume would continue it\n");
   }
   const CliJournal::PriorRun* kept = options.resume && prior ? &*prior : nullptr;
-  const RowPlan plan =
-      PlanRows(static_cast<int>(input->keywords.size()), options.shard, kept, options.retry_failed);
+  // Each engine keeps its own results and asks the rows it lacks.
+  const int row_count = static_cast<int>(input->keywords.size());
+  std::vector<RowPlan> plans;
+  for (const std::string& name : names) {
+    plans.push_back(PlanRows(row_count, options.shard, kept ? kept->RowsOf(name) : nullptr,
+                             options.retry_failed));
+  }
+  const std::vector<int>& covered = plans.front().covered;
   journal->BeginRun(input->sha256, input->keywords, kept != nullptr);
 
   // Rows of the output by input index; a row without an outcome yet is not written.
   std::vector<ExportRow> results(input->keywords.size());
-  for (const int index : plan.covered) {
+  for (const int index : covered) {
     ExportRow& row = results[static_cast<std::size_t>(index)];
     row.id = std::to_string(index + 1);
     row.keyword = input->keywords[static_cast<std::size_t>(index)];
     row.more.resize(engines->size() - 1);
-    if (kept) {
-      if (const auto found = kept->rows.find(index); found != kept->rows.end()) {
-        row.count = found->second.count;
-        row.outcome = found->second.outcome;
+  }
+  if (kept) {
+    for (std::size_t e = 0; e < names.size(); ++e) {
+      const CliJournal::EngineRows* rows = kept->RowsOf(names[e]);
+      if (rows == nullptr) continue;
+      for (const auto& [index, result] : *rows) {
+        if (index < 0 || index >= row_count) continue;
+        ExportRow& row = results[static_cast<std::size_t>(index)];
+        if (row.id.empty()) continue;  // another shard's
+        if (e == 0) {
+          row.count = result.count;
+          row.outcome = result.outcome;
+        } else {
+          row.more[e - 1] = {.count = result.count, .outcome = result.outcome};
+        }
       }
     }
   }
+  // The rows some engine asks, in input order; each engine's are places in that list.
+  std::vector<int> to_ask;
+  for (const RowPlan& plan : plans)
+    to_ask.insert(to_ask.end(), plan.to_ask.begin(), plan.to_ask.end());
+  std::sort(to_ask.begin(), to_ask.end());
+  to_ask.erase(std::unique(to_ask.begin(), to_ask.end()), to_ask.end());
+  std::vector<std::vector<int>> engine_rows;
+  // A step of the progress is one engine's row: engine e's come after those of the engines
+  // before it.
+  std::vector<int> first_step;
+  int steps = 0;
+  for (const RowPlan& plan : plans) {
+    std::vector<int>& rows = engine_rows.emplace_back();
+    for (const int index : plan.to_ask) {
+      rows.push_back(
+          static_cast<int>(std::lower_bound(to_ask.begin(), to_ask.end(), index) - to_ask.begin()));
+    }
+    first_step.push_back(steps);
+    steps += static_cast<int>(plan.to_ask.size());
+  }
+  const auto step_of = [&engine_rows, &first_step](int engine, int nth) {
+    const std::vector<int>& rows = engine_rows[static_cast<std::size_t>(engine)];
+    return first_step[static_cast<std::size_t>(engine)] +
+           static_cast<int>(std::lower_bound(rows.begin(), rows.end(), nth) - rows.begin());
+  };
 
   const ProgressView view =
       ResolveProgressView(options.progress, options.quiet, ::isatty(STDERR_FILENO) == 1);
   // With several engines every engine's result of a row is one step of the progress.
-  ProgressReport progress(view, static_cast<int>(plan.to_ask.size() * engines->size()));
+  ProgressReport progress(view, steps);
   std::stop_source stop;
   RunEnd end = RunEnd::finished;
   bool signalled = false;
@@ -154,8 +198,8 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
                                     ? std::function<void()>([&progress] { progress.Tick(); })
                                     : std::function<void()>());
     std::vector<std::string> asked;
-    asked.reserve(plan.to_ask.size());
-    for (const int index : plan.to_ask) {
+    asked.reserve(to_ask.size());
+    for (const int index : to_ask) {
       asked.push_back(input->keywords[static_cast<std::size_t>(index)]);
     }
     // Nothing to ask: not even the home page goes on the wire.
@@ -164,10 +208,13 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
           std::move(asked),
           {.stop = stop.get_token(),
            .on_row =
-               [&](int engine, int nth, std::string_view count, RowOutcome outcome) {
-                 const int index = plan.to_ask[static_cast<std::size_t>(nth)];
+               [&](int engine, int nth, std::string_view count, RowOutcome outcome, int attempts) {
+                 const int index = to_ask[static_cast<std::size_t>(nth)];
                  ExportRow& row = results[static_cast<std::size_t>(index)];
-                 const int place = nth * static_cast<int>(engines->size()) + engine;
+                 const int place = step_of(engine, nth);
+                 journal->RecordRow(
+                     names[static_cast<std::size_t>(engine)], index,
+                     {.count = std::string(count), .outcome = outcome, .attempts = attempts});
                  if (engine > 0) {
                    row.more[static_cast<std::size_t>(engine - 1)] = {.count = std::string(count),
                                                                      .outcome = outcome};
@@ -181,11 +228,11 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
                  }
                  row.count = std::string(count);
                  row.outcome = outcome;
-                 journal->RecordRow(index, {.count = row.count, .outcome = outcome});
                  progress.Handle(RowDone{.row = row, .place = place});
                },
            .settings = settings,
            .engines = *engines,
+           .engine_rows = engine_rows,
            .on_cool_down =
                [&](int, std::chrono::milliseconds length) {
                  progress.Handle(CooldownStarted{.length = length});
@@ -207,9 +254,14 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
     signalled = watcher.signalled();
   }
   if (end == RunEnd::finished && !signalled) journal->FinishRun();
+  // Nothing was asked, so nothing is written: not even a header on standard output.
+  if (end == RunEnd::refused && !signalled) {
+    progress.EndBar();
+    return kExitProxyUnusable;
+  }
 
   std::vector<ExportRow> written;
-  for (const int index : plan.covered) {
+  for (const int index : covered) {
     ExportRow& row = results[static_cast<std::size_t>(index)];
     const bool asked = row.outcome != RowOutcome::not_queried ||
                        std::any_of(row.more.begin(), row.more.end(), [](const EngineCell& cell) {

@@ -4,14 +4,15 @@
 
 namespace app::cli {
 
-RowPlan PlanRows(int row_count, Shard shard, const CliJournal::PriorRun* prior, bool retry_failed) {
+RowPlan PlanRows(int row_count, Shard shard, const CliJournal::EngineRows* prior,
+                 bool retry_failed) {
   RowPlan plan;
   for (int index = shard.index; index < row_count; index += shard.count) {
     plan.covered.push_back(index);
     bool keep = false;
     if (prior) {
-      const auto found = prior->rows.find(index);
-      keep = found != prior->rows.end() && found->second.outcome != RowOutcome::not_queried &&
+      const auto found = prior->find(index);
+      keep = found != prior->end() && found->second.outcome != RowOutcome::not_queried &&
              !(retry_failed && IsFailedOutcome(found->second.outcome));
     }
     if (!keep) plan.to_ask.push_back(index);

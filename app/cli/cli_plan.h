@@ -15,8 +15,10 @@ struct RowPlan {
   std::vector<int> to_ask;   // of those, the rows without a result to keep
 };
 
-// The shard's rows; with an earlier run, those that have a result there are kept and not asked
-// again (failed ones are asked again when `retry_failed`).
-RowPlan PlanRows(int row_count, Shard shard, const CliJournal::PriorRun* prior, bool retry_failed);
+// The shard's rows for one engine; with that engine's results of an earlier run, those that
+// have a result there are kept and not asked again (failed ones are asked again when
+// `retry_failed`).
+RowPlan PlanRows(int row_count, Shard shard, const CliJournal::EngineRows* prior,
+                 bool retry_failed);
 
 }  // namespace app::cli

@@ -171,9 +171,10 @@ void ProgressReport::Handle(const ProgressEvent& event) {
     }
     Draw(false);
   } else if (const auto* halted = std::get_if<Halted>(&event)) {
+    // The one place a halt is said; even a quiet run says it, as it says any error.
     if (view_ == ProgressView::jsonl) {
       Emit("{\"event\":\"halted\",\"reason\":" + JsonString(halted->reason) + "}\n");
-    } else if (view_ != ProgressView::none) {
+    } else {
       if (bar_shown_) Emit("\n");
       bar_shown_ = false;
       Emit("shoulu: the run halted: " + halted->reason + "\n");

@@ -47,7 +47,7 @@ enum class ProgressView {
   bar,      // one line on the terminal, redrawn
   jsonl,    // one JSON object a line per event
   summary,  // one line at the end
-  none,     // nothing
+  none,     // nothing but a halt, which is said as any error is
 };
 ProgressView ResolveProgressView(ProgressMode mode, bool quiet, bool error_is_terminal);
 

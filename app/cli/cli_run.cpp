@@ -23,11 +23,13 @@ class EngineRun {
   EngineRun(platform::os::Desktop& desktop, const QueryEnvironment& environment,
             const std::vector<std::string>& keywords, const CliRunOptions& options, int engine,
             std::mutex& told, std::atomic<bool>& halted)
-      : list_(keywords,
-              [&options, &told, engine](int row, std::string_view count, RowOutcome outcome) {
+      : attempts_(keywords.size()),
+        list_(keywords,
+              [this, &options, &told, engine](int row, std::string_view count, RowOutcome outcome) {
                 if (!options.on_row) return;
                 const std::lock_guard lock(told);
-                options.on_row(engine, row, count, outcome);
+                options.on_row(engine, row, count, outcome,
+                               attempts_[static_cast<std::size_t>(row)]);
               }),
         run_(MakeRun(desktop, environment, options, engine, told, halted)) {}
 
@@ -41,6 +43,13 @@ class EngineRun {
     ledger->current_run = 1;
     QueryRunOptions run_options{
         .settings = options.settings,
+        // Told on the asking thread before the row's count is written on it, so the count's
+        // hook reads the requests of its own ask.
+        .on_row =
+            [this](const RowReport& report) {
+              const auto at = static_cast<std::size_t>(report.row - 1);
+              if (at < attempts_.size()) attempts_[at] = report.attempts;
+            },
         .on_cool_down =
             [&options, &told, engine](std::chrono::milliseconds length) {
               if (!options.on_cool_down) return;
@@ -67,6 +76,15 @@ class EngineRun {
               options.on_egresses(counts.working, counts.cooling, counts.retired);
             },
     };
+    if (static_cast<std::size_t>(engine) < options.engine_rows.size()) {
+      const std::vector<int>& rows = options.engine_rows[static_cast<std::size_t>(engine)];
+      // Every keyword is the plain run from the top.
+      if (rows.size() != attempts_.size()) {
+        std::vector<int> numbers;
+        for (const int index : rows) numbers.push_back(index + 1);
+        run_options.rows = std::move(numbers);
+      }
+    }
     QueryEnvironment engine_environment = environment;
     if (!options.engines.empty()) {
       const EngineDescription& description = options.engines[static_cast<std::size_t>(engine)];
@@ -82,6 +100,7 @@ class EngineRun {
                     .options = std::move(run_options)};
   }
 
+  std::vector<int> attempts_;  // by row; each row's written by the one thread that asks it
   CliKeywordList list_;
   QueryRun run_;
 };
@@ -109,10 +128,12 @@ RunEnd RunKeywords(std::vector<std::string> keywords, const CliRunOptions& optio
   const int engines = std::max<int>(1, static_cast<int>(options.engines.size()));
   std::vector<std::unique_ptr<EngineRun>> runs;
   for (int engine = 0; engine < engines; ++engine) {
+    const auto at = static_cast<std::size_t>(engine);
+    if (at < options.engine_rows.size() && options.engine_rows[at].empty()) continue;
     runs.push_back(
         std::make_unique<EngineRun>(desktop, environment, keywords, options, engine, told, halted));
   }
-  if (engines == 1) {
+  if (runs.size() == 1) {
     runs.front()->Work();
   } else {
     std::vector<std::unique_ptr<os::Thread>> threads;

@@ -17,12 +17,18 @@ namespace app::cli {
 // engines they come from each engine's run, one at a time.
 struct CliRunOptions {
   std::stop_token stop{};
-  // Called for each row as its result comes: its index in `keywords`, the count, the outcome.
-  std::function<void(int engine, int index, std::string_view count, RowOutcome outcome)> on_row{};
+  // Called for each row as its result comes: its index in `keywords`, the count, the outcome
+  // and the requests it took so far.
+  std::function<void(int engine, int index, std::string_view count, RowOutcome outcome,
+                     int attempts)>
+      on_row{};
   // Pacing, cool-downs and the query template: the settings file's, under the flags.
   QuerySettings settings{};
   // The engines asked, each in a run of its own beside the others; none: Baidu.
   std::vector<EngineDescription> engines{};
+  // Per engine, the indices into `keywords` (ascending) it asks; none given: every keyword. An
+  // engine with none to ask is not asked at all.
+  std::vector<std::vector<int>> engine_rows{};
   // A cool-down's start (its length) and end, and a halt on blocks (why, UTF-8).
   std::function<void(int engine, std::chrono::milliseconds length)> on_cool_down{};
   std::function<void(int engine)> on_cool_down_end{};

@@ -1,5 +1,6 @@
 #include "app/cli/cli_run_journal.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -15,18 +16,30 @@ class ProgramJournal final : public CliJournal {
   ProgramJournal(std::unique_ptr<Journal> journal, std::string source_name)
       : journal_(std::move(journal)), source_name_(std::move(source_name)) {}
 
-  std::optional<PriorRun> LatestRun(std::string_view input_sha256) override {
+  std::optional<PriorRun> LatestRun(std::string_view input_sha256,
+                                    const std::vector<std::string>& engines) override {
     const std::optional<std::int64_t> id = journal_->FindLatestRun(input_sha256);
     if (!id) return std::nullopt;
-    const std::optional<JournalRun> run = journal_->LoadRun(*id);
+    const std::optional<JournalRun> run = journal_->LoadRun(*id, engines);
     if (!run) return std::nullopt;
     PriorRun prior;
-    prior.finished = app::RowsNotQueried(run->rows).empty() && app::FailedRows(run->rows).empty();
-    for (std::size_t i = 0; i < run->rows.size(); ++i) {
-      const app::JournalRow& row = run->rows[i];
-      if (row.outcome == RowOutcome::not_queried) continue;
-      prior.rows.emplace(static_cast<int>(i),
-                         JournalRow{.count = row.count, .outcome = row.outcome});
+    prior.finished = true;
+    const std::size_t count = std::max<std::size_t>(engines.size(), 1);
+    for (std::size_t e = 0; e < count; ++e) {
+      const std::string name = engines.empty() ? std::string(kBaiduEngineName) : engines[e];
+      EngineRows& rows = prior.engines[name];
+      for (std::size_t i = 0; i < run->rows.size(); ++i) {
+        const app::JournalRow& row = run->rows[i];
+        JournalResult result{.count = row.count, .outcome = row.outcome, .attempts = row.attempts};
+        if (e > 0) result = row.more[e - 1];
+        if (result.outcome == RowOutcome::not_queried || IsFailedOutcome(result.outcome)) {
+          prior.finished = false;
+        }
+        if (result.outcome == RowOutcome::not_queried) continue;
+        rows.emplace(static_cast<int>(i), JournalRow{.count = std::move(result.count),
+                                                     .outcome = result.outcome,
+                                                     .attempts = result.attempts});
+      }
     }
     return prior;
   }
@@ -37,8 +50,10 @@ class ProgramJournal final : public CliJournal {
     if (!run_) run_ = journal_->RecordRun(keywords, source_name_, input_sha256);
   }
 
-  void RecordRow(int index, const JournalRow& row) override {
-    if (run_) journal_->RecordRowResult(*run_, index + 1, row.count, row.outcome, 0);
+  void RecordRow(const std::string& engine, int index, const JournalRow& row) override {
+    if (run_) {
+      journal_->RecordRowResult(*run_, index + 1, row.count, row.outcome, row.attempts, engine);
+    }
   }
 
   void FinishRun() override {}

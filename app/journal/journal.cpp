@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -27,7 +28,7 @@ namespace fs = std::filesystem;
 
 // The tables, built up one version at a time: step i takes a file at version i to i + 1. A
 // file written by a newer program (a version past the last step) is left alone.
-constexpr std::array<const char*, 1> kMigrations = {
+constexpr std::array<const char*, 2> kMigrations = {
     R"sql(
 CREATE TABLE runs(
   id INTEGER PRIMARY KEY,
@@ -45,6 +46,30 @@ CREATE TABLE rows(
   attempts INTEGER NOT NULL DEFAULT 0,
   answered_unix_ms INTEGER,
   PRIMARY KEY (run_id, row)) WITHOUT ROWID;
+)sql",
+    // Each engine's result of a row in a row of its own, so one engine's result never touches
+    // another's. The results kept so far were asked of Baidu.
+    R"sql(
+CREATE TABLE results(
+  run_id INTEGER NOT NULL,
+  row INTEGER NOT NULL,
+  engine TEXT NOT NULL,
+  count BLOB NOT NULL DEFAULT x'',
+  outcome INTEGER NOT NULL DEFAULT 0,
+  attempts INTEGER NOT NULL DEFAULT 0,
+  answered_unix_ms INTEGER,
+  PRIMARY KEY (run_id, row, engine)) WITHOUT ROWID;
+INSERT INTO results(run_id, row, engine, count, outcome, attempts, answered_unix_ms)
+  SELECT run_id, row, 'baidu', count, outcome, attempts, answered_unix_ms FROM rows
+  WHERE outcome != 0;
+CREATE TABLE keywords(
+  run_id INTEGER NOT NULL,
+  row INTEGER NOT NULL,
+  keyword BLOB NOT NULL,
+  PRIMARY KEY (run_id, row)) WITHOUT ROWID;
+INSERT INTO keywords(run_id, row, keyword) SELECT run_id, row, keyword FROM rows;
+DROP TABLE rows;
+ALTER TABLE keywords RENAME TO rows;
 )sql",
 };
 constexpr int kSchemaVersion = static_cast<int>(kMigrations.size());
@@ -134,18 +159,20 @@ bool IsFailedOutcome(RowOutcome outcome) {
          outcome != RowOutcome::no_count_marker;
 }
 
-std::vector<int> RowsNotQueried(std::span<const JournalRow> rows) {
+std::vector<int> RowsNotQueried(std::span<const JournalRow> rows, std::size_t engine) {
   std::vector<int> numbers;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].outcome == RowOutcome::not_queried) numbers.push_back(static_cast<int>(i + 1));
+    if (rows[i].OutcomeOf(engine) == RowOutcome::not_queried) {
+      numbers.push_back(static_cast<int>(i + 1));
+    }
   }
   return numbers;
 }
 
-std::vector<int> FailedRows(std::span<const JournalRow> rows) {
+std::vector<int> FailedRows(std::span<const JournalRow> rows, std::size_t engine) {
   std::vector<int> numbers;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (IsFailedOutcome(rows[i].outcome)) numbers.push_back(static_cast<int>(i + 1));
+    if (IsFailedOutcome(rows[i].OutcomeOf(engine))) numbers.push_back(static_cast<int>(i + 1));
   }
   return numbers;
 }
@@ -251,32 +278,36 @@ class Journal::Impl {
   }
 
   bool RecordRowResult(std::int64_t run, int row, std::string_view count, RowOutcome outcome,
-                       int attempts) {
+                       int attempts, std::string_view engine) {
     std::unique_lock lock(mutex_);
     WaitWritten(lock);
     if (!usable_) return false;
     DbError error;
-    // One statement, so one commit: the row is on disk (in the log) when this returns.
+    // One statement, so one commit: the row is on disk (in the log) when this returns. Only a
+    // row the run holds gets a result.
     if (!update_row_) {
       update_row_ = Statement(db_,
-                              "UPDATE rows SET count = ?, outcome = ?, attempts = ?, "
-                              "answered_unix_ms = ? WHERE run_id = ? AND row = ?",
+                              "INSERT OR REPLACE INTO results(run_id, row, engine, count, "
+                              "outcome, attempts, answered_unix_ms) SELECT run_id, row, ?, ?, ?, "
+                              "?, ? FROM rows WHERE run_id = ? AND row = ?",
                               error);
       if (!update_row_) return Fault(error);
     }
-    update_row_.BindBytes(1, count);
-    update_row_.BindInt(2, static_cast<int>(outcome));
-    update_row_.BindInt(3, attempts);
-    update_row_.BindInt(4, NowUnixMs());
-    update_row_.BindInt(5, run);
-    update_row_.BindInt(6, row);
+    update_row_.BindText(1, engine);
+    update_row_.BindBytes(2, count);
+    update_row_.BindInt(3, static_cast<int>(outcome));
+    update_row_.BindInt(4, attempts);
+    update_row_.BindInt(5, NowUnixMs());
+    update_row_.BindInt(6, run);
+    update_row_.BindInt(7, row);
     const int code = Step(update_row_, error);
     update_row_.Reset();
     if (code != SQLITE_DONE) return Fault(error);
     return sqlite3_changes(db_) == 1;
   }
 
-  std::optional<JournalRun> LoadRun(std::optional<std::int64_t> wanted) {
+  std::optional<JournalRun> LoadRun(std::optional<std::int64_t> wanted,
+                                    std::span<const std::string> engines) {
     std::unique_lock lock(mutex_);
     WaitWritten(lock);
     if (!usable_) return std::nullopt;
@@ -299,18 +330,51 @@ class Journal::Impl {
     loaded.source_sha256 = run.ColumnBytes(3);
     loaded.rows.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, run.ColumnInt(4))));
 
-    Statement rows(db_,
-                   "SELECT keyword, count, outcome, attempts FROM rows WHERE run_id = ? "
-                   "ORDER BY row",
-                   error);
+    Statement rows(db_, "SELECT row, keyword FROM rows WHERE run_id = ? ORDER BY row", error);
     if (!rows) return FaultNone<JournalRun>(error);
     rows.BindInt(1, loaded.id);
+    const std::size_t more = engines.empty() ? 0 : engines.size() - 1;
+    // Row numbers run from 1 without a gap; the results find their row by its number.
+    std::vector<std::int64_t> numbers;
     int code;
     while ((code = Step(rows, error)) == SQLITE_ROW) {
-      loaded.rows.push_back({.keyword = rows.ColumnBytes(0),
-                             .count = rows.ColumnBytes(1),
-                             .outcome = static_cast<RowOutcome>(rows.ColumnInt(2)),
-                             .attempts = static_cast<int>(rows.ColumnInt(3))});
+      numbers.push_back(rows.ColumnInt(0));
+      loaded.rows.push_back(
+          {.keyword = rows.ColumnBytes(1), .more = std::vector<JournalResult>(more)});
+    }
+    if (code != SQLITE_DONE) return FaultNone<JournalRun>(error);
+
+    Statement results(db_,
+                      "SELECT row, engine, count, outcome, attempts FROM results "
+                      "WHERE run_id = ? ORDER BY row",
+                      error);
+    if (!results) return FaultNone<JournalRun>(error);
+    results.BindInt(1, loaded.id);
+    std::size_t at = 0;  // the row of the last result: results come in row order
+    while ((code = Step(results, error)) == SQLITE_ROW) {
+      const std::int64_t number = results.ColumnInt(0);
+      while (at < numbers.size() && numbers[at] < number) ++at;
+      if (at == numbers.size() || numbers[at] != number) continue;
+      const std::string engine = results.ColumnBytes(1);
+      std::size_t place = 0;
+      if (engines.empty()) {
+        if (engine != kBaiduEngineName) continue;
+      } else {
+        place = static_cast<std::size_t>(std::find(engines.begin(), engines.end(), engine) -
+                                         engines.begin());
+        if (place == engines.size()) continue;
+      }
+      JournalRow& row = loaded.rows[at];
+      JournalResult result{.count = results.ColumnBytes(2),
+                           .outcome = static_cast<RowOutcome>(results.ColumnInt(3)),
+                           .attempts = static_cast<int>(results.ColumnInt(4))};
+      if (place == 0) {
+        row.count = std::move(result.count);
+        row.outcome = result.outcome;
+        row.attempts = result.attempts;
+      } else {
+        row.more[place - 1] = std::move(result);
+      }
     }
     if (code != SQLITE_DONE) return FaultNone<JournalRun>(error);
     return loaded;
@@ -329,7 +393,8 @@ class Journal::Impl {
     return find.ColumnInt(0);
   }
 
-  std::vector<std::int64_t> Numbers(const char* sql, std::optional<std::int64_t> run) {
+  std::vector<std::int64_t> Numbers(const char* sql, std::optional<std::int64_t> run,
+                                    std::optional<std::string_view> engine = std::nullopt) {
     std::unique_lock lock(mutex_);
     WaitWritten(lock);
     std::vector<std::int64_t> numbers;
@@ -341,6 +406,7 @@ class Journal::Impl {
       return numbers;
     }
     if (run) query.BindInt(1, *run);
+    if (engine) query.BindText(2, *engine);
     int code;
     while ((code = Step(query, error)) == SQLITE_ROW) numbers.push_back(query.ColumnInt(0));
     if (code != SQLITE_DONE) {
@@ -450,7 +516,8 @@ class Journal::Impl {
   void PruneOldRuns(DbError& error) {
     const std::string kept = std::to_string(std::max(1, options_.keep_runs));
     const std::string old = "(SELECT id FROM runs ORDER BY id DESC LIMIT -1 OFFSET " + kept + ")";
-    if (Exec(("DELETE FROM rows WHERE run_id IN " + old).c_str(), error)) {
+    if (Exec(("DELETE FROM results WHERE run_id IN " + old).c_str(), error) &&
+        Exec(("DELETE FROM rows WHERE run_id IN " + old).c_str(), error)) {
       Exec(("DELETE FROM runs WHERE id IN " + old).c_str(), error);
     }
   }
@@ -620,16 +687,16 @@ std::optional<std::int64_t> Journal::RecordRun(std::span<const std::string> keyw
 }
 
 bool Journal::RecordRowResult(std::int64_t run, int row, std::string_view count, RowOutcome outcome,
-                              int attempts) {
-  return impl_->RecordRowResult(run, row, count, outcome, attempts);
+                              int attempts, std::string_view engine) {
+  return impl_->RecordRowResult(run, row, count, outcome, attempts, engine);
 }
 
-std::optional<JournalRun> Journal::LoadLatestRun() {
-  return impl_->LoadRun(std::nullopt);
+std::optional<JournalRun> Journal::LoadLatestRun(std::span<const std::string> engines) {
+  return impl_->LoadRun(std::nullopt, engines);
 }
 
-std::optional<JournalRun> Journal::LoadRun(std::int64_t run) {
-  return impl_->LoadRun(run);
+std::optional<JournalRun> Journal::LoadRun(std::int64_t run, std::span<const std::string> engines) {
+  return impl_->LoadRun(run, engines);
 }
 
 std::optional<std::int64_t> Journal::FindLatestRun(std::string_view source_sha256) {
@@ -648,14 +715,18 @@ std::optional<std::int64_t> Journal::RecordRunLater(std::vector<std::string> key
   return impl_->RecordRunLater(std::move(keywords), std::move(source_name), std::move(source));
 }
 
-std::vector<int> Journal::RowsNotQueried(std::int64_t run) {
-  return RowNumbers(
-      impl_->Numbers("SELECT row FROM rows WHERE run_id = ? AND outcome = 0 ORDER BY row", run));
+std::vector<int> Journal::RowsNotQueried(std::int64_t run, std::string_view engine) {
+  return RowNumbers(impl_->Numbers(
+      "SELECT r.row FROM rows r WHERE r.run_id = ?1 AND coalesce((SELECT outcome FROM results s "
+      "WHERE s.run_id = ?1 AND s.row = r.row AND s.engine = ?2), 0) = 0 ORDER BY r.row",
+      run, engine));
 }
 
-std::vector<int> Journal::FailedRows(std::int64_t run) {
+std::vector<int> Journal::FailedRows(std::int64_t run, std::string_view engine) {
   return RowNumbers(impl_->Numbers(
-      "SELECT row FROM rows WHERE run_id = ? AND outcome NOT IN (0, 1, 2) ORDER BY row", run));
+      "SELECT row FROM results WHERE run_id = ?1 AND engine = ?2 AND outcome NOT IN (0, 1, 2) "
+      "ORDER BY row",
+      run, engine));
 }
 
 std::vector<std::int64_t> Journal::Runs() {

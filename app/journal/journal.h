@@ -11,17 +11,35 @@
 #include <vector>
 
 #include "app/query/row_outcome.h"
+#include "app/search/engine_description.h"
 
 namespace app {
 
-// One row of a journalled run, as the list shows it: the keyword (code page 936), the count
-// text and the outcome of the last ask, and how many requests that ask took.
+// One engine's result of a row: the count text and the outcome of the last ask, and how many
+// requests that ask took.
+struct JournalResult {
+  std::string count{};
+  RowOutcome outcome = RowOutcome::not_queried;
+  int attempts = 0;
+  friend bool operator==(const JournalResult&, const JournalResult&) = default;
+};
+
+// One row of a journalled run, as the list shows it: the keyword (code page 936) and the first
+// engine's result; the other engines' results follow in `more`, in the order they were asked
+// for.
 struct JournalRow {
   std::string keyword;
   std::string count{};
   RowOutcome outcome = RowOutcome::not_queried;
   int attempts = 0;
+  std::vector<JournalResult> more{};
   friend bool operator==(const JournalRow&, const JournalRow&) = default;
+
+  // Engine `engine`'s outcome (0: the first).
+  RowOutcome OutcomeOf(std::size_t engine) const {
+    if (engine == 0) return outcome;
+    return engine <= more.size() ? more[engine - 1].outcome : RowOutcome::not_queried;
+  }
 };
 
 // A run: one import of a keyword file and every result recorded for its rows since.
@@ -35,9 +53,10 @@ struct JournalRun {
 
 // A row whose last ask gave neither a count nor a page without one: it is worth asking again.
 bool IsFailedOutcome(RowOutcome outcome);
-// The numbers (from 1) of a run's rows still not asked, or failed, in list order.
-std::vector<int> RowsNotQueried(std::span<const JournalRow> rows);
-std::vector<int> FailedRows(std::span<const JournalRow> rows);
+// The numbers (from 1) of a run's rows still not asked, or failed, by engine `engine` (0: the
+// first), in list order.
+std::vector<int> RowsNotQueried(std::span<const JournalRow> rows, std::size_t engine = 0);
+std::vector<int> FailedRows(std::span<const JournalRow> rows, std::size_t engine = 0);
 
 // What kept the journal from working. The program goes on either way.
 enum class JournalFault {
@@ -87,19 +106,21 @@ class Journal {
   // until it is written.
   std::optional<std::int64_t> RecordRunLater(std::vector<std::string> keywords,
                                              std::string source_name, std::filesystem::path source);
-  // Commits the result of row `row` (from 1) of run `run` before it returns. False when the
-  // run or row is not in the journal, or on a fault.
+  // Commits engine `engine`'s result of row `row` (from 1) of run `run` before it returns; the
+  // other engines' results of the row stay as they are. False when the run or row is not in the
+  // journal, or on a fault.
   bool RecordRowResult(std::int64_t run, int row, std::string_view count, RowOutcome outcome,
-                       int attempts);
+                       int attempts, std::string_view engine = kBaiduEngineName);
 
-  // The newest run, with all its rows; none when there is none (or on a fault).
-  std::optional<JournalRun> LoadLatestRun();
-  std::optional<JournalRun> LoadRun(std::int64_t run);
+  // The newest run, with all its rows and the results of `engines` (by name, the first in the
+  // rows' own fields; none given: Baidu's); none when there is none (or on a fault).
+  std::optional<JournalRun> LoadLatestRun(std::span<const std::string> engines = {});
+  std::optional<JournalRun> LoadRun(std::int64_t run, std::span<const std::string> engines = {});
   // The newest run imported from a file of these bytes.
   std::optional<std::int64_t> FindLatestRun(std::string_view source_sha256);
-  // The row numbers of a run still not asked, or failed, in list order.
-  std::vector<int> RowsNotQueried(std::int64_t run);
-  std::vector<int> FailedRows(std::int64_t run);
+  // The row numbers of a run still not asked, or failed, by an engine, in list order.
+  std::vector<int> RowsNotQueried(std::int64_t run, std::string_view engine = kBaiduEngineName);
+  std::vector<int> FailedRows(std::int64_t run, std::string_view engine = kBaiduEngineName);
   // The ids of the runs kept, newest first.
   std::vector<std::int64_t> Runs();
 

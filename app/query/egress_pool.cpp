@@ -314,7 +314,10 @@ void EgressPool::Halt() {
   for (const Slot& slot : slots_) all_for_blocks &= slot.retired_for == RetiredFor::blocks;
   const std::u16string notice = all_for_blocks ? HaltNotice(run_.options.settings.max_blocks)
                                                : std::u16string(u"出口全部停用，查询已暂停");
-  std::fprintf(stderr, "shoulu: %s\n", platform::unicode::Utf16ToUtf8(notice).c_str());
+  // A face that hears of the halt says it itself; said here too, it would be said twice.
+  if (!run_.options.on_halt) {
+    std::fprintf(stderr, "shoulu: %s\n", platform::unicode::Utf16ToUtf8(notice).c_str());
+  }
   std::lock_guard window_lock(window_mutex_);
   if (run_.options.on_halt) run_.options.on_halt(notice);
   window_.Finish(notice);

@@ -129,8 +129,12 @@ void RunSteps::Run() {
     read = window_.FinishRow(row, progress, result, next_row, keyword);
     if (halt) {
       const std::u16string notice = HaltNotice(pacing_.blocks_in_row());
-      std::fprintf(stderr, "shoulu: %s\n", platform::unicode::Utf16ToUtf8(notice).c_str());
-      if (run_.options.on_halt) run_.options.on_halt(notice);
+      // A face that hears of the halt says it itself; said here too, it would be said twice.
+      if (run_.options.on_halt) {
+        run_.options.on_halt(notice);
+      } else {
+        std::fprintf(stderr, "shoulu: %s\n", platform::unicode::Utf16ToUtf8(notice).c_str());
+      }
       window_.Finish(notice);
       return;
     }

@@ -12,8 +12,10 @@ namespace app {
 class RowResultSink {
  public:
   virtual ~RowResultSink() = default;
-  // `row` is the list row from 1; `attempts` the requests the result took (0: not told).
-  virtual void RowFinished(int row, std::string_view count, RowOutcome outcome, int attempts) = 0;
+  // `row` is the list row from 1; `attempts` the requests the result took (0: not told);
+  // `engine` the name of the engine that gave it.
+  virtual void RowFinished(int row, std::string_view count, RowOutcome outcome, int attempts,
+                           std::string_view engine) = 0;
 };
 
 }  // namespace app

@@ -35,6 +35,7 @@ WebResponse::Failure FailureOf(web::TimedHttpResponse::Failure failure) {
 RunTransport::RunTransport(platform::os::Desktop& desktop, std::string proxy, std::stop_token stop)
     : desktop_(desktop),
       proxy_(std::move(proxy)),
+      cookies_(std::make_shared<platform::net::CookieStore>()),
       stop_(std::move(stop)),
       home_request_(platform::net::HttpRequest::Create()) {}
 
@@ -65,7 +66,7 @@ WebResponse RunTransport::FetchHome(const std::string& address, const std::strin
 WebResponse RunTransport::FetchResult(const std::string& address,
                                       std::function<bool(std::string_view)> may_follow,
                                       const std::string& headers) {
-  web::TimedHttpRequestOptions options{.stop = stop_};
+  web::TimedHttpRequestOptions options{.stop = stop_, .cookie_store = cookies_};
   if (!headers.empty()) options.headers = headers;
   if (!proxy_.empty()) options.proxy = proxy_;
   web::TimedHttpResponse fetched =
@@ -80,7 +81,9 @@ WebResponse RunTransport::FetchResult(const std::string& address,
 }
 
 void RunTransport::DropCookies() {
-  platform::net::CookieStore::ForProxy(proxy_).Clear();
+  // A new jar rather than the old one emptied: a request abandoned on a stop may still be
+  // setting cookies in the old one.
+  cookies_ = std::make_shared<platform::net::CookieStore>();
 }
 
 }  // namespace app

@@ -9,8 +9,9 @@
 #include "app/search/search_engine.h"
 
 namespace platform::net {
+class CookieStore;
 class HttpRequest;
-}
+}  // namespace platform::net
 namespace platform::os {
 class Desktop;
 }
@@ -34,13 +35,15 @@ class RunTransport {
   WebResponse FetchResult(const std::string& address,
                           std::function<bool(std::string_view)> may_follow,
                           const std::string& headers = {});
-  // Forgets the cookies the result pages have set through this transport's proxy (each proxy
-  // has a jar of its own), so the next session starts without them.
+  // Forgets the cookies the result pages have set, so the next session starts without them.
+  // The jar is this transport's own: another engine's session, or another egress through the
+  // same proxy, keeps its cookies.
   void DropCookies();
 
  private:
   platform::os::Desktop& desktop_;
   std::string proxy_;
+  std::shared_ptr<platform::net::CookieStore> cookies_;
   std::stop_token stop_;
   std::unique_ptr<platform::net::HttpRequest> home_request_;
 };

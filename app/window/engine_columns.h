@@ -21,9 +21,14 @@ KeywordListWidths KeywordListColumnWidths(int engines);
 inline constexpr int kKeywordListColumnRoom = 345;
 
 // Makes the keyword list's count columns those of these engines, one after 关键词 each titled
-// with the engine's title, keeping the cells of the columns that stay; Baidu alone (or none)
-// is the one column "收录量". On the window's thread.
+// with the engine's title; an engine that had a column keeps its cells and outcomes, in its
+// new place, and a new one starts empty. Baidu alone (or none) is the one column "收录量". On
+// the window's thread.
 void SetEngineColumns(std::vector<ExportEngine> engines);
+// SetEngineColumns with the engines the settings file chooses now.
+void ShowChosenEngineColumns();
+// Their names, first to last: Baidu's alone before any choice.
+std::vector<std::string> ListEngineNames();
 // The engines of the list's count columns, in their order (none before the first run).
 const std::vector<ExportEngine>& ListEngines();
 

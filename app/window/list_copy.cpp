@@ -1,5 +1,6 @@
 #include "app/window/list_copy.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -26,14 +27,19 @@ void AppendCell(std::string& text, std::string_view utf8) {
 std::string RowsAsText(std::span<const int> rows) {
   std::string text;
   if (!KeywordList) return text;
+  // One count column per engine after the keyword's, as the export has them.
+  const int engines = std::max(1, KeywordList->GetColumnCount() - kCountColumn + 1);
   for (const int row : rows) {
     AppendCell(text, web::GbkToUtf8(KeywordList->GetCellText(row, kIdColumn)));
     text += '\t';
     AppendCell(text, web::GbkToUtf8(KeywordList->GetCellText(row, kKeywordColumn)));
-    text += '\t';
-    AppendCell(text, web::GbkToUtf8(KeywordList->GetCellText(row, kCountColumn)));
-    text += '\t';
-    text += OutcomeWord(static_cast<RowOutcome>(KeywordList->GetRowData(row)));
+    const int data = KeywordList->GetRowData(row);
+    for (int engine = 0; engine < engines; ++engine) {
+      text += '\t';
+      AppendCell(text, web::GbkToUtf8(KeywordList->GetCellText(row, kCountColumn + engine)));
+      text += '\t';
+      text += OutcomeWord(EngineOutcome(data, engine));
+    }
     text += '\n';
   }
   return text;

@@ -6,8 +6,9 @@
 namespace app {
 
 // The rows as a spreadsheet pastes them: one UTF-8 line a row, "\n" after each, the cells ID,
-// 关键词, 收录量 and 状态 apart by tabs. A tab or line break inside a cell becomes a space, and a
-// text a spreadsheet would take for a formula gets a leading single quote, as in the export.
+// 关键词, 收录量 and 状态 apart by tabs; with several engines each engine's count and status,
+// in the list's order, as the export has them. A tab or line break inside a cell becomes a space,
+// and a text a spreadsheet would take for a formula gets a leading single quote, as in the export.
 std::string RowsAsText(std::span<const int> rows);
 
 // Ctrl+C and "复制": the selected rows, top to bottom, onto the display's clipboard. Nothing

@@ -85,12 +85,7 @@ void CreateList(const directui::HostWindow& window) {
   KeywordList->AddColumn("ID", {.width = 45, .alignment = 1});
   KeywordList->AddColumn(WideToAnsi(u"关键词"), {.width = 180, .alignment = 0});
   // The count columns of the engines the settings choose; a run sets them again as it starts.
-  std::vector<ExportEngine> engines;
-  for (const EngineDescription& engine :
-       RunEngines(ReadQuerySettings(SettingsFilePath(), [](const std::string&) {}), {})) {
-    engines.push_back({.name = engine.name, .title = engine.title});
-  }
-  SetEngineColumns(std::move(engines));
+  ShowChosenEngineColumns();
   KeywordList->BindEvent(os::WM_LBUTTONDBLCLK, AtPoint(OnListDoubleClickAt));
 }
 

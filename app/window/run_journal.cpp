@@ -7,6 +7,8 @@
 #include "app/journal/journal.h"
 #include "app/query/query_run_window.h"
 #include "app/startup/globals.h"
+#include "app/window/engine_columns.h"
+#include "app/window/keyword_list_columns.h"
 #include "app/window/main_window.h"
 #include "app/window/window_menu.h"
 
@@ -22,8 +24,9 @@ class JournalRowSink final : public RowResultSink {
  public:
   JournalRowSink(std::shared_ptr<Journal> journal, std::int64_t run)
       : journal_(std::move(journal)), run_(run) {}
-  void RowFinished(int row, std::string_view count, RowOutcome outcome, int attempts) override {
-    journal_->RecordRowResult(run_, row, count, outcome, attempts);
+  void RowFinished(int row, std::string_view count, RowOutcome outcome, int attempts,
+                   std::string_view engine) override {
+    journal_->RecordRowResult(run_, row, count, outcome, attempts, engine);
   }
 
  private:
@@ -68,18 +71,40 @@ void UseRun(std::optional<std::int64_t> run) {
       ProgramJournal && run ? std::make_shared<JournalRowSink>(ProgramJournal, *run) : nullptr);
 }
 
+// Each count column gets its own engine's results; a column whose engine the run never asked
+// stays empty.
 void FillList(const JournalRun& run) {
   KeywordList->Clear();
   int number = 0;
   for (const JournalRow& row : run.rows) {
     const int at = KeywordList->InsertRow();
-    KeywordList->SetCellText(at, 1, std::to_string(++number));
-    KeywordList->SetCellText(at, 2, row.keyword);
-    if (!row.count.empty()) KeywordList->SetCellText(at, 3, row.count);
-    if (row.outcome != RowOutcome::not_queried) {
-      KeywordList->SetRowData(at, static_cast<int>(row.outcome));
+    KeywordList->SetCellText(at, kIdColumn, std::to_string(++number));
+    KeywordList->SetCellText(at, kKeywordColumn, row.keyword);
+    if (!row.count.empty()) KeywordList->SetCellText(at, kCountColumn, row.count);
+    int data = static_cast<int>(row.outcome);
+    for (std::size_t e = 0; e < row.more.size(); ++e) {
+      const JournalResult& more = row.more[e];
+      const int engine = static_cast<int>(e + 1);
+      if (!more.count.empty()) KeywordList->SetCellText(at, kCountColumn + engine, more.count);
+      data = WithEngineOutcome(data, engine, more.outcome);
+    }
+    if (data != 0) KeywordList->SetRowData(at, data);
+  }
+}
+
+// Rows that some engine has still to ask, or failed.
+std::size_t OpenRows(const JournalRun& run, std::size_t engines) {
+  std::size_t open = 0;
+  for (const JournalRow& row : run.rows) {
+    for (std::size_t e = 0; e < engines; ++e) {
+      const RowOutcome outcome = row.OutcomeOf(e);
+      if (outcome == RowOutcome::not_queried || IsFailedOutcome(outcome)) {
+        ++open;
+        break;
+      }
     }
   }
+  return open;
 }
 
 std::vector<int> ListRowsWhere(bool (*wanted)(RowOutcome), int engine = 0) {
@@ -101,11 +126,12 @@ bool NotQueried(RowOutcome outcome) {
 void OpenRunJournal(const std::filesystem::path& path) {
   ProgramJournal = Journal::Open({.path = path, .on_notice = OnJournalNotice});
   if (!ProgramJournal || !KeywordList) return;
-  const std::optional<JournalRun> run = ProgramJournal->LoadLatestRun();
+  const std::vector<std::string> engines = ListEngineNames();
+  const std::optional<JournalRun> run = ProgramJournal->LoadLatestRun(engines);
   if (!run) return;
   FillList(*run);
   UseRun(run->id);
-  const std::size_t open = RowsNotQueried(run->rows).size() + FailedRows(run->rows).size();
+  const std::size_t open = OpenRows(*run, engines.size());
   if (open == 0) return;
   const std::size_t total = run->rows.size();
   SetTitle(u"上次查询未完成：" + Ascii(std::to_string(total - open)) + u"/" +

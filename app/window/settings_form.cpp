@@ -1,11 +1,15 @@
 #include "app/window/settings_form.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 #include "app/query/egress_list.h"
+#include "app/query/query_run_controller.h"
+#include "app/search/engine_catalog.h"
 #include "app/settings/settings_file.h"
 #include "app/startup/globals.h"
+#include "app/window/engine_columns.h"
 #include "platform/shell/child_process.h"
 #include "platform/shell/file_dialog.h"
 #include "platform/shell/program_search.h"
@@ -22,8 +26,8 @@ std::string FieldLabel(std::string_view key, const std::string& value) {
   return std::string(key) + "（当前 " + value + "）";
 }
 
-// The keys the form has a field for: the engines are chosen in the file, and the proxy list is a
-// file chosen by a file dialog of its own ("代理列表…").
+// The keys the form has a field for: the engines are checked in a list of their own before it,
+// and the proxy list is a file chosen by a file dialog of its own ("代理列表…").
 std::vector<std::string_view> FormKeys() {
   std::vector<std::string_view> keys = QuerySettingKeys();
   std::erase(keys, std::string_view("engines"));
@@ -31,7 +35,77 @@ std::vector<std::string_view> FormKeys() {
   return keys;
 }
 
+// Runs zenity with `arguments`: its answer, or none when it was cancelled or could not run.
+std::optional<std::string> AskZenity(const std::string& zenity,
+                                     const std::vector<std::string>& arguments,
+                                     const platform::shell::ChildWait& wait) {
+  std::unique_ptr<platform::shell::ChildProcess> dialog =
+      platform::shell::ChildProcess::Start(zenity, arguments);
+  if (!dialog) return std::nullopt;
+  if (!wait(dialog->ended())) {
+    dialog->terminate();
+    return std::nullopt;
+  }
+  dialog->wait();
+  if (dialog->exit_status() != 0) return std::nullopt;
+  return dialog->output();
+}
+
+// The engines the person checked as the setting's value; none when nothing was checked or the
+// choice cannot be taken (said in `refused`).
+std::optional<std::string> CheckedEngines(std::string_view answer,
+                                          const std::vector<EngineDescription>& known,
+                                          const QuerySettings& current, std::string& refused) {
+  while (answer.ends_with('\n')) answer.remove_suffix(1);
+  const std::vector<std::string> names = EngineNames(answer);
+  if (names.empty()) {
+    refused +=
+        "engines: 至少要选一个搜索引擎，仍用 " + FormatQuerySetting(current, "engines") + "\n";
+    return std::nullopt;
+  }
+  const EngineChoice choice = ChooseEngines(known, names);
+  if (!choice.error.empty()) {
+    refused += "engines = \"" + std::string(answer) + "\" " + choice.error + "\n";
+    return std::nullopt;
+  }
+  std::string value;
+  for (const EngineDescription& engine : choice.engines) {
+    value += (value.empty() ? "" : ",") + engine.name;
+  }
+  return value;
+}
+
 }  // namespace
+
+std::vector<std::string> EngineChecklistArguments(const QuerySettings& current,
+                                                  const std::vector<EngineDescription>& known) {
+  std::vector<std::string> arguments{"--list",
+                                     "--checklist",
+                                     "--title=查询设置",
+                                     "--text=要查询的搜索引擎（至少选一个）",
+                                     "--column=查询",
+                                     "--column=name",
+                                     "--column=搜索引擎",
+                                     "--hide-column=2",
+                                     "--print-column=2",
+                                     "--separator=,"};
+  std::vector<const EngineDescription*> rows;
+  for (const std::string& name : current.engines) {
+    for (const EngineDescription& engine : known) {
+      if (engine.name == name) rows.push_back(&engine);
+    }
+  }
+  const std::size_t chosen = rows.size();
+  for (const EngineDescription& engine : known) {
+    if (std::find(rows.begin(), rows.end(), &engine) == rows.end()) rows.push_back(&engine);
+  }
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    arguments.emplace_back(i < chosen ? "TRUE" : "FALSE");
+    arguments.push_back(rows[i]->name);
+    arguments.push_back(rows[i]->title);
+  }
+  return arguments;
+}
 
 std::vector<std::string> SettingsFormArguments(const QuerySettings& current) {
   std::vector<std::string> arguments{"--forms", "--title=查询设置", "--text=留空的项保持当前值",
@@ -62,19 +136,20 @@ bool EditQuerySettings(const std::string& path, const platform::shell::ChildWait
     return false;
   }
   const QuerySettings current = ReadQuerySettings(path, [](const std::string&) {});
-  std::unique_ptr<platform::shell::ChildProcess> form =
-      platform::shell::ChildProcess::Start(*zenity, SettingsFormArguments(current));
+  const std::vector<EngineDescription> known = KnownEngines();
+  const std::optional<std::string> checked =
+      AskZenity(*zenity, EngineChecklistArguments(current, known), wait);
+  if (!checked) return false;
+  const std::optional<std::string> form = AskZenity(*zenity, SettingsFormArguments(current), wait);
   if (!form) return false;
-  if (!wait(form->ended())) {
-    form->terminate();
-    return false;
-  }
-  form->wait();
-  if (form->exit_status() != 0) return false;
 
   std::vector<std::pair<std::string, std::string>> accepted;
   std::string refused;
-  for (auto& [key, value] : SettingsFormAnswer(form->output())) {
+  if (const std::optional<std::string> engines = CheckedEngines(*checked, known, current, refused);
+      engines && *engines != FormatQuerySetting(current, "engines")) {
+    accepted.emplace_back("engines", *engines);
+  }
+  for (auto& [key, value] : SettingsFormAnswer(*form)) {
     QuerySettings check = current;
     if (std::optional<std::string> problem = ApplyQuerySetting(check, key, value)) {
       refused += key + " = \"" + value + "\" " + *problem + "\n";
@@ -134,7 +209,11 @@ void OnProxyListItem() {
 
 void OnQuerySettingsItem() {
   if (ProgramDesktop == nullptr) return;
-  EditQuerySettings(SettingsFilePath(), platform::shell::ModalMessageWait(*ProgramDesktop));
+  if (!EditQuerySettings(SettingsFilePath(), platform::shell::ModalMessageWait(*ProgramDesktop))) {
+    return;
+  }
+  // The list shows the engines now chosen at once; a run going on keeps its own until it ends.
+  if (!QueryRuns || !QueryRuns->Running()) ShowChosenEngineColumns();
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/search/engine_description.h"
 #include "app/settings/query_settings.h"
 #include "platform/shell/child_wait.h"
 
@@ -21,9 +22,16 @@ std::vector<std::string> SettingsFormArguments(const QuerySettings& current);
 // keeps the current value and is left out.
 std::vector<std::pair<std::string, std::string>> SettingsFormAnswer(std::string_view output);
 
-// Shows the form for the settings file at `path` and writes what the person gave. A value a
-// key cannot take is refused with a message (and the rest written); a cancel changes nothing.
-// True when the file was written.
+// zenity's arguments for the list of engines to ask: one row each, checked when `current`
+// names it, the current ones first in their order, then the others in `known`'s; the answer is
+// the checked names, apart by ",".
+std::vector<std::string> EngineChecklistArguments(const QuerySettings& current,
+                                                  const std::vector<EngineDescription>& known);
+
+// Shows the list of engines, then the form, for the settings file at `path`, and writes what
+// the person gave, once both are answered. A value a key cannot take is refused with a message
+// (and the rest written); no engine checked keeps the current ones, with a message; a cancel of
+// either changes nothing. True when the file was written.
 bool EditQuerySettings(const std::string& path, const platform::shell::ChildWait& wait);
 
 // "查询设置…": the form for the program's settings file, the window kept painting meanwhile.

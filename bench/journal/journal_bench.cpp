@@ -172,7 +172,10 @@ std::vector<BareRow> BareSelect(const fs::path& path) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(db, "SELECT keyword, count, outcome, attempts FROM rows ORDER BY run_id, row",
+  sqlite3_prepare_v2(db,
+                     "SELECT r.keyword, coalesce(s.count, x''), coalesce(s.outcome, 0), "
+                     "coalesce(s.attempts, 0) FROM rows r LEFT JOIN results s ON s.run_id = "
+                     "r.run_id AND s.row = r.row AND s.engine = 'baidu' ORDER BY r.run_id, r.row",
                      -1, &stmt, nullptr);
   std::vector<BareRow> rows;
   while (sqlite3_step(stmt) == SQLITE_ROW) {

@@ -19,7 +19,8 @@ struct CookieOrigin {
 // A cookie jar: what responses set and what SetCookie stores, sent back to the hosts and paths
 // they belong to until they expire. The process's jar serves every direct session; each proxy
 // has a jar of its own, so that requests leaving through different egresses never share a
-// session with the engine.
+// session with the engine. A session that must share with nobody (one engine's, through one
+// egress) keeps a jar of its own.
 class CookieStore {
  public:
   static CookieStore& Process();

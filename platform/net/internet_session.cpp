@@ -300,6 +300,10 @@ std::unique_ptr<InternetSession> InternetSession::Open(std::string_view agent,
   return session;
 }
 
+CookieStore& InternetSession::Cookies() const {
+  return cookie_store_ ? *cookie_store_ : CookieStore::ForProxy(proxy_text_);
+}
+
 const ProxyServer* InternetSession::ProxyServerFor(std::string_view scheme) const {
   if (access_ != InternetAccess::kProxy || !proxies_) return nullptr;
   return proxies_->For(scheme);
@@ -364,7 +368,7 @@ bool InternetRequest::Send(std::string_view headers, std::span<const std::uint8_
   auto lease = TransferPool::Process().Take(session_.ProxyText());
   if (!lease) return false;
   const bool use_store = (flags_ & kInternetFlagNoCookies) == 0;
-  CookieStore& store = CookieStore::ForProxy(session_.ProxyText());
+  CookieStore& store = session_.Cookies();
   std::vector<std::string> lines = SendableHeaderLines(headers);
   std::string url = url_;
   std::string verb = verb_;

@@ -29,6 +29,7 @@ inline constexpr std::uint32_t kInternetFlagIgnoreRedirectToHttps = 0x4000;
 // Port 0 asks for the scheme's own port.
 inline constexpr int kInternetDefaultPort = 0;
 
+class CookieStore;
 class InternetConnection;
 class InternetRequest;
 
@@ -39,7 +40,8 @@ enum class TransferFailure { kNone, kConnect, kTls, kTooLarge, kStopped, kOther 
 // objects keep what they need of earlier ones, so the order of closing is free.
 // The requests of every direct session share one cookie store (CookieStore::Process()); those
 // of a proxied session share the proxy's (CookieStore::ForProxy), and prefer the kept-alive
-// connections their proxy's last requests left.
+// connections their proxy's last requests left. A session given a store of its own
+// (UseCookieStore) keeps its cookies there instead.
 class InternetSession {
  public:
   // `proxy` for kProxy is a proxy list (ProxyList): one address for every scheme, or
@@ -60,9 +62,13 @@ class InternetSession {
   bool Proxied() const { return access_ == InternetAccess::kProxy; }
   // The proxy text the session was opened with; empty for a direct one.
   const std::string& ProxyText() const { return proxy_text_; }
+  // The session's requests keep their cookies in `store` (null: the shared one of the proxy).
+  void UseCookieStore(std::shared_ptr<CookieStore> store) { cookie_store_ = std::move(store); }
+  CookieStore& Cookies() const;
 
  private:
   InternetSession() = default;
+  std::shared_ptr<CookieStore> cookie_store_;
   std::string agent_;
   std::string proxy_text_;
   InternetAccess access_ = InternetAccess::kDirect;

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "app/cli/cli_journal.h"
@@ -25,21 +27,29 @@ constexpr char kInputSha256[] = "e039bd31acc54de0e231e5099f9ea3ef78061f382331264
 
 class FakeJournal final : public CliJournal {
  public:
-  std::optional<PriorRun> LatestRun(std::string_view sha256) override {
+  std::optional<PriorRun> LatestRun(std::string_view sha256,
+                                    const std::vector<std::string>& engines) override {
     asked_for = std::string(sha256);
+    asked_engines = engines;
     return prior;
   }
   void BeginRun(std::string_view sha256, const std::vector<std::string>& keywords,
                 bool continue_latest) override {
     begun = {std::string(sha256), keywords.size(), continue_latest};
   }
-  void RecordRow(int index, const JournalRow& row) override {
-    recorded.push_back(std::to_string(index) + ":" + row.count);
+  // "engine index:count", with " xN" when the result took N > 1 requests.
+  void RecordRow(const std::string& engine, int index, const JournalRow& row) override {
+    const std::lock_guard lock(mutex);
+    std::string line = engine + " " + std::to_string(index) + ":" + row.count;
+    if (row.attempts != 1) line += " x" + std::to_string(row.attempts);
+    recorded.push_back(std::move(line));
   }
   void FinishRun() override { finished = true; }
 
   std::optional<PriorRun> prior;
   std::string asked_for;
+  std::vector<std::string> asked_engines;
+  std::mutex mutex;
   std::optional<std::tuple<std::string, std::size_t, bool>> begun;
   std::vector<std::string> recorded;
   bool finished = false;
@@ -84,8 +94,8 @@ class CliJournalTest : public testing_support::QueryTest {
   }
   static CliJournal::PriorRun Unfinished() {
     CliJournal::PriorRun prior;
-    prior.rows[0] = {.count = "11", .outcome = RowOutcome::count_read};
-    prior.rows[1] = {.count = "", .outcome = RowOutcome::timed_out};
+    prior.engines["baidu"][0] = {.count = "11", .outcome = RowOutcome::count_read};
+    prior.engines["baidu"][1] = {.count = "", .outcome = RowOutcome::timed_out};
     return prior;
   }
 
@@ -101,7 +111,8 @@ TEST_F(CliJournalTest, AResumedRunAsksOnlyRowsWithoutAResultAndKeepsTheOthers) {
   EXPECT_EQ(journal.asked_for, kInputSha256);
   EXPECT_THAT(AskedKeywords(), ElementsAre("kw3", "kw4"));
   EXPECT_EQ(journal.begun, std::tuple(std::string(kInputSha256), std::size_t{4}, true));
-  EXPECT_THAT(journal.recorded, ElementsAre("2:300", "3:400"));
+  EXPECT_THAT(journal.asked_engines, ElementsAre("baidu"));
+  EXPECT_THAT(journal.recorded, ElementsAre("baidu 2:300", "baidu 3:400"));
   EXPECT_TRUE(journal.finished);
   EXPECT_EQ(Output(),
             "{\"id\":1,\"keyword\":\"kw1\",\"count\":11,\"status\":\"成功\"}\n"
@@ -140,6 +151,55 @@ TEST_F(CliJournalTest, ResumeWithoutAnEarlierRunAsksEveryRow) {
   EXPECT_EQ(Run({"--resume", "--progress", "none"}, said), kExitAllPages);
   EXPECT_THAT(said, HasSubstr("no earlier run"));
   EXPECT_THAT(AskedKeywords(), ElementsAre("kw1", "kw2", "kw3", "kw4"));
+}
+
+// With two engines each keeps its own results: a resumed run asks each engine the rows it
+// lacks (a row both lack once, of both), records each result under its engine with the
+// requests it took, and writes both engines' columns.
+TEST_F(CliJournalTest, AResumedRunOfTwoEnginesAsksEachTheRowsItLacks) {
+  const std::filesystem::path engines =
+      std::filesystem::path(SettingsPath()).parent_path() / "engines";
+  std::filesystem::create_directories(engines);
+  std::ofstream(engines / "sogou.ini")
+      << "[engine]\nname = sogou\ntitle = 搜狗\nquery = " << engine.BaseUrl()
+      << "/web?query={query}\ncount_before = 找到约\ncount_after = 条\n";
+  engine.On("/web", test_support::ScriptedResponse::Text("<p>找到约9条</p>"));
+  // kw2 is a security page once, then a count: two requests.
+  AnswerResults([](const std::string& keyword, int nth) {
+    if (keyword == "kw2" && nth < 1) {
+      return test_support::ScriptedResponse::Text(testing_support::SecurityPage());
+    }
+    return test_support::ScriptedResponse::Text(
+        testing_support::CountPage(keyword.substr(2) + "00"));
+  });
+  journal.prior.emplace();
+  journal.prior->engines["baidu"][0] = {.count = "11", .outcome = RowOutcome::count_read};
+  journal.prior->engines["baidu"][2] = {.count = "33", .outcome = RowOutcome::count_read};
+  journal.prior->engines["sogou"][0] = {.count = "5", .outcome = RowOutcome::count_read};
+  journal.prior->engines["sogou"][1] = {.count = "6", .outcome = RowOutcome::count_read};
+  std::string said;
+  EXPECT_EQ(Run({"--resume", "--engines", "baidu,sogou", "--progress", "none"}, said),
+            kExitAllPages)
+      << said;
+  EXPECT_THAT(journal.asked_engines, ElementsAre("baidu", "sogou"));
+  EXPECT_THAT(AskedKeywords(), ElementsAre("kw2", "kw2", "kw4"));
+  std::vector<std::string> sogou_asked;
+  for (const test_support::RecordedRequest& request : Requests("/web")) {
+    sogou_asked.push_back(request.QueryParameter("query").value_or("?"));
+  }
+  EXPECT_THAT(sogou_asked, ElementsAre("kw3", "kw4"));
+  std::vector<std::string> recorded = journal.recorded;
+  std::sort(recorded.begin(), recorded.end());
+  EXPECT_THAT(recorded, ElementsAre("baidu 1:200 x2", "baidu 3:400", "sogou 2:9", "sogou 3:9"));
+  EXPECT_EQ(Output(),
+            "{\"id\":1,\"keyword\":\"kw1\",\"counts\":{\"baidu\":11,\"sogou\":5},"
+            "\"statuses\":{\"baidu\":\"成功\",\"sogou\":\"成功\"}}\n"
+            "{\"id\":2,\"keyword\":\"kw2\",\"counts\":{\"baidu\":200,\"sogou\":6},"
+            "\"statuses\":{\"baidu\":\"成功\",\"sogou\":\"成功\"}}\n"
+            "{\"id\":3,\"keyword\":\"kw3\",\"counts\":{\"baidu\":33,\"sogou\":9},"
+            "\"statuses\":{\"baidu\":\"成功\",\"sogou\":\"成功\"}}\n"
+            "{\"id\":4,\"keyword\":\"kw4\",\"counts\":{\"baidu\":400,\"sogou\":9},"
+            "\"statuses\":{\"baidu\":\"成功\",\"sogou\":\"成功\"}}\n");
 }
 
 }  // namespace

@@ -26,12 +26,12 @@ TEST(CliPlan, ShardsSplitTheRowsByIndexModuloCount) {
 }
 
 TEST(CliPlan, AResumedRunAsksOnlyRowsWithoutAResult) {
-  CliJournal::PriorRun prior;
-  prior.rows[0] = {.count = "12", .outcome = RowOutcome::count_read};
-  prior.rows[1] = {.count = "", .outcome = RowOutcome::no_count_marker};
-  prior.rows[2] = {.count = "", .outcome = RowOutcome::timed_out};
-  prior.rows[3] = {.count = "", .outcome = RowOutcome::security_page};
-  prior.rows[4] = {.count = "", .outcome = RowOutcome::not_queried};
+  CliJournal::EngineRows prior;
+  prior[0] = {.count = "12", .outcome = RowOutcome::count_read};
+  prior[1] = {.count = "", .outcome = RowOutcome::no_count_marker};
+  prior[2] = {.count = "", .outcome = RowOutcome::timed_out};
+  prior[3] = {.count = "", .outcome = RowOutcome::security_page};
+  prior[4] = {.count = "", .outcome = RowOutcome::not_queried};
   // Row 5 has no entry at all.
   const Shard whole{};
   EXPECT_THAT(PlanRows(6, whole, &prior, false).to_ask, ElementsAre(4, 5));

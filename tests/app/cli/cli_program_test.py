@@ -3,11 +3,13 @@
 against the local TLS server playing the search engine. Standard output must hold only the data.
 """
 import argparse
+import contextlib
 import json
 import os
 import re
 import select
 import signal
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -660,6 +662,42 @@ class EngineBlockTest(SogouTest):
         self.assertIn("搜狗: 连续 2 次被拦截", err)
 
 
+class EngineResumeTest(SogouTest):
+    sogou = {"kw1": "搜狗已为您找到约2,001条相关结果", "kw2": "/antispider/?from=%2Fweb",
+             "kw3": "搜狗已为您找到3条相关结果"}
+
+    def journal_results(self):
+        path = os.path.join(self.engine.state, "shoulu", "journal.sqlite3")
+        with contextlib.closing(sqlite3.connect(path)) as db:
+            return db.execute("SELECT engine, row, outcome, attempts FROM results "
+                              "ORDER BY engine, row").fetchall()
+
+    def test_a_halted_run_is_said_once_and_resumed_per_engine(self):
+        env = self.engine.environment(SHOULU_TIME_SCALE="100")
+        flags = ["--input", self.input, "--format", "jsonl", "--engines", "baidu,sogou",
+                 "--cooldown", "60", "--max-blocks", "2"]
+        status, out, err = self.run_program(*flags, env=env)
+        self.assertEqual(status, 3, err)
+        self.assertEqual(err.count("连续 2 次被拦截"), 1, err)
+        self.assertIn("shoulu: the run halted: 搜狗: 连续 2 次被拦截", err)
+        # kw2 was blocked twice on Sogou, a request each; every other result took one.
+        self.assertEqual(self.journal_results(), [
+            ("baidu", 1, 1, 1), ("baidu", 2, 1, 1), ("baidu", 3, 1, 1),
+            ("sogou", 1, 1, 1), ("sogou", 2, 6, 2)])
+
+        baidu_before = len(self.engine.asked_keywords())
+        sogou_before = len(self.engine.asked_keywords("/web", "query"))
+        status, out, err = self.run_program(*flags, "--resume", "--quiet", env=env)
+        self.assertEqual(status, 2, err)
+        self.assertEqual(self.engine.asked_keywords()[baidu_before:], [], "Baidu had every row")
+        self.assertEqual(self.engine.asked_keywords("/web", "query")[sogou_before:], ["kw3"])
+        records = [json.loads(line) for line in out.decode().splitlines()]
+        self.assertEqual([r["counts"]["baidu"] for r in records], [1001, 1002, 1003])
+        self.assertEqual([r["statuses"]["sogou"] for r in records], ["成功", "被拦截", "成功"])
+        self.assertEqual([r["counts"]["sogou"] for r in records], [2001, None, 3])
+        self.assertEqual(self.journal_results()[-1], ("sogou", 3, 1, 1))
+
+
 class Proxies:
     """Local proxies (shoulu_test_proxy_serve) in front of the test server."""
 
@@ -744,6 +782,17 @@ class ProxyListTest(CliTest):
         self.assertEqual(egresses[-1], {"event": "egresses", "working": 0, "cooling": 0,
                                         "retired": 2})
         self.assertEqual([e["event"] for e in events[-2:]], ["halted", "finished"])
+
+    def test_a_refused_run_writes_nothing_on_standard_output(self):
+        self.write_list(["127.0.0.1:80:dave"])
+        cases = [(["--proxy-file", "proxies.txt"], 78), (["--engines", "nosuch"], 64),
+                 (["--delay", "soon"], 64)]
+        for flags, expected in cases:
+            with self.subTest(flags=flags):
+                status, out, err = self.run_program("--input", self.input, *flags)
+                self.assertEqual(status, expected, err)
+                self.assertEqual(out, b"", "not even the header")
+        self.assertEqual(self.engine.asked_keywords(), [])
 
     def test_a_bad_line_sends_nothing_and_exits_78(self):
         self.write_list(["127.0.0.1:8080", "127.0.0.1:80:dave", "ftp://dave:hunter2@h:21"])

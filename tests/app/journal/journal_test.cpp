@@ -95,16 +95,20 @@ TEST_F(JournalTest, EveryRowResultIsCommittedBeforeTheCallReturns) {
   const auto run = journal->RecordRun(keywords, "words.txt", std::string(64, 'a'));
   ASSERT_TRUE(run);
   RawReader reader(Path());
-  EXPECT_EQ(reader.One("SELECT count(*) FROM rows WHERE outcome = 0"), "3");
+  EXPECT_EQ(reader.One("SELECT count(*) FROM rows"), "3");
+  EXPECT_EQ(reader.One("SELECT count(*) FROM results"), "0");
 
   ASSERT_TRUE(journal->RecordRowResult(*run, 2, "1234", RowOutcome::count_read, 1));
-  EXPECT_EQ(reader.One("SELECT count || '/' || outcome || '/' || attempts FROM rows WHERE row = 2"),
-            "1234/1/1");
+  EXPECT_EQ(reader.One("SELECT engine || '/' || count || '/' || outcome || '/' || attempts FROM "
+                       "results WHERE row = 2"),
+            "baidu/1234/1/1");
   ASSERT_TRUE(journal->RecordRowResult(*run, 1, "", RowOutcome::security_page, 11));
-  EXPECT_EQ(reader.One("SELECT outcome || '/' || attempts FROM rows WHERE row = 1"), "3/11");
+  EXPECT_EQ(reader.One("SELECT outcome || '/' || attempts FROM results WHERE row = 1"), "3/11");
   // A row asked again keeps only its last result.
   ASSERT_TRUE(journal->RecordRowResult(*run, 1, "7", RowOutcome::count_read, 2));
-  EXPECT_EQ(reader.One("SELECT count || '/' || outcome FROM rows WHERE row = 1"), "7/1");
+  EXPECT_EQ(reader.One("SELECT count(*) || '/' || count || '/' || outcome FROM results "
+                       "WHERE row = 1"),
+            "1/7/1");
 
   EXPECT_FALSE(journal->RecordRowResult(*run, 4, "9", RowOutcome::count_read, 1));
   EXPECT_FALSE(journal->RecordRowResult(*run + 1, 1, "9", RowOutcome::count_read, 1));
@@ -274,6 +278,133 @@ TEST_F(JournalTest, RowsStillToAskAndFailedRowsFollowTheOutcomes) {
   EXPECT_THAT(journal->FailedRows(*run), ElementsAre(3, 5, 6));
 }
 
+// Each engine's result of a row is its own: writing one never touches another's, and each
+// engine has its own rows still to ask and failed rows.
+TEST_F(JournalTest, EachEngineKeepsItsOwnResultOfARow) {
+  auto journal = OpenJournal();
+  ASSERT_TRUE(journal);
+  const auto run = journal->RecordRun(std::vector<std::string>{"one", "two", "three"}, "w.txt",
+                                      std::string(64, 'b'));
+  ASSERT_TRUE(run);
+  ASSERT_TRUE(journal->RecordRowResult(*run, 1, "12", RowOutcome::count_read, 1, "baidu"));
+  ASSERT_TRUE(journal->RecordRowResult(*run, 1, "", RowOutcome::blocked, 3, "sogou"));
+  ASSERT_TRUE(journal->RecordRowResult(*run, 2, "", RowOutcome::timed_out, 1, "baidu"));
+  ASSERT_TRUE(journal->RecordRowResult(*run, 3, "7", RowOutcome::count_read, 2, "sogou"));
+  // Sogou asked again: Baidu's result of the row stays as it was.
+  ASSERT_TRUE(journal->RecordRowResult(*run, 1, "40", RowOutcome::count_read, 5, "sogou"));
+  EXPECT_FALSE(journal->RecordRowResult(*run, 4, "9", RowOutcome::count_read, 1, "sogou"));
+
+  const std::vector<std::string> engines = {"sogou", "baidu", "bing"};
+  const auto loaded = journal->LoadRun(*run, engines);
+  ASSERT_TRUE(loaded);
+  ASSERT_EQ(loaded->rows.size(), 3u);
+  const JournalResult none{};
+  EXPECT_EQ(
+      loaded->rows[0],
+      (JournalRow{
+          "one", "40", RowOutcome::count_read, 5, {{"12", RowOutcome::count_read, 1}, none}}));
+  EXPECT_EQ(
+      loaded->rows[1],
+      (JournalRow{"two", "", RowOutcome::not_queried, 0, {{"", RowOutcome::timed_out, 1}, none}}));
+  EXPECT_EQ(loaded->rows[2], (JournalRow{"three", "7", RowOutcome::count_read, 2, {none, none}}));
+  // Without engines named, a run is Baidu's.
+  EXPECT_EQ(journal->LoadRun(*run)->rows[0], (JournalRow{"one", "12", RowOutcome::count_read, 1}));
+
+  EXPECT_THAT(journal->RowsNotQueried(*run, "baidu"), ElementsAre(3));
+  EXPECT_THAT(journal->FailedRows(*run, "baidu"), ElementsAre(2));
+  EXPECT_THAT(journal->RowsNotQueried(*run, "sogou"), ElementsAre(2));
+  EXPECT_THAT(journal->FailedRows(*run, "sogou"), IsEmpty());
+  EXPECT_THAT(journal->RowsNotQueried(*run, "bing"), ElementsAre(1, 2, 3));
+  EXPECT_THAT(RowsNotQueried(loaded->rows, 2), ElementsAre(1, 2, 3));
+  EXPECT_THAT(FailedRows(loaded->rows, 1), ElementsAre(2));
+  EXPECT_THAT(notices, IsEmpty());
+}
+
+// A journal as the program wrote it before engines were recorded: one result per row, in the
+// row itself.
+void WriteOneEngineJournal(const fs::path& path, std::string_view extra_sql = {}) {
+  fs::create_directories(path.parent_path());
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  const std::string sql = R"sql(
+PRAGMA journal_mode=WAL;
+CREATE TABLE runs(id INTEGER PRIMARY KEY, imported_unix_ms INTEGER NOT NULL,
+  source_name BLOB NOT NULL, source_sha256 TEXT NOT NULL, row_count INTEGER NOT NULL);
+CREATE INDEX runs_by_source ON runs(source_sha256, id);
+CREATE TABLE rows(run_id INTEGER NOT NULL, row INTEGER NOT NULL, keyword BLOB NOT NULL,
+  count BLOB NOT NULL DEFAULT x'', outcome INTEGER NOT NULL DEFAULT 0,
+  attempts INTEGER NOT NULL DEFAULT 0, answered_unix_ms INTEGER,
+  PRIMARY KEY (run_id, row)) WITHOUT ROWID;
+INSERT INTO runs VALUES(4, 1700000000000, CAST('k.txt' AS BLOB), 'c0ffee', 4);
+INSERT INTO rows VALUES(4, 1, CAST('one' AS BLOB), CAST('31' AS BLOB), 1, 1, 1700000000001);
+INSERT INTO rows VALUES(4, 2, CAST('two' AS BLOB), x'', 6, 4, 1700000000002);
+INSERT INTO rows VALUES(4, 3, CAST('three' AS BLOB), x'', 0, 0, NULL);
+INSERT INTO rows VALUES(4, 4, CAST('four' AS BLOB), x'', 2, 1, 1700000000003);
+PRAGMA user_version=1;
+)sql" + std::string(extra_sql);
+  char* message = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK)
+      << (message != nullptr ? message : "");
+  sqlite3_free(message);
+  sqlite3_close(db);
+}
+
+TEST_F(JournalTest, AJournalOfOneEngineOpensWithItsResultsAsBaidus) {
+  WriteOneEngineJournal(Path());
+  auto journal = OpenJournal();
+  ASSERT_TRUE(journal);
+  const std::vector<std::string> engines = {"baidu", "sogou"};
+  const auto run = journal->LoadLatestRun(engines);
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->id, 4);
+  EXPECT_EQ(run->source_sha256, "c0ffee");
+  const JournalResult none{};
+  EXPECT_THAT(run->rows,
+              ElementsAre(JournalRow{"one", "31", RowOutcome::count_read, 1, {none}},
+                          JournalRow{"two", "", RowOutcome::blocked, 4, {none}},
+                          JournalRow{"three", "", RowOutcome::not_queried, 0, {none}},
+                          JournalRow{"four", "", RowOutcome::no_count_marker, 1, {none}}));
+  EXPECT_THAT(journal->FailedRows(4, "baidu"), ElementsAre(2));
+  EXPECT_THAT(journal->RowsNotQueried(4, "sogou"), ElementsAre(1, 2, 3, 4));
+  // The run goes on: a new engine's results join it, and a new run follows the old ids.
+  EXPECT_TRUE(journal->RecordRowResult(4, 3, "5", RowOutcome::count_read, 1, "sogou"));
+  EXPECT_EQ(journal->LoadRun(4, engines)->rows[2].more[0].count, "5");
+  EXPECT_EQ(journal->RecordRun(std::vector<std::string>{"x"}, "x.txt", "x"), 5);
+  EXPECT_THAT(notices, IsEmpty());
+  RawReader reader(Path());
+  EXPECT_EQ(reader.One("PRAGMA user_version"), "2");
+}
+
+// The tables are brought up to date in one transaction: a step that fails halfway (here a
+// table of that name is already there) leaves the file as it was, every row's result in it,
+// and the program goes on without the journal until the file can be brought up to date.
+TEST_F(JournalTest, AnUpdateThatFailsHalfwayLeavesTheFileAsItWas) {
+  WriteOneEngineJournal(Path(), "CREATE TABLE keywords(x);");
+  EXPECT_FALSE(OpenJournal());
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].fault, JournalFault::unavailable);
+  {
+    RawReader reader(Path());
+    EXPECT_EQ(reader.One("PRAGMA user_version"), "1");
+    EXPECT_EQ(reader.One("SELECT count(*) FROM sqlite_master WHERE name = 'results'"), "0");
+    EXPECT_EQ(reader.One("SELECT group_concat(outcome, ',') FROM rows"), "1,6,0,2");
+    EXPECT_EQ(reader.One("SELECT count FROM rows WHERE row = 1"), "31");
+  }
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(Path().c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "DROP TABLE keywords", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  notices.clear();
+  auto journal = OpenJournal();
+  ASSERT_TRUE(journal);
+  const auto run = journal->LoadLatestRun();
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->rows[0], (JournalRow{"one", "31", RowOutcome::count_read, 1}));
+  EXPECT_THAT(notices, IsEmpty());
+}
+
 TEST_F(JournalTest, KeepsTheNewestRunsAndFindsARunByItsFile) {
   auto journal = OpenJournal(3);
   ASSERT_TRUE(journal);
@@ -283,6 +414,7 @@ TEST_F(JournalTest, KeepsTheNewestRunsAndFindsARunByItsFile) {
     const auto id = journal->RecordRun(std::vector<std::string>(1000, "k"), sha + ".txt", sha);
     ASSERT_TRUE(id);
     ids.push_back(*id);
+    ASSERT_TRUE(journal->RecordRowResult(*id, 1, "1", RowOutcome::count_read, 1, "sogou"));
   }
   EXPECT_THAT(journal->Runs(), ElementsAre(ids[4], ids[3], ids[2]));
   EXPECT_EQ(journal->FindLatestRun("s1"), ids[2]);
@@ -291,6 +423,8 @@ TEST_F(JournalTest, KeepsTheNewestRunsAndFindsARunByItsFile) {
   EXPECT_EQ(journal->LoadLatestRun()->id, ids[4]);
   RawReader reader(Path());
   EXPECT_EQ(reader.One("SELECT count(*) FROM rows"), "3000");
+  EXPECT_EQ(reader.One("SELECT count(*) FROM results"), "3")
+      << "the removed runs' results went too";
   EXPECT_EQ(reader.One("PRAGMA auto_vacuum"), "2");  // incremental: freed pages can be given back
   EXPECT_THAT(notices, IsEmpty());
 }

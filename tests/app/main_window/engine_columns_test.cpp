@@ -7,6 +7,7 @@
 #include <fstream>
 #include <numeric>
 
+#include "app/query/row_outcome.h"
 #include "app/window/engine_columns.h"
 #include "program_fixture.h"
 
@@ -85,6 +86,42 @@ TEST(KeywordListColumnWidths, OneEngineKeepsTheListsOwnColumns) {
         kKeywordListColumnRoom)
         << engines;
   }
+}
+
+// Another choice of engines moves each engine's counts and outcomes with its column; an engine
+// new to the list starts empty, and one left out takes its cells along.
+TEST_F(ProgramTest, EachEnginesCellsMoveWithItsColumn) {
+  SetEngineColumns({{.name = "baidu", .title = "百度"}});
+  for (int i = 1; i <= 2; ++i) {
+    const int row = KeywordList->InsertRow();
+    KeywordList->SetCellText(row, 2, "k" + std::to_string(i));
+    KeywordList->SetCellText(row, 3, std::to_string(i * 11));
+    KeywordList->SetRowData(row, static_cast<int>(RowOutcome::count_read));
+  }
+  KeywordList->SetCellText(2, 3, "");
+  KeywordList->SetRowData(2, static_cast<int>(RowOutcome::blocked));
+
+  SetEngineColumns({{.name = "sogou", .title = "搜狗"}, {.name = "baidu", .title = "百度"}});
+  ASSERT_EQ(KeywordList->GetColumnCount(), 4);
+  EXPECT_EQ(KeywordList->GetColumnTitle(3), Gbk(u"搜狗"));
+  EXPECT_EQ(KeywordList->GetCellText(1, 3), "");
+  EXPECT_EQ(KeywordList->GetCellText(1, 4), "11");
+  EXPECT_EQ(EngineOutcome(KeywordList->GetRowData(1), 0), RowOutcome::not_queried);
+  EXPECT_EQ(EngineOutcome(KeywordList->GetRowData(1), 1), RowOutcome::count_read);
+  EXPECT_EQ(EngineOutcome(KeywordList->GetRowData(2), 1), RowOutcome::blocked);
+  KeywordList->SetCellText(1, 3, "5");
+  KeywordList->SetRowData(1,
+                          WithEngineOutcome(KeywordList->GetRowData(1), 0, RowOutcome::count_read));
+
+  // The same engines again change nothing; Baidu alone takes its own cells back.
+  SetEngineColumns({{.name = "sogou", .title = "搜狗"}, {.name = "baidu", .title = "百度"}});
+  EXPECT_EQ(KeywordList->GetCellText(1, 3), "5");
+  SetEngineColumns({{.name = "baidu", .title = "百度"}});
+  ASSERT_EQ(KeywordList->GetColumnCount(), 3);
+  EXPECT_EQ(KeywordList->GetColumnTitle(3), Gbk(u"收录量"));
+  EXPECT_EQ(KeywordList->GetCellText(1, 3), "11");
+  EXPECT_EQ(KeywordList->GetRowData(1), static_cast<int>(RowOutcome::count_read));
+  EXPECT_EQ(KeywordList->GetRowData(2), static_cast<int>(RowOutcome::blocked));
 }
 
 }  // namespace

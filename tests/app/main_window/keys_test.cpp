@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/query/row_outcome.h"
+#include "app/window/engine_columns.h"
 #include "directui/controls/popup_menu/menu_fixture.h"
 #include "directui/core/element/element_messages.h"
 #include "directui/core/element/element_switches.h"
@@ -193,6 +194,27 @@ TEST_F(ProgramKeysTest, KeysChooseTheRowsThatAreCopied) {
   Chord(os::VK_HOME);
   Chord('C', true);
   EXPECT_EQ(display.clipboard_text(), "1\t词1\t\t未查询\n");
+}
+
+// With several engines a copied row carries every engine's count and status, in the list's
+// order, as the export does.
+TEST_F(ProgramKeysTest, ACopiedRowCarriesEveryEnginesCountAndStatus) {
+  SetEngineColumns({{.name = "baidu", .title = "百度"},
+                    {.name = "sogou", .title = "搜狗"},
+                    {.name = "bing", .title = "必应"}});
+  Fill({{u"1", u"词一", u"1234", RowOutcome::count_read},
+        {u"2", u"词二", u"", RowOutcome::not_queried}});
+  KeywordList->SetCellText(1, 4, "56");
+  KeywordList->SetRowData(
+      1, WithEngineOutcome(WithEngineOutcome(KeywordList->GetRowData(1), 1, RowOutcome::count_read),
+                           2, RowOutcome::timed_out));
+  KeywordList->SetCellText(2, 5, "=7");
+  KeywordList->SetRowData(2, WithEngineOutcome(0, 2, RowOutcome::no_count_marker));
+  Chord('A', true);
+  Chord('C', true);
+  EXPECT_EQ(display.clipboard_text(),
+            "1\t词一\t1234\t成功\t56\t成功\t\t超时\n"
+            "2\t词二\t\t未查询\t\t未查询\t'=7\t无收录量标记\n");
 }
 
 TEST_F(ProgramKeysTest, TheListsMenuCopiesTheRowUnderThePointer) {

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/window/engine_columns.h"
 #include "app/window/list_double_click.h"
 #include "app/window/web_address.h"
 #include "directui/controls/popup_menu/menu_fixture.h"
@@ -267,6 +268,44 @@ TEST_F(ProgramOpenerTest, ADoubleClickOrEnterOpensTheKeywordsResultPage) {
   expected.push_back("https://example.com/x");
   // The openers of one key run side by side: the last three may come in any order.
   EXPECT_THAT(opener.Await(expected.size()), ::testing::UnorderedElementsAreArray(expected));
+}
+
+// With several engines a double click on an engine's count cell opens that engine's result
+// page; on the keyword, the first engine's.
+TEST_F(ProgramOpenerTest, ADoubleClickOnAnEnginesCountOpensThatEnginesPage) {
+  LoggingOpener opener;
+  const test_support::ScopedEnvironment home("SHOULU_SEARCH_HOME", "https://127.0.0.1:9/");
+  SetEngineColumns({{.name = "baidu", .title = "百度"}, {.name = "sogou", .title = "搜狗"}});
+  const int row = KeywordList->InsertRow();
+  KeywordList->SetCellText(row, 2, Gbk(u"词 一"));
+  KeywordList->SetCellText(row, 3, "12");
+  KeywordList->SetCellText(row, 4, "34");
+  const int linked = KeywordList->InsertRow();
+  KeywordList->SetCellText(linked, 2, "k");
+  KeywordList->SetCellText(linked, 4, "https://example.com/sogou");
+  Pump();
+  // Window x of the keyword and the two count cells (ID 40, keyword 125, counts 90 each).
+  const int keyword_x = 12 + 40 + 60;
+  const int baidu_x = 12 + 165 + 45;
+  const int sogou_x = 12 + 255 + 45;
+  struct Case {
+    int row, x;
+    std::string opened;
+  };
+  const std::vector<Case> cases = {
+      {row, sogou_x, "https://www.sogou.com/web?query=%E8%AF%8D%20%E4%B8%80&ie=utf8"},
+      {row, baidu_x, "https://127.0.0.1:9/s?wd=%E8%AF%8D%20%E4%B8%80"},
+      {row, keyword_x, "https://127.0.0.1:9/s?wd=%E8%AF%8D%20%E4%B8%80"},
+      {linked, sogou_x, "https://example.com/sogou"},
+      {linked, baidu_x, "https://127.0.0.1:9/s?wd=k"},
+  };
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("row " + std::to_string(c.row) + " x " + std::to_string(c.x));
+    DoubleClickOnScreen(c.row, c.x);
+    expected.push_back(c.opened);
+    EXPECT_EQ(opener.Await(expected.size()), expected);
+  }
 }
 
 }  // namespace

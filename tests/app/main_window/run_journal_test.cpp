@@ -19,6 +19,7 @@
 #include "app/window/window_menu.h"
 #include "program_fixture.h"
 #include "support/http_test_server.h"
+#include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 #include "web/pump_wait.h"
 
@@ -221,6 +222,80 @@ TEST_F(ProgramJournalTest, ContinueAsksTheRowsNotAskedAndRetryTheFailedOnesEachR
   };
   EXPECT_EQ(ListRows(), expected);
   EXPECT_EQ(JournalRows(), expected);
+}
+
+// With two engines chosen each count column comes back with its own engine's results, the
+// title counts a row done once every engine has it, and "继续查询" and "重查失败行" ask each
+// engine its own rows, each result recorded under its engine.
+TEST_F(ProgramJournalTest, EachEnginesResultsComeBackInItsColumnAndAreAskedOnItsOwn) {
+  const std::filesystem::path config = folder.path() / "config";
+  std::filesystem::create_directories(config / "shoulu" / "engines");
+  std::ofstream(config / "shoulu" / "shoulu.ini") << "[query]\nengines = baidu,sogou\n";
+  std::ofstream(config / "shoulu" / "engines" / "sogou.ini")
+      << "[engine]\nname = sogou\ntitle = 搜狗\nquery = " << engine.BaseUrl()
+      << "/web?query={query}\ncount_before = 找到约\ncount_after = 条\n";
+  const test_support::ScopedEnvironment xdg("XDG_CONFIG_HOME", config.c_str());
+  engine.On("/web", ScriptedResponse::Text("<p>找到约9条</p>"));
+  {
+    auto journal = Journal::Open({.path = JournalPath()});
+    ASSERT_TRUE(journal);
+    const auto run =
+        journal->RecordRun(std::vector<std::string>{"alpha", "beta", "gamma"}, "k.txt", "0");
+    ASSERT_TRUE(run);
+    journal->RecordRowResult(*run, 1, "5", RowOutcome::count_read, 1, "baidu");
+    journal->RecordRowResult(*run, 2, "", RowOutcome::blocked, 1, "baidu");
+    journal->RecordRowResult(*run, 1, "", RowOutcome::timed_out, 1, "sogou");
+    journal->RecordRowResult(*run, 3, "7", RowOutcome::count_read, 1, "sogou");
+  }
+  Start();
+  ASSERT_EQ(KeywordList->GetColumnCount(), 4);
+  struct Cells {
+    std::string baidu, sogou;
+    RowOutcome baidu_outcome, sogou_outcome;
+  };
+  const std::vector<Cells> restored = {{"5", "", RowOutcome::count_read, RowOutcome::timed_out},
+                                       {"", "", RowOutcome::blocked, RowOutcome::not_queried},
+                                       {"", "7", RowOutcome::not_queried, RowOutcome::count_read}};
+  ASSERT_EQ(KeywordList->GetRowCount(), 3);
+  for (int row = 1; row <= 3; ++row) {
+    SCOPED_TRACE(row);
+    const Cells& c = restored[static_cast<std::size_t>(row - 1)];
+    EXPECT_EQ(KeywordList->GetCellText(row, 3), c.baidu);
+    EXPECT_EQ(KeywordList->GetCellText(row, 4), c.sogou);
+    EXPECT_EQ(EngineOutcome(KeywordList->GetRowData(row), 0), c.baidu_outcome);
+    EXPECT_EQ(EngineOutcome(KeywordList->GetRowData(row), 1), c.sogou_outcome);
+  }
+  EXPECT_EQ(desktop.window_text(window), u"Tarnel软件 — 上次查询未完成：0/3");
+
+  const auto sogou_asked = [this] {
+    std::vector<std::string> asked;
+    for (const RecordedRequest& request : engine.Requests()) {
+      if (request.Path() == "/web") asked.push_back(request.QueryParameter("query").value_or("?"));
+    }
+    return asked;
+  };
+  ChooseMenuItem(u"继续查询");
+  ASSERT_TRUE(PumpUntilRunEnded());
+  EXPECT_THAT(AskedKeywords(), ElementsAre("gamma"));
+  EXPECT_THAT(sogou_asked(), ElementsAre("beta"));
+  ChooseMenuItem(u"重查失败行");
+  ASSERT_TRUE(PumpUntilRunEnded());
+  EXPECT_THAT(AskedKeywords(), ElementsAre("gamma", "beta"));
+  EXPECT_THAT(sogou_asked(), ElementsAre("beta", "alpha"));
+
+  CloseRunJournal();
+  auto journal = Journal::Open({.path = JournalPath()});
+  ASSERT_TRUE(journal);
+  const std::vector<std::string> engines = {"baidu", "sogou"};
+  const auto run = journal->LoadLatestRun(engines);
+  ASSERT_TRUE(run);
+  const auto sogou = [](std::string count) {
+    return std::vector<JournalResult>{{std::move(count), RowOutcome::count_read, 1}};
+  };
+  EXPECT_THAT(run->rows,
+              ElementsAre(JournalRow{"alpha", "5", RowOutcome::count_read, 1, sogou("9")},
+                          JournalRow{"beta", "4", RowOutcome::count_read, 1, sogou("9")},
+                          JournalRow{"gamma", "5", RowOutcome::count_read, 1, sogou("7")}));
 }
 
 TEST_F(ProgramJournalTest, AnImportBecomesTheCurrentRunAndTheOldRunStays) {

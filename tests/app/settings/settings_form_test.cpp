@@ -3,8 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/settings/settings_file.h"
 #include "tests/platform/shell/stub_programs.h"
+#include "tests/support/scoped_environment.h"
 
 namespace app {
 namespace {
@@ -35,15 +38,42 @@ class SettingsFormTest : public ::testing::Test {
     return ReadQuerySettings(path, [](const std::string&) {});
   }
 
+  // zenity as the settings flow meets it: the list of engines answers `engines` (or is
+  // cancelled), its arguments kept apart; every other dialog does as `others` says.
+  void AddZenity(platform::shell::testing::StubBehaviour others,
+                 const std::optional<std::string>& engines = "baidu") {
+    others.also = "if [ \"$1\" = --list ]; then printf '%s\\0' \"$@\" > '" + list_record + "'; " +
+                  (engines ? "printf '%s\\n' '" + *engines + "'; exit 0; fi\n"
+                           : std::string("exit 1; fi\n")) +
+                  others.also;
+    stubs.Add("zenity", others);
+  }
+  // The arguments the list of engines was shown with; empty if it was not.
+  std::vector<std::string> ListArguments() const {
+    std::vector<std::string> arguments;
+    const std::string bytes = ReadFile(list_record).value_or("");
+    std::size_t start = 0;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+      if (bytes[at] == '\0') {
+        arguments.push_back(bytes.substr(start, at - start));
+        start = at + 1;
+      }
+    }
+    return arguments;
+  }
+
   TempFolder folder;
   StubPrograms stubs;
   std::string path = folder / "shoulu.ini";
+  std::string list_record = folder / "list.args";
+  // The engine files are the shipped ones alone, none of the person's.
+  test_support::ScopedEnvironment config{"XDG_CONFIG_HOME", (folder / "config").c_str()};
 };
 
 // The form shows each current value; what the person fills in is written, an empty field
 // keeps its value, and the file keeps its comments and the keys it does not know.
 TEST_F(SettingsFormTest, AFilledFormIsWrittenAndTheRestKept) {
-  stubs.Add("zenity", {.answer = Answer({"", "5", "3-7", "site:{keyword}"})});
+  AddZenity({.answer = Answer({"", "5", "3-7", "site:{keyword}"})});
   EXPECT_TRUE(EditQuerySettings(path, platform::shell::BlockingWait()));
   EXPECT_THAT(stubs.Arguments("zenity"),
               ::testing::Optional(
@@ -63,7 +93,7 @@ TEST_F(SettingsFormTest, AFilledFormIsWrittenAndTheRestKept) {
   EXPECT_THAT(text, HasSubstr("extra=1"));
 
   // The next form shows the values now in the file.
-  stubs.Add("zenity", {.exit_status = 1});
+  AddZenity({.exit_status = 1});
   EXPECT_FALSE(EditQuerySettings(path, platform::shell::BlockingWait()));
   const auto arguments = stubs.Arguments("zenity").value_or(std::vector<std::string>{});
   ASSERT_EQ(arguments.size(), 8u);
@@ -72,7 +102,7 @@ TEST_F(SettingsFormTest, AFilledFormIsWrittenAndTheRestKept) {
 
 // A value a key cannot take is not written; the person is told, the good ones are written.
 TEST_F(SettingsFormTest, ABadValueIsRefusedWithAMessage) {
-  stubs.Add("zenity", {.answer = Answer({"soon", "", "2.5", ""})});
+  AddZenity({.answer = Answer({"soon", "", "2.5", ""})});
   ::testing::internal::CaptureStderr();
   EXPECT_TRUE(EditQuerySettings(path, platform::shell::BlockingWait()));
   const std::string said = ::testing::internal::GetCapturedStderr();
@@ -89,10 +119,60 @@ TEST_F(SettingsFormTest, ACancelledOrEmptyFormChangesNothing) {
   for (const platform::shell::testing::StubBehaviour& behaviour :
        {platform::shell::testing::StubBehaviour{.exit_status = 1},
         platform::shell::testing::StubBehaviour{.answer = Answer({"", "", "", ""})}}) {
-    stubs.Add("zenity", behaviour);
+    AddZenity(behaviour);
     EXPECT_FALSE(EditQuerySettings(path, platform::shell::BlockingWait()));
     EXPECT_EQ(ReadFile(path), before);
   }
+}
+
+// Before the form, the list of engines: every known engine a row, the chosen ones checked and
+// first in their order. The checked ones are written in the list's order, with the form's
+// values, the file's comments kept.
+TEST_F(SettingsFormTest, TheCheckedEnginesAreWrittenWithTheForm) {
+  WriteFile(path, "# mine\n[query]\n# asked in this order\nengines = sogou,baidu\n");
+  AddZenity({.answer = Answer({"60", "", "", ""})}, "sogou,bing");
+  EXPECT_TRUE(EditQuerySettings(path, platform::shell::BlockingWait()));
+  const std::vector<std::string> list = ListArguments();
+  ASSERT_GE(list.size(), 10u);
+  EXPECT_THAT(
+      std::vector<std::string>(list.begin(), list.begin() + 10),
+      ElementsAre("--list", "--checklist", "--title=查询设置",
+                  "--text=要查询的搜索引擎（至少选一个）", "--column=查询", "--column=name",
+                  "--column=搜索引擎", "--hide-column=2", "--print-column=2", "--separator=,"));
+  const std::vector<std::string> rows(list.begin() + 10, list.end());
+  ASSERT_EQ(rows.size(), 12u) << "four engines are shipped";
+  EXPECT_THAT(std::vector<std::string>(rows.begin(), rows.begin() + 6),
+              ElementsAre("TRUE", "sogou", "搜狗", "TRUE", "baidu", "百度"));
+  for (std::size_t at = 6; at < rows.size(); at += 3) {
+    EXPECT_EQ(rows[at], "FALSE");
+    EXPECT_THAT(rows[at + 1], ::testing::AnyOf("360", "bing"));
+  }
+  EXPECT_EQ(Settings().engines, (std::vector<std::string>{"sogou", "bing"}));
+  EXPECT_EQ(Settings().cooldown_s, 60);
+  EXPECT_THAT(ReadFile(path).value_or(""),
+              HasSubstr("# asked in this order\nengines=sogou,bing\n"));
+}
+
+// Nothing checked keeps the engines there were and says so; the form's values are written.
+// A cancelled list changes nothing and shows no form.
+TEST_F(SettingsFormTest, NoEngineCheckedKeepsTheCurrentOnesAndACancelChangesNothing) {
+  WriteFile(path, "[query]\nengines = bing\n");
+  AddZenity({.answer = Answer({"", "7", "", ""})}, "");
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(EditQuerySettings(path, platform::shell::BlockingWait()));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_THAT(said, HasSubstr("至少要选一个搜索引擎，仍用 bing"));
+  const auto warning = stubs.Arguments("zenity").value_or(std::vector<std::string>{});
+  ASSERT_FALSE(warning.empty());
+  EXPECT_EQ(warning[0], "--warning");
+  EXPECT_EQ(Settings().engines, std::vector<std::string>{"bing"});
+  EXPECT_EQ(Settings().max_blocks, 7);
+
+  const std::string before = ReadFile(path).value_or("");
+  AddZenity({.answer = Answer({"1", "1", "1", "x"})}, std::nullopt);
+  EXPECT_FALSE(EditQuerySettings(path, platform::shell::BlockingWait()));
+  EXPECT_EQ(ReadFile(path), before);
+  EXPECT_EQ(stubs.Arguments("zenity"), ListArguments()) << "a form came after the cancel";
 }
 
 // The chosen proxy list is saved when every line is an egress; a list with a bad line is not,
