@@ -1,5 +1,7 @@
 #include "web/text_between.h"
 
+#include <string.h>
+
 #include <algorithm>
 
 namespace web {
@@ -26,13 +28,22 @@ std::size_t FindIgnoringAsciiCase(std::string_view text, std::string_view marker
 
 }  // namespace
 
+std::size_t FindText(std::string_view text, std::string_view part, std::size_t from) {
+  if (from > text.size()) return std::string_view::npos;
+  if (part.empty()) return from;
+  if (text.size() - from < part.size()) return std::string_view::npos;
+  const void* found = ::memmem(text.data() + from, text.size() - from, part.data(), part.size());
+  if (found == nullptr) return std::string_view::npos;
+  return static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+}
+
 std::string TextBetween(std::string_view text, std::string_view startMarker,
                         std::string_view endMarker, std::optional<int> startPosition) {
   if (text.empty()) return {};
-  const std::size_t start = text.find(startMarker, SearchOffset(startPosition));
+  const std::size_t start = FindText(text, startMarker, SearchOffset(startPosition));
   if (start == std::string_view::npos) return {};
   const std::size_t contentStart = start + startMarker.size();
-  const std::size_t end = text.find(endMarker, contentStart);
+  const std::size_t end = FindText(text, endMarker, contentStart);
   if (end == std::string_view::npos || end == contentStart) return {};
   return std::string(text.substr(contentStart, end - contentStart));
 }
@@ -41,7 +52,7 @@ std::string TextBefore(std::string_view text, std::string_view marker,
                        std::optional<int> startPosition, std::optional<bool> ignoreCase) {
   const std::size_t from = SearchOffset(startPosition);
   const std::size_t found = ignoreCase.value_or(false) ? FindIgnoringAsciiCase(text, marker, from)
-                                                       : text.find(marker, from);
+                                                       : FindText(text, marker, from);
   if (found == std::string_view::npos) return {};
   return std::string(text.substr(0, found));
 }

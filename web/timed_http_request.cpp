@@ -113,14 +113,13 @@ std::uint32_t RequestFlags(const RequestBlock& block, bool secure, bool follow_r
   return flags;
 }
 
-// The whole body, as bytes (handed over, not copied) or as text (copied once).
+// The whole body, handed over as the bytes or the text it was kept as.
 template <class Body>
 Body ReadBody(net::InternetRequest& request) {
-  ByteBlock bytes = request.TakeBody();
   if constexpr (std::is_same_v<Body, ByteBlock>) {
-    return bytes;
+    return request.TakeBody();
   } else {
-    return Body(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return request.TakeBodyText();
   }
 }
 
@@ -427,6 +426,7 @@ Body PerformRequest(RequestBlock& block, const std::stop_token& stop, ExchangeFa
     return {};
   }
   if (facts != nullptr && facts->redirect_check) request->SetRedirectCheck(facts->redirect_check);
+  if constexpr (!std::is_same_v<Body, ByteBlock>) request->KeepBodyAsText();
 
   CompleteHeaders(headers, url);
   std::span<const std::uint8_t> payload;

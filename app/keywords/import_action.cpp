@@ -20,16 +20,16 @@ namespace {
 // Long enough for the disabled button to reach the screen before the list work holds the thread.
 constexpr int kRepaintPauseMs = 10;
 
-// The keywords move into the list's cells, each one's memory going as its row takes it: the list
-// is the only copy of the file's text then.
-void AppendKeywordRows(directui::ListView& list, std::vector<std::string>& keywords) {
+// The list's cells take copies of the keywords; the keywords themselves go on to the run's
+// journal afterwards, so at no time are there more than two copies of the file's text.
+void AppendKeywordRows(directui::ListView& list, const std::vector<std::string>& keywords) {
   // The row's cells are counted from 0, the list's columns from 1.
   constexpr std::size_t kIdCell = kIdColumn - 1;
   constexpr std::size_t kKeywordCell = kKeywordColumn - 1;
   std::size_t line = 0;
   list.AppendRows(keywords.size(), [&](int, std::span<directui::ListCell> cells) {
     cells[kIdCell].text = std::to_string(line + 1);
-    if (cells.size() > kKeywordCell) cells[kKeywordCell].text = std::move(keywords[line]);
+    if (cells.size() > kKeywordCell) cells[kKeywordCell].text = keywords[line];
     ++line;
   });
 }
@@ -57,8 +57,8 @@ void ImportKeywordFile(const std::string& path) {
   KeywordFile file = ReadKeywordFile(path);
   if (file.status == KeywordFileStatus::read) {
     KeywordList->Clear();
-    RecordImportedRun(file.keywords, path);  // a copy: the rows below take the keywords' memory
     AppendKeywordRows(*KeywordList, file.keywords);
+    RecordImportedRun(std::move(file.keywords), path);
   }
   ImportButton->SetDisabled(directui::kEnabled);
 }

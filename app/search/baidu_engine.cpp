@@ -62,7 +62,7 @@ PageReading BaiduEngine::Classify(const WebResponse& response) const {
   const std::string_view page = BodyText(response.body);
   if (page.empty()) return {.verdict = PageVerdict::no_page};
   for (const std::string& marker : markers_.security) {
-    if (!marker.empty() && page.find(marker) != std::string_view::npos) {
+    if (!marker.empty() && web::FindText(page, marker) != std::string_view::npos) {
       return {.verdict = PageVerdict::security};
     }
   }

@@ -53,7 +53,9 @@ PageReading DataEngine::Classify(const WebResponse& response) const {
     body = converted;
   }
   for (const std::string& marker : description_.block_markers) {
-    if (body.find(marker) != std::string_view::npos) return {.verdict = PageVerdict::blocked};
+    if (web::FindText(body, marker) != std::string_view::npos) {
+      return {.verdict = PageVerdict::blocked};
+    }
   }
   for (const std::string& before : description_.count_before) {
     const std::string between = web::TextBetween(body, before, description_.count_after);

@@ -5,7 +5,8 @@ On a private X server, against the local TLS test server playing the search engi
 imports N keywords (1,000 unless asked otherwise) and queries them all; then one curl process
 fetches the same addresses from the same server over one kept-alive connection. Prints both
 rates in rows per second, their ratio (program / curl) and the program's CPU time per row, all
-threads and the window's thread alone.
+threads and the window's thread alone; with --repeat, each attempt's line and then each
+column's median.
 
   run_rate.py --program build/app/shoulu --server build/tests/support/shoulu_test_http_serve
               [--rows N] [--repeat K]
@@ -14,6 +15,7 @@ threads and the window's thread alone.
 import argparse
 import os
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -27,6 +29,8 @@ from program_session import Session, TestFailure  # noqa: E402
 from search_engine_pages import Row, result_page  # noqa: E402
 
 TICKS = os.sysconf("SC_CLK_TCK")
+LINE = ("rows=%d program_rows_per_s=%.0f curl_rows_per_s=%.0f ratio=%.2f "
+        "program_cpu_ms_per_row=%.3f window_thread_cpu_ms_per_row=%.3f")
 
 
 def rows(count):
@@ -137,6 +141,7 @@ def main():
     if not shutil.which("curl") or not shutil.which("Xvfb") or not shutil.which("xdotool"):
         print("needs curl, Xvfb and xdotool", file=sys.stderr)
         return 2
+    results = []
     for attempt in range(options.repeat):
         work = tempfile.mkdtemp(prefix="shoulu-run-rate-")
         session = Session(options, work)
@@ -153,11 +158,14 @@ def main():
         finally:
             session.end()
             shutil.rmtree(work, ignore_errors=True)
-        print("rows=%d program_rows_per_s=%.0f curl_rows_per_s=%.0f ratio=%.2f "
-              "program_cpu_ms_per_row=%.3f window_thread_cpu_ms_per_row=%.3f"
-              % (options.rows, program_rate, curl_rate, program_rate / curl_rate,
-                 cpu_per_row * 1000, window_per_row * 1000))
+        results.append((program_rate, curl_rate, program_rate / curl_rate, cpu_per_row * 1000,
+                        window_per_row * 1000))
+        print(LINE % ((options.rows,) + results[-1]))
         sys.stdout.flush()
+    if len(results) > 1:
+        # On a shared machine one attempt can be far off; the middle of several is the figure.
+        print("median " + LINE % ((options.rows,) + tuple(
+            statistics.median(r[i] for r in results) for i in range(5))))
     return 0
 
 

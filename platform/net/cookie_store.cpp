@@ -13,6 +13,9 @@
 namespace platform::net {
 namespace {
 
+// The address parser refuses anything this long whatever it holds.
+constexpr std::size_t kLongestParsedAddress = 8'000'000;
+
 char LowerAscii(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -216,7 +219,9 @@ void CookieStore::Clear() {
   cookies_.clear();
 }
 
-std::optional<CookieOrigin> CookieOriginOf(std::string_view url) {
+namespace {
+
+std::optional<CookieOrigin> ParseOrigin(std::string_view url) {
   CURLU* parsed = curl_url();
   if (parsed == nullptr) return std::nullopt;
   const std::string text(url);
@@ -238,6 +243,38 @@ std::optional<CookieOrigin> CookieOriginOf(std::string_view url) {
   curl_free(path);
   curl_url_cleanup(parsed);
   return origin;
+}
+
+// Bytes the address parser refuses anywhere in an address.
+bool RefusedByParser(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= 0x20 || byte == 0x7F;
+  });
+}
+
+}  // namespace
+
+std::optional<CookieOrigin> CookieOriginOf(std::string_view url) {
+  // Scheme, host and path end where the query or the fragment begins, so the rest, once the
+  // parser would take it, does not change the origin. A run's result addresses differ only
+  // there: the origin of the last one serves the next without parsing a long query again.
+  const std::size_t rest = url.find_first_of("?#");
+  if (rest == std::string_view::npos || RefusedByParser(url.substr(rest)) ||
+      url.size() >= kLongestParsedAddress) {
+    return ParseOrigin(url);
+  }
+  struct Last {
+    std::string front;
+    std::optional<CookieOrigin> origin;
+  };
+  thread_local Last last;
+  const std::string_view front = url.substr(0, rest);
+  if (last.front.empty() || last.front != front) {
+    last.origin = ParseOrigin(front);
+    last.front = front;
+  }
+  return last.origin;
 }
 
 }  // namespace platform::net

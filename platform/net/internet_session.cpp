@@ -86,7 +86,7 @@ class HeaderList {
 struct Exchange {
   std::string headers;
   std::vector<std::string> set_cookies;
-  std::vector<std::uint8_t> body;
+  ResponseBody body;
   long status = 0;
   std::string redirect_url;
   CURLcode result = CURLE_OK;
@@ -116,12 +116,11 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto& exchange = *static_cast<Exchange*>(user);
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
   if (exchange.body.size() + size * count > kMaxBodyBytes) {
     exchange.too_large = true;
     return 0;  // fails the transfer
   }
-  if (exchange.body.empty()) {
+  if (exchange.body.size() == 0) {
     // A declared length is room made once; a false one costs at most this much.
     constexpr curl_off_t kMostReserved = 16 << 20;
     curl_off_t length = -1;
@@ -129,7 +128,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     if (length > 0)
       exchange.body.reserve(static_cast<std::size_t>(std::min(length, kMostReserved)));
   }
-  exchange.body.insert(exchange.body.end(), bytes, bytes + size * count);
+  exchange.body.append(data, size * count);
   return size * count;
 }
 
@@ -360,6 +359,7 @@ bool InternetRequest::Send(std::string_view headers, std::span<const std::uint8_
   sent_ = false;
   raw_headers_.clear();
   body_.clear();
+  const bool body_as_text = body_.as_text();
   read_offset_ = 0;
   status_ = 0;
   final_url_.clear();
@@ -392,6 +392,7 @@ bool InternetRequest::Send(std::string_view headers, std::span<const std::uint8_
         .cookies = use_store ? store.CookiesFor(*origin) : std::string(),
     };
     exchange = Exchange{};
+    exchange.body.KeepAsText(body_as_text);
     if (!Perform(*lease, request, stop, exchange)) {
       failure_ = FailureOf(exchange, stop);
       return false;
@@ -442,18 +443,67 @@ bool InternetRequest::Send(std::string_view headers, std::span<const std::uint8_
   return true;
 }
 
+void ResponseBody::clear() {
+  bytes_.clear();
+  text_.clear();
+}
+
+void ResponseBody::reserve(std::size_t size) {
+  if (as_text_) {
+    text_.reserve(size);
+  } else {
+    bytes_.reserve(size);
+  }
+}
+
+void ResponseBody::append(const char* data, std::size_t size) {
+  if (as_text_) {
+    text_.append(data, size);
+  } else {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
+    bytes_.insert(bytes_.end(), bytes, bytes + size);
+  }
+}
+
+std::vector<std::uint8_t> ResponseBody::TakeBytes(std::size_t offset) {
+  std::vector<std::uint8_t> bytes;
+  if (as_text_) {
+    bytes.assign(text_.begin() + static_cast<std::ptrdiff_t>(offset), text_.end());
+  } else {
+    bytes = std::move(bytes_);
+    bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+  }
+  clear();
+  return bytes;
+}
+
+std::string ResponseBody::TakeText(std::size_t offset) {
+  std::string text;
+  if (as_text_) {
+    text = std::move(text_);
+    text.erase(0, offset);
+  } else {
+    text.assign(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), bytes_.end());
+  }
+  clear();
+  return text;
+}
+
 std::size_t InternetRequest::Read(std::span<std::uint8_t> buffer) {
   const std::size_t count = std::min(buffer.size(), body_.size() - read_offset_);
-  std::copy_n(body_.begin() + static_cast<std::ptrdiff_t>(read_offset_), count, buffer.begin());
+  if (count > 0) std::memcpy(buffer.data(), body_.data() + read_offset_, count);
   read_offset_ += count;
   return count;
 }
 
 std::vector<std::uint8_t> InternetRequest::TakeBody() {
-  std::vector<std::uint8_t> body = std::move(body_);
-  body_.clear();
-  if (read_offset_ > 0)
-    body.erase(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(read_offset_));
+  std::vector<std::uint8_t> body = body_.TakeBytes(read_offset_);
+  read_offset_ = 0;
+  return body;
+}
+
+std::string InternetRequest::TakeBodyText() {
+  std::string body = body_.TakeText(read_offset_);
   read_offset_ = 0;
   return body;
 }

@@ -91,6 +91,29 @@ class InternetConnection {
   int port_;
 };
 
+// A response body as bytes or as text, whichever its taker asked for before it came, so that
+// taking it hands the memory over instead of copying a page.
+class ResponseBody {
+ public:
+  void KeepAsText(bool text) { as_text_ = text; }
+  bool as_text() const { return as_text_; }
+  std::size_t size() const { return as_text_ ? text_.size() : bytes_.size(); }
+  const char* data() const {
+    return as_text_ ? text_.data() : reinterpret_cast<const char*>(bytes_.data());
+  }
+  void clear();
+  void reserve(std::size_t size);
+  void append(const char* data, std::size_t size);
+  // The bytes from `offset` on; the body is empty afterwards.
+  std::vector<std::uint8_t> TakeBytes(std::size_t offset);
+  std::string TakeText(std::size_t offset);
+
+ private:
+  bool as_text_ = false;
+  std::vector<std::uint8_t> bytes_;
+  std::string text_;
+};
+
 // One request: Send once, then Read the body in chunks and QueryRawHeaders.
 class InternetRequest {
  public:
@@ -110,6 +133,9 @@ class InternetRequest {
   // The body bytes the next reads would give, handed over whole instead of copied; reads
   // give nothing after it.
   std::vector<std::uint8_t> TakeBody();
+  // The same as text: handed over without a copy when KeepBodyAsText came before Send.
+  std::string TakeBodyText();
+  void KeepBodyAsText() { body_.KeepAsText(true); }
   // The final response's status line and header lines, each ending in CR LF, then an empty
   // line, zero-terminated into `buffer`. nullopt, with the buffer untouched, when nothing was
   // received or the text and its zero do not fit; else the text's length.
@@ -140,7 +166,7 @@ class InternetRequest {
   std::uint32_t flags_;
   bool sent_ = false;
   std::string raw_headers_;
-  std::vector<std::uint8_t> body_;
+  ResponseBody body_;
   std::size_t read_offset_ = 0;
   std::function<bool(std::string_view)> redirect_check_;
   int status_ = 0;

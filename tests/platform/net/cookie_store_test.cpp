@@ -109,5 +109,39 @@ TEST(CookieOriginOf, SplitsHttpAddressesOnly) {
   EXPECT_FALSE(CookieOriginOf("no address"));
 }
 
+struct OriginCase {
+  std::string url;
+  std::optional<CookieOrigin> expected;
+};
+
+// In this order: an address after one with the same scheme, host and path but a query the
+// parser refuses, or after one of another host, gets its own origin, not the one before.
+TEST(CookieOriginOf, TakesTheOriginFromWhatComesBeforeTheQueryOrFragment) {
+  const auto at = [](bool secure, std::string host, std::string path) {
+    return std::optional(CookieOrigin{.secure = secure, .host = host, .path = path});
+  };
+  const OriginCase cases[] = {
+      {"https://h.test/s?wd=1&rsv_pq=2", at(true, "h.test", "/s")},
+      {"https://h.test/s?wd=2&rsv_pq=3", at(true, "h.test", "/s")},
+      {"https://h.test/s?wd=a b", std::nullopt},
+      {"https://h.test/s?wd=a\tb", std::nullopt},
+      {"https://h.test/s?wd=\xE5\x85\xB3", at(true, "h.test", "/s")},
+      {"https://Other.Test:8443/s?wd=1", at(true, "other.test", "/s")},
+      {"http://h.test/p#f?x=1", at(false, "h.test", "/p")},
+      {"http://h.test?x=1", at(false, "h.test", "/")},
+      {"http://h.test/p?", at(false, "h.test", "/p")},
+      {"ftp://h.test/p?x=1", std::nullopt},
+      {"?x=1", std::nullopt},
+  };
+  for (const OriginCase& c : cases) {
+    const std::optional<CookieOrigin> origin = CookieOriginOf(c.url);
+    ASSERT_EQ(origin.has_value(), c.expected.has_value()) << c.url;
+    if (!origin) continue;
+    EXPECT_EQ(origin->secure, c.expected->secure) << c.url;
+    EXPECT_EQ(origin->host, c.expected->host) << c.url;
+    EXPECT_EQ(origin->path, c.expected->path) << c.url;
+  }
+}
+
 }  // namespace
 }  // namespace platform::net

@@ -136,6 +136,34 @@ TEST_F(InternetSessionTest, TakingTheBodyGivesTheUnreadRestOnce) {
   }
 }
 
+// Kept as text or as bytes, the body reads and is taken the same either way.
+TEST_F(InternetSessionTest, TheBodyKeptAsTextReadsAndIsTakenAsBytesWould) {
+  server.On("/sized", Answer([](ScriptedResponse& r) { r.generated_body_size = 70'001; }));
+  auto session = DirectSession();
+  const std::string whole = test_support::PatternBody(70'001);
+  for (const bool as_text : {true, false}) {
+    for (const bool take_text : {true, false}) {
+      auto request = OpenRequest(*session, server, "GET", "/sized");
+      if (as_text) request->KeepBodyAsText();
+      ASSERT_TRUE(request->Send({}));
+      std::vector<std::uint8_t> first(7);
+      ASSERT_EQ(request->Read(first), 7u);
+      EXPECT_EQ(std::string(first.begin(), first.end()), whole.substr(0, 7));
+      EXPECT_EQ(request->Available(), whole.size() - 7);
+      std::string rest;
+      if (take_text) {
+        rest = request->TakeBodyText();
+      } else {
+        const std::vector<std::uint8_t> bytes = request->TakeBody();
+        rest.assign(bytes.begin(), bytes.end());
+      }
+      EXPECT_EQ(rest, whole.substr(7)) << as_text << take_text;
+      EXPECT_EQ(request->Available(), 0u);
+      EXPECT_TRUE(request->TakeBodyText().empty());
+    }
+  }
+}
+
 TEST_F(InternetSessionTest, RawHeadersAreTheStatusAndLinesThenAnEmptyLine) {
   server.On("/h", Answer([](ScriptedResponse& r) {
               r.status = 404;

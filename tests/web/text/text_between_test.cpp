@@ -8,6 +8,46 @@
 namespace web {
 namespace {
 
+struct FindCase {
+  std::string text, part;
+  std::size_t from;
+};
+
+TEST(FindText, AnswersAsStringViewFindDoes) {
+  const FindCase cases[] = {
+      {"abcabc", "bc", 0},
+      {"abcabc", "bc", 2},
+      {"abcabc", "bc", 5},
+      {"abcabc", "abcabc", 0},
+      {"abcabc", "abcabcd", 0},
+      {"abc", "", 0},
+      {"abc", "", 3},
+      {"abc", "", 4},
+      {"abc", "c", 3},
+      {"", "", 0},
+      {"", "a", 0},
+      {"aaab", "aab", 0},
+      {std::string("x\0y\0z", 5), std::string("\0z", 2), 0},
+      {"\xB0\xD9\xB6\xC8", "\xB6\xC8", 1},
+  };
+  for (const FindCase& c : cases) {
+    EXPECT_EQ(FindText(c.text, c.part, c.from), std::string_view(c.text).find(c.part, c.from))
+        << c.text << " for " << c.part << " from " << c.from;
+  }
+}
+
+TEST(FindText, FindsAMarkerPastAPageFullOfItsFirstBytes) {
+  // Every character of the filler starts with the marker's first byte (0xE7).
+  std::string page;
+  while (page.size() < 100'000) page += "\xE7\x9B\xB8\xE7\xBD\x91 ";
+  const std::string marker = "\xE7\x99\xBE\xE5\xBA\xA6\xE5\xAE\x89\xE5\x85\xA8";  // 百度安全
+  EXPECT_EQ(FindText(page, marker), std::string_view::npos);
+  const std::size_t at = page.size();
+  page += marker + "</p>";
+  EXPECT_EQ(FindText(page, marker), at);
+  EXPECT_EQ(FindText(page, marker, at + 1), std::string_view::npos);
+}
+
 struct BetweenCase {
   std::string text, startMarker, endMarker;
   std::optional<int> startPosition;
