@@ -1,7 +1,8 @@
 // One full 383 x 343 frame presented on a private Xvfb, through MIT-SHM and through
 // XPutImage, each waited for until the server has taken it; the baseline is a memcpy of the
 // same frame in the same run. Each presentation benchmark reports microseconds per frame and
-// its ratio to the memcpy.
+// its ratio to the memcpy. The row benchmarks present only a changed row's rectangle (the
+// list's width, one row high) of the same frame, as a one-row change does.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -63,7 +64,10 @@ Screen& SharedScreen() {
   return screen;
 }
 
-void Present(benchmark::State& state, bool shared_memory) {
+// The list's rows in the main window: where one lies and how high it is.
+constexpr Rect kOneRow{14, 120, 14 + 355, 120 + 21};
+
+void Present(benchmark::State& state, bool shared_memory, Rect area) {
   const std::string& name = SharedScreen().server.name();
   if (name.empty()) {
     state.SkipWithError("Xvfb did not start");
@@ -95,7 +99,7 @@ void Present(benchmark::State& state, bool shared_memory) {
   double spent_us = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    backend.present(window, view, whole);
+    backend.present(window, view, area);
     XSync(display, False);  // the frame counts once the server has it
     spent_us +=
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
@@ -105,14 +109,24 @@ void Present(benchmark::State& state, bool shared_memory) {
   state.counters["us_per_frame"] = per_frame;
   state.counters["memcpy_us"] = baseline;
   state.counters["x_memcpy"] = per_frame / baseline;
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kPixels * 4);
+  state.counters["pixels_share"] = static_cast<double>(area.width()) * area.height() / kPixels;
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * area.width() *
+                          area.height() * 4);
 }
 
+constexpr Rect kWhole{0, 0, kWidth, kHeight};
+
 void BM_PresentSharedMemory(benchmark::State& state) {
-  Present(state, true);
+  Present(state, true, kWhole);
 }
 void BM_PresentPutImage(benchmark::State& state) {
-  Present(state, false);
+  Present(state, false, kWhole);
+}
+void BM_PresentRowSharedMemory(benchmark::State& state) {
+  Present(state, true, kOneRow);
+}
+void BM_PresentRowPutImage(benchmark::State& state) {
+  Present(state, false, kOneRow);
 }
 
 void BM_MemcpyFrame(benchmark::State& state) {
@@ -129,6 +143,8 @@ void BM_MemcpyFrame(benchmark::State& state) {
 BENCHMARK(BM_MemcpyFrame);
 BENCHMARK(BM_PresentSharedMemory)->UseRealTime();
 BENCHMARK(BM_PresentPutImage)->UseRealTime();
+BENCHMARK(BM_PresentRowSharedMemory)->UseRealTime();
+BENCHMARK(BM_PresentRowPutImage)->UseRealTime();
 
 }  // namespace
 

@@ -83,7 +83,6 @@ Element* ListView::Create(ElementParent parent, float x, float y, float width, f
   border = options.border.value_or(kListBorder);
 
   own_font.reset();
-  measured_.clear();
   if (options.font_face || options.font_size || options.font_style) {
     const std::string face =
         options.font_face.value_or(GetFontFamilyName(DefaultFont ? &*DefaultFont : nullptr));
@@ -124,7 +123,6 @@ void ListView::SetImageLists(std::optional<const ImageList*> small,
 void ListView::ReleaseFont() {
   OnWindowThread([&] {
     own_font.reset();
-    measured_.clear();
     ForgetRowsPicture();
     return 0;
   });

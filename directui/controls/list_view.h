@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 #include "directui/controls/image_list.h"
@@ -21,6 +20,7 @@
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/font.h"
 #include "platform/gfx/graphics.h"
+#include "platform/gfx/prepared_text.h"
 #include "platform/gfx/string_format.h"
 
 namespace directui {
@@ -272,7 +272,7 @@ class ListView : public Element {
 
   // Rows painted into the rows surface since the list was made: what a change costs.
   int rows_painted = 0;
-  // Cell texts laid out to be measured since the list was made: what a paint costs.
+  // Cell and title texts laid out since the list was made: what a paint costs.
   int texts_measured = 0;
 
  private:
@@ -338,10 +338,10 @@ class ListView : public Element {
   void PaintCheckBox(platform::gfx::Graphics& g, ListRow& item, RectF& box);
   void PaintItem(platform::gfx::Graphics& g, const ListCell& first, const RectF& r, Argb colour,
                  Argb fill);
-  // The size a cell's text takes in a box of the given width: measured once per text, width and
-  // font, as the same texts come back with every scroll and every written row.
-  RectF CellTextSize(const platform::gfx::Graphics& g, const std::u16string& text,
-                     const RectF& box);
+  // A cell's or title's text laid out in its box with the list's font and format: measured
+  // there, then drawn where it goes from the same layout.
+  platform::gfx::PreparedText PrepareText(const platform::gfx::Graphics& g,
+                                          std::u16string_view text, const RectF& box);
   void PaintGridLines(platform::gfx::Graphics& g, const RectF& r);
   void PaintFocusFrame(platform::gfx::Graphics& g, int row, const RectF& r);
   // Report style: the first cell less its margins and the row's indent, for the row's
@@ -430,18 +430,6 @@ class ListView : public Element {
   platform::gfx::Bitmap background_surface_{};
   platform::gfx::Bitmap rows_surface_{};
   std::unique_ptr<platform::gfx::Graphics> rows_graphics_{};
-  // Measured cell text sizes by text and box width, for the font they were measured with.
-  struct MeasuredKey {
-    std::u16string text;
-    float width = 0;
-    float height = 0;
-    friend bool operator==(const MeasuredKey&, const MeasuredKey&) = default;
-  };
-  struct MeasuredKeyHash {
-    std::size_t operator()(const MeasuredKey& key) const;
-  };
-  std::unordered_map<MeasuredKey, RectF, MeasuredKeyHash> measured_{};
-  const platform::gfx::Font* measured_font_ = nullptr;
   std::vector<int> late_rows_{};
   bool late_scroll_ = false;
   bool painting_late_ = false;

@@ -118,7 +118,6 @@ void ListView::OnDestroy() {
   ForgetRowsPicture();
   std::vector<ListRow>().swap(rows);
   cells_.Clear();
-  measured_.clear();
   columns.clear();
   selection.clear();
   own_font.reset();

@@ -13,10 +13,9 @@
 #include "directui/core/drawing/image_bytes.h"
 #include "directui/core/drawing/inflate_rect_f.h"
 #include "directui/core/drawing/layout_image_text.h"
-#include "directui/core/drawing/text_effects.h"
-#include "directui/core/drawing/text_measure.h"
 #include "directui/core/element/element_messages.h"
 #include "directui/core/element/element_paint.h"
+#include "platform/gfx/prepared_text.h"
 #include "platform/text/gb_characters.h"
 #include "resources/pictures.h"
 
@@ -29,8 +28,6 @@ namespace {
 
 constexpr Argb kFrameHighlight = 0x33FFFFFF;
 constexpr float kCheckBoxRoom = 18;
-// Enough for every cell of a few screens of rows; past it the measured sizes start afresh.
-constexpr std::size_t kMostMeasuredTexts = 4096;
 
 // The four check-box states side by side, decoded once for every list of the process.
 const gfx::Image* CheckBoxPicture() {
@@ -39,11 +36,19 @@ const gfx::Image* CheckBoxPicture() {
   return picture.get();
 }
 
-RectF MeasuredSize(const gfx::Graphics& g, std::u16string_view text, const gfx::Font* font,
-                   const gfx::StringFormat& format, const RectF& box) {
-  const auto measured =
-      MeasureTextRange(g, text, font, format, 0, static_cast<int>(text.size()), box);
-  return measured ? measured->bounds : RectF{};
+// The size the whole text takes where it was prepared.
+RectF SizeOf(const gfx::PreparedText& prepared, std::u16string_view text) {
+  const RectF bounds = prepared.range_region({0, static_cast<int>(text.size())}).bounds();
+  return {0, 0, bounds.width, bounds.height};
+}
+
+// The prepared text in its colour in the rectangle truncated to whole pixels, as a text without
+// effects is drawn.
+void DrawPrepared(gfx::Graphics& g, gfx::PreparedText& prepared, const RectF& rect, Argb colour,
+                  const gfx::StringFormat& format) {
+  const RectF box{std::trunc(rect.x), std::trunc(rect.y), std::trunc(rect.width),
+                  std::trunc(rect.height)};
+  g.draw_prepared(prepared, box, format, CreateSolidBrush(colour));
 }
 
 // The start of a cell's text that a box `width` pixels wide can show: no glyph is narrower than
@@ -210,14 +215,14 @@ void ListView::PaintHeader(bool force) {
     InflateRectF(1, 1, -1, -1, box);
     const gfx::Image* icon = IconOf(header_images, column.icon);
     const std::u16string title = AnsiToWide(column.title);
-    const ImageTextRects placed = LayoutImageAndText(
-        icon, 4, box, MeasuredSize(g, title, ListFont(), string_format, box), 1, 0, 0);
+    gfx::PreparedText prepared = PrepareText(g, title, box);
+    const ImageTextRects placed =
+        LayoutImageAndText(icon, 4, box, SizeOf(prepared, title), 1, 0, 0);
     DrawImageAt(g, icon, placed.image, false);
     if (!title.empty()) {
       string_format.alignment = AlignmentOf(column.alignment);
-      DrawTextEffect(g, placed.text, title, ListFont(),
-                     header_text_colour != 0 ? header_text_colour : kListTextColour, string_format,
-                     kTextEffectNone);
+      DrawPrepared(g, prepared, placed.text,
+                   header_text_colour != 0 ? header_text_colour : kListTextColour, string_format);
     }
     DrawLine(g, kListLineColour, box.x + box.width - 1, box.y + 2, box.x + box.width - 1,
              box.y + box.height - 3);
@@ -358,7 +363,6 @@ void ListView::PaintRowContent(gfx::Graphics& g, int row, const RectF& r, bool p
 
 void ListView::PaintReportCells(gfx::Graphics& g, ListRow& item, std::span<const ListCell> cells,
                                 const RectF& r, Argb colour) {
-  const gfx::Font* font = ListFont();
   float x = std::trunc(r.x);
   for (std::size_t c = 0; c < columns.size(); ++c) {
     const ListColumn& column = columns[c];
@@ -375,34 +379,23 @@ void ListView::PaintReportCells(gfx::Graphics& g, ListRow& item, std::span<const
     const ListCell& data = cells[c];
     const gfx::Image* icon = IconOf(row_images, data.icon);
     const std::u16string text = AnsiToWide(VisiblePart(data.text, box.width));
-    const ImageTextRects placed =
-        LayoutImageAndText(icon, 4, box, CellTextSize(g, text, box), 1, 0, 0);
+    gfx::PreparedText prepared = PrepareText(g, text, box);
+    const ImageTextRects placed = LayoutImageAndText(icon, 4, box, SizeOf(prepared, text), 1, 0, 0);
     DrawImageAt(g, icon, placed.image, false);
     if (text.empty()) continue;
     string_format.alignment = AlignmentOf(column.alignment);
-    DrawTextEffect(g, placed.text, text, font, colour, string_format, kTextEffectNone);
+    DrawPrepared(g, prepared, placed.text, colour, string_format);
   }
 }
 
-std::size_t ListView::MeasuredKeyHash::operator()(const MeasuredKey& key) const {
-  const std::size_t text = std::hash<std::u16string>()(key.text);
-  return text ^ (std::hash<float>()(key.width) * 31 + std::hash<float>()(key.height));
-}
-
-RectF ListView::CellTextSize(const gfx::Graphics& g, const std::u16string& text, const RectF& box) {
-  // Only the size counts where it is used, and a size is the same wherever the box lies.
+gfx::PreparedText ListView::PrepareText(const gfx::Graphics& g, std::u16string_view text,
+                                        const RectF& box) {
+  // Measured in the box, then drawn from the same layout where the cell's text goes.
   const gfx::Font* font = ListFont();
-  if (font != measured_font_ || measured_.size() >= kMostMeasuredTexts) {
-    measured_.clear();
-    measured_font_ = font;
-  }
-  MeasuredKey key{.text = text, .width = box.width, .height = box.height};
-  const auto found = measured_.find(key);
-  if (found != measured_.end()) return found->second;
+  // An empty cell measures nothing and draws nothing: no layout.
+  if (!g.valid() || font == nullptr || text.empty()) return {};
   ++texts_measured;
-  const RectF size = MeasuredSize(g, text, font, string_format, box);
-  measured_.emplace(std::move(key), RectF{0, 0, size.width, size.height});
-  return {0, 0, size.width, size.height};
+  return g.prepare_text(text, *font, box, string_format);
 }
 
 RectF ListView::FirstCellBox(const ListRow& item, const RectF& r) const {
@@ -435,19 +428,19 @@ void ListView::PaintItem(gfx::Graphics& g, const ListCell& first, const RectF& r
   if (style == lg::kStyleIconGrid) InflateRectF(1, 1, -2, -2, box);
   g.set_clip(box);
   g.clear(fill);
-  const gfx::Font* font = ListFont();
   const gfx::Image* icon = IconOf(row_images, first.icon);
   const std::u16string text = AnsiToWide(VisiblePart(first.text, box.width));
+  gfx::PreparedText prepared = PrepareText(g, text, box);
   const bool list = style == lg::kStyleList;
-  const ImageTextRects placed = LayoutImageAndText(
-      icon, arrangement, box, CellTextSize(g, text, box), list ? 2 : 0, list ? 0 : 3, 2);
+  const ImageTextRects placed = LayoutImageAndText(icon, arrangement, box, SizeOf(prepared, text),
+                                                   list ? 2 : 0, list ? 0 : 3, 2);
   DrawImageAt(g, icon, placed.image, false);
   if (text.empty()) return;
   string_format.alignment = AlignmentOf(columns.front().alignment);
   RectF text_rect = placed.text;
   text_rect.x -= 2;
   text_rect.width = box.width;
-  DrawTextEffect(g, text_rect, text, font, colour, string_format, kTextEffectNone);
+  DrawPrepared(g, prepared, text_rect, colour, string_format);
 }
 
 void ListView::PaintGridLines(gfx::Graphics& g, const RectF& r) {

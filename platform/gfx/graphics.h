@@ -21,6 +21,8 @@
 
 namespace platform::gfx {
 
+class PreparedText;  // platform/gfx/prepared_text.h
+
 // Drawing on a bitmap; the Graphics keeps the bitmap's pixels alive while it exists.
 //
 // Coordinates: lines, fills and paths put pixel centres on whole numbers, so a one-pixel pen on
@@ -87,6 +89,14 @@ class Graphics {
   std::vector<TextRegion> measure_character_ranges(std::u16string_view text, const Font& font,
                                                    const RectF& layout,
                                                    const StringFormat& format) const;
+  // The text laid out as draw_string would lay it out, for a caller who measures it first and
+  // then draws it with draw_prepared: one layout serves both.
+  PreparedText prepare_text(std::u16string_view text, const Font& font, const RectF& layout,
+                            const StringFormat& format) const;
+  // Draws the prepared text as draw_string would draw it with these arguments. Its lines are
+  // laid out again only where this rectangle or format would break or trim them otherwise.
+  void draw_prepared(PreparedText& text, const RectF& layout, const StringFormat& format,
+                     const Brush& brush);
 
  private:
   struct ContextRelease {

@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/gfx/font_map.h"
@@ -83,6 +84,44 @@ void SetFontOptions(PangoContext* context, TextRenderingHint hint) {
   cairo_font_options_destroy(o);
 }
 
+// A context for each rendering hint, kept by each thread: making one for every layout costs
+// about as much as laying a short text out. A context holds its font map, so one made before
+// the configuration was loaded anew is recognised and replaced, never used.
+PangoContext* SharedContext(TextRenderingHint hint) {
+  struct Contexts {
+    std::array<PangoContext*, 6> by_hint{};
+    ~Contexts() {
+      for (PangoContext* c : by_hint) {
+        if (c != nullptr) g_object_unref(c);
+      }
+    }
+  };
+  thread_local Contexts contexts;
+  const auto index = static_cast<std::size_t>(hint);
+  if (index >= contexts.by_hint.size()) return nullptr;
+  PangoContext*& context = contexts.by_hint[index];
+  PangoFontMap* map = CurrentFontMap();
+  if (context != nullptr && pango_context_get_font_map(context) != map) {
+    g_object_unref(context);
+    context = nullptr;
+  }
+  if (context == nullptr) {
+    context = pango_font_map_create_context(map);
+    SetFontOptions(context, hint);
+  }
+  return context;
+}
+
+// A new layout on the hint's shared context (a context of its own for a hint out of range).
+PangoLayout* NewLayout(TextRenderingHint hint) {
+  if (PangoContext* shared = SharedContext(hint)) return pango_layout_new(shared);
+  PangoContext* context = NewTextContext();
+  SetFontOptions(context, hint);
+  PangoLayout* layout = pango_layout_new(context);
+  g_object_unref(context);
+  return layout;
+}
+
 void AddAttribute(PangoAttrList* list, PangoAttribute* a, int start, int end) {
   a->start_index = static_cast<guint>(start);
   a->end_index = static_cast<guint>(end);
@@ -111,7 +150,13 @@ RectF Bounded(RectF r) {
 TextLayout::TextLayout(std::u16string_view text, const Font& font, const RectF& layout,
                        const StringFormat& format, TextRenderingHint hint)
     : source_(text), rect_(Bounded(layout)), format_(format), hint_(hint) {
-  build(font);
+  font_style_ = font.style();
+  // Lines keep a sixth of the font size free on either side, as callers' layouts expect.
+  padding_ = font.size() / 6.0;
+  layout_ = NewLayout(hint_);
+  pango_layout_set_font_description(layout_, font.description());
+  set_content();
+  apply(limits_for(rect_));
   place_lines();
 }
 
@@ -119,26 +164,18 @@ TextLayout::~TextLayout() {
   if (layout_ != nullptr) g_object_unref(layout_);
 }
 
-void TextLayout::build(const Font& font) {
+void TextLayout::set_content() {
   PreparedText prepared = ApplyHotkeyPrefix(source_, format_.hotkey_prefix);
   text_ = std::move(prepared.text);
   byte_offsets_ = std::move(prepared.byte_offsets);
-  // Lines keep a sixth of the font size free on either side, as callers' layouts expect.
-  padding_ = font.size() / 6.0;
-
-  PangoContext* context = NewTextContext();
-  SetFontOptions(context, hint_);
-  layout_ = pango_layout_new(context);
-  g_object_unref(context);
-  pango_layout_set_font_description(layout_, font.description());
   pango_layout_set_text(layout_, text_.c_str(), static_cast<int>(text_.size()));
 
   PangoAttrList* attrs = pango_attr_list_new();
   const int end = static_cast<int>(text_.size());
-  if (font.style() & kFontUnderline) {
+  if (font_style_ & kFontUnderline) {
     AddAttribute(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), 0, end);
   }
-  if (font.style() & kFontStrikeout) {
+  if (font_style_ & kFontStrikeout) {
     AddAttribute(attrs, pango_attr_strikethrough_new(TRUE), 0, end);
   }
   for (auto [a, b] : prepared.underlines) {
@@ -151,30 +188,82 @@ void TextLayout::build(const Font& font) {
   }
   pango_layout_set_attributes(layout_, attrs);
   pango_attr_list_unref(attrs);
+}
 
-  if (!(rect_.width > 0)) return;  // no width limit: nothing wraps or trims
+TextLayout::Limits TextLayout::limits_for(const RectF& rect) const {
+  Limits limits{
+      .width = -1, .height = -1, .wrap = PANGO_WRAP_WORD, .ellipsize = PANGO_ELLIPSIZE_NONE};
+  if (!(rect.width > 0)) return limits;  // no width limit: nothing wraps or trims
   const bool no_wrap = format_.flags & kStringFormatNoWrap;
-  const double available = std::max(1.0, rect_.width - 2 * padding_);
+  const int available = static_cast<int>(std::max(1.0, rect.width - 2 * padding_) * PANGO_SCALE);
   const StringTrimming trimming = format_.trimming;
-  if (IsEllipsis(trimming) && (no_wrap || rect_.height > 0)) {
-    pango_layout_set_width(layout_, static_cast<int>(available * PANGO_SCALE));
-    pango_layout_set_ellipsize(layout_, trimming == StringTrimming::ellipsis_path
-                                            ? PANGO_ELLIPSIZE_MIDDLE
-                                            : PANGO_ELLIPSIZE_END);
+  if (IsEllipsis(trimming) && (no_wrap || rect.height > 0)) {
+    limits.width = available;
+    limits.ellipsize =
+        trimming == StringTrimming::ellipsis_path ? PANGO_ELLIPSIZE_MIDDLE : PANGO_ELLIPSIZE_END;
     if (!no_wrap) {
-      pango_layout_set_wrap(layout_, PANGO_WRAP_WORD_CHAR);
-      pango_layout_set_height(layout_, static_cast<int>(rect_.height * PANGO_SCALE));
+      limits.wrap = PANGO_WRAP_WORD_CHAR;
+      limits.height = static_cast<int>(rect.height * PANGO_SCALE);
     }
   } else if (!no_wrap) {
-    pango_layout_set_width(layout_, static_cast<int>(available * PANGO_SCALE));
-    pango_layout_set_wrap(layout_, PANGO_WRAP_WORD_CHAR);
+    limits.width = available;
+    limits.wrap = PANGO_WRAP_WORD_CHAR;
   } else if (trimming == StringTrimming::character || trimming == StringTrimming::word) {
     // An unwrapped line cut after the last character (or word) that fits: wrap, then show
     // only the first line of each paragraph.
-    pango_layout_set_width(layout_, static_cast<int>(available * PANGO_SCALE));
-    pango_layout_set_wrap(
-        layout_, trimming == StringTrimming::character ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+    limits.width = available;
+    limits.wrap = trimming == StringTrimming::character ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR;
   }
+  return limits;
+}
+
+void TextLayout::apply(const Limits& limits) {
+  pango_layout_set_width(layout_, limits.width);
+  pango_layout_set_height(layout_, limits.height);
+  pango_layout_set_wrap(layout_, static_cast<PangoWrapMode>(limits.wrap));
+  pango_layout_set_ellipsize(layout_, static_cast<PangoEllipsizeMode>(limits.ellipsize));
+  limits_ = limits;
+}
+
+// Whether the lines laid out now are the ones the limits would give: none was broken or
+// trimmed, every one fits the new width and, where a height trims, all of them its height.
+bool TextLayout::lines_fit(const Limits& limits) const {
+  if (pango_layout_is_wrapped(layout_) || pango_layout_is_ellipsized(layout_)) return false;
+  if (limits.width < 0) return true;
+  PangoRectangle logical;
+  for (GSList* l = pango_layout_get_lines_readonly(layout_); l != nullptr; l = l->next) {
+    pango_layout_line_get_extents(static_cast<PangoLayoutLine*>(l->data), nullptr, &logical);
+    if (logical.width >= limits.width) return false;
+  }
+  if (limits.height < 0 || limits.ellipsize == PANGO_ELLIPSIZE_NONE ||
+      pango_layout_get_line_count(layout_) <= 1) {
+    return true;
+  }
+  pango_layout_get_extents(layout_, nullptr, &logical);
+  return logical.height < limits.height;
+}
+
+void TextLayout::move_to(const RectF& layout, const StringFormat& format, TextRenderingHint hint) {
+  const bool content_changed =
+      format.hotkey_prefix != format_.hotkey_prefix ||
+      (format.flags & kStringFormatNoFontFallback) != (format_.flags & kStringFormatNoFontFallback);
+  format_ = format;
+  rect_ = Bounded(layout);
+  bool fresh = false;
+  if (hint != hint_) {
+    // Shaped anew for the other hint's font options, on that hint's context.
+    hint_ = hint;
+    PangoLayout* other = NewLayout(hint_);
+    pango_layout_set_font_description(other, pango_layout_get_font_description(layout_));
+    g_object_unref(layout_);
+    layout_ = other;
+    fresh = true;
+  }
+  if (content_changed || fresh) set_content();
+  const Limits limits = limits_for(rect_);
+  if (fresh || (limits != limits_ && (content_changed || !lines_fit(limits)))) apply(limits);
+  lines_.clear();
+  place_lines();
 }
 
 double TextLayout::measured_width(PangoLayoutLine* line) const {
