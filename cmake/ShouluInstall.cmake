@@ -7,8 +7,8 @@ if(TARGET shoulu)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/resources/shoulu.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-# The sizes the hicolor theme knows; the 20-pixel icon is the window's own.
-foreach(size 32 48)
+# The sizes the hicolor theme knows, each drawn for its size; the 20-pixel icon is the window's own.
+foreach(size 16 22 24 32 48 64 128 256)
   install(FILES ${PROJECT_SOURCE_DIR}/resources/pictures/program_icon_${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
           RENAME shoulu.png)

@@ -114,7 +114,8 @@ void CreateElements(const directui::HostWindow& window) {
                       .align = platform::gfx::StringAlignment::near,
                       .text_effect = directui::kTextEffectGlow});
   IconPicture->Create(window, kIconBox.x, kIconBox.y, kIconBox.width, kIconBox.height,
-                      resources::ProgramIcon20(), {.playing = 0});
+                      resources::ProgramIcon20(),
+                      {.playing = 0, .image_at_two = resources::ProgramIcon20At2x()});
   CreateList(window);
   CreateButton(*ImportButton, window, kImportBox, u"导入关键词", OnImportClick);
   CreateButton(*StartButton, window, kStartBox, u"开始查询", [] { OnStartClick(*QueryRuns); });

@@ -19,7 +19,9 @@ using directui::WideToAnsi;
 
 void AddCommand(std::string_view text, std::span<const std::uint8_t> icon,
                 directui::Routine handler) {
-  WindowMenu->AddItem(text, icon, {.command_flag = 0, .action = std::move(handler)});
+  WindowMenu->AddItem(
+      text, icon,
+      {.command_flag = 0, .action = std::move(handler), .icon_at_two = MenuIconAtTwo(icon)});
 }
 
 void AddSeparator() {
@@ -59,6 +61,23 @@ std::span<const std::uint8_t> MenuIcon(MenuIconId icon) {
       return resources::MenuIconOpenSite();
     case MenuIconId::not_top_most:
       return resources::MenuIconNotTopMost();
+  }
+  return {};
+}
+
+std::span<const std::uint8_t> MenuIconAtTwo(std::span<const std::uint8_t> icon) {
+  const struct {
+    MenuIconId id;
+    std::span<const std::uint8_t> at_two;
+  } pairs[] = {
+      {MenuIconId::top_most, resources::MenuIconTopMost2x()},
+      {MenuIconId::contact_qq, resources::MenuIconContactQq2x()},
+      {MenuIconId::contact_wangwang, resources::MenuIconContactWw2x()},
+      {MenuIconId::open_site, resources::MenuIconOpenSite2x()},
+      {MenuIconId::not_top_most, resources::MenuIconNotTopMost2x()},
+  };
+  for (const auto& pair : pairs) {
+    if (!icon.empty() && icon.data() == MenuIcon(pair.id).data()) return pair.at_two;
   }
   return {};
 }

@@ -12,6 +12,8 @@ namespace app {
 // The window menu's icons.
 enum class MenuIconId { top_most, contact_qq, contact_wangwang, open_site, not_top_most };
 std::span<const std::uint8_t> MenuIcon(MenuIconId icon);
+// The same picture drawn at 2 pixels a unit, for one of MenuIcon's spans; empty for other bytes.
+std::span<const std::uint8_t> MenuIconAtTwo(std::span<const std::uint8_t> icon);
 
 // Refills WindowMenu: the given first item, then (once offered) "继续查询" and "重查失败行",
 // then "联系QQ", "联系旺旺", "打开官网", "查询设置…" and "代理列表…", with a separator between

@@ -92,13 +92,15 @@ void MenuItem::PaintArrow(gfx::Graphics& graphics, bool highlighted) {
 }
 
 void MenuItem::PaintIcon(gfx::Graphics& graphics) {
-  const std::span<const std::uint8_t> bytes =
-      item_.state == kMenuItemChecked ? resources::CheckMark() : std::span(item_.icon);
-  if (bytes.empty()) return;
+  const bool checked = item_.state == kMenuItemChecked;
+  const ScaledPictureBytes picture = NearestPicture(
+      checked ? resources::CheckMark() : std::span(item_.icon),
+      checked ? resources::CheckMark2x() : std::span(item_.icon_at_two), graphics.scale());
+  if (picture.bytes.empty()) return;
   const RectF box = MenuItemIconBox();
   graphics.set_clip(box);
   // A picture that does not decode draws nothing; the rest of the item is there already.
-  const ImagePtr image = LoadImageFromBytes(bytes);
+  const ImagePtr image = LoadImageFromBytes(picture.bytes, {.scale = picture.scale});
   DrawImageAt(graphics, image.get(), box, true);
   graphics.reset_clip();
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +50,9 @@ struct MenuAction {
 struct MenuItemRecord {
   std::u16string text{};             // "&" before a character marks its mnemonic
   std::vector<std::uint8_t> icon{};  // a whole picture file; empty: no icon
+  // The same picture drawn at 2 pixels a unit, shown instead on high-density screens; empty:
+  // the icon serves every scale.
+  std::vector<std::uint8_t> icon_at_two{};
   int state = 0;
   int kind = kMenuCommand;
   int command_flag = 0;
@@ -69,6 +73,7 @@ struct MenuItemOptions {
   std::optional<int> text_effect{};
   std::optional<Argb> glow_colour{};
   std::optional<Argb> accent_colour{};
+  std::span<const std::uint8_t> icon_at_two{};  // none
 };
 
 }  // namespace directui

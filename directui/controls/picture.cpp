@@ -46,7 +46,22 @@ Element* Picture::Create(ElementParent parent, float x, float y, float width, fl
   background_colour = options.background_colour.value_or(0);
   placement = options.placement.value_or(kPlaceStretched);
   nine_grid_centre = options.nine_grid_centre.value_or(os::Rect{});
+  // Chosen before the element exists: creating it paints it.
+  const HostWindow& host =
+      parent.element() != nullptr ? parent.element()->host_window : parent.window();
+  if (host.desktop != nullptr) PreferDenser(options.image_at_two, host.desktop->scale());
   return Init(parent, {x, y, width, height}, options.visible);
+}
+
+void Picture::PreferDenser(std::span<const std::uint8_t> at_two, double scale) {
+  if (at_two.empty() || frame_count != 1) return;
+  const ScaledPictureBytes nearest = NearestPicture(image_bytes, at_two, scale);
+  if (nearest.scale == 1.0) return;
+  // The stored bytes stay the caller's; only what is drawn changes.
+  if (ImagePtr denser = LoadImageFromBytes(nearest.bytes, {.scale = nearest.scale})) {
+    FreeStreamImage(image);
+    image = std::move(denser);
+  }
 }
 
 Element* Picture::CreateFromIcon(ElementParent parent, float x, float y, float width, float height,

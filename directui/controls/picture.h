@@ -29,6 +29,8 @@ struct PictureOptions {
   std::optional<platform::os::Rect> nine_grid_centre{};  // all zero
   std::optional<std::uint32_t> border{};                 // 0 = none
   std::optional<int> visible{};                          // 1
+  // A still image drawn again at 2 pixels a unit: shown instead on a screen of 1.5 or more.
+  std::span<const std::uint8_t> image_at_two{};  // none
 };
 
 // Picture::CreateFromIcon's options.
@@ -91,6 +93,9 @@ class Picture : public Element {
  private:
   // Replaces the image by the decoded bytes, its frames and delays.
   void Load(std::span<const std::uint8_t> bytes);
+  // Shows the denser drawing of a still image instead when a screen of `scale` is dense enough
+  // for it.
+  void PreferDenser(std::span<const std::uint8_t> at_two, double scale);
   void FixZeroDelays();
   void StopTimer();
   void DrawImage(platform::gfx::Graphics& graphics, const RectF& r);

@@ -76,6 +76,7 @@ int PopupMenu::AddItem(std::string_view text, std::span<const std::uint8_t> icon
                        const MenuItemOptions& options) {
   items_.push_back({.text = AnsiToWide(text),
                     .icon = {icon.begin(), icon.end()},
+                    .icon_at_two = {options.icon_at_two.begin(), options.icon_at_two.end()},
                     .state = options.state.value_or(0),
                     .kind = options.kind.value_or(kMenuCommand),
                     .command_flag = options.command_flag.value_or(0),
@@ -126,7 +127,11 @@ std::vector<std::uint8_t> PopupMenu::ItemIcon(int item,
                                               std::optional<std::span<const std::uint8_t>> icon) {
   MenuItemRecord* found = Find(item);
   if (found == nullptr) return {};
-  if (icon) found->icon.assign(icon->begin(), icon->end());
+  if (icon) {
+    found->icon.assign(icon->begin(), icon->end());
+    // Drawn from other bytes, it no longer matches a new icon.
+    found->icon_at_two.clear();
+  }
   return found->icon;
 }
 

@@ -40,6 +40,8 @@ class Graphics {
   bool valid() const { return context_ != nullptr; }
   int width() const { return width_; }
   int height() const { return height_; }
+  // The target's device pixels a unit: what a picture drawn for the screen is chosen by.
+  double scale() const { return scale_; }
 
   // Sets every pixel inside the clip to the colour, transparency included.
   void clear(Argb colour);

@@ -159,7 +159,8 @@ LRESULT Desktop::default_set_icon(Window window, WPARAM which, LPARAM icon) {
     small = rec->small_icon;
   }
   display([&](DisplayBackend& b) {
-    b.set_icons(window, big ? big->view() : PixelView{}, small ? small->view() : PixelView{});
+    const std::vector<PixelView> big_sizes = big ? big->views() : std::vector<PixelView>{};
+    b.set_icon_sizes(window, big_sizes, small ? small->view() : PixelView{});
   });
   return reinterpret_cast<LRESULT>(previous);
 }

@@ -169,6 +169,11 @@ class DisplayBackend {
   virtual void set_title(Window window, std::string_view utf8) = 0;
   // Icons for task bars and switchers; an empty view removes that icon.
   virtual void set_icons(Window window, PixelView big, PixelView small) = 0;
+  // The same with the big icon in every size it comes in, the size it was given first; an empty
+  // list removes it. A display that keeps one size of an icon keeps the first.
+  virtual void set_icon_sizes(Window window, std::span<const PixelView> big, PixelView small) {
+    set_icons(window, big.empty() ? PixelView{} : big.front(), small);
+  }
   // Limits the visible (and clickable) part of the window to the union of `rects` (window
   // coordinates). nullopt removes the shape; an empty span hides every pixel.
   virtual void set_shape(Window window, std::optional<std::span<const Rect>> rects) = 0;

@@ -42,6 +42,9 @@ class ScaledDisplay final : public DisplayBackend, private DisplayEventSink {
   void set_icons(Window window, PixelView big, PixelView small) override {
     display_.set_icons(window, big, small);
   }
+  void set_icon_sizes(Window window, std::span<const PixelView> big, PixelView small) override {
+    display_.set_icon_sizes(window, big, small);
+  }
   void set_shape(Window window, std::optional<std::span<const Rect>> rects) override;
   void set_layered(Window window, bool layered) override { display_.set_layered(window, layered); }
   void present(Window window, PixelView pixels, Rect dirty) override;

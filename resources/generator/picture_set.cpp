@@ -18,9 +18,15 @@ const std::vector<PictureRecipe>& AllPictures() {
       {"menu_contact_qq.png", DrawContactQqIcon, true},
       {"menu_contact_ww.png", DrawContactWwIcon, true},
       {"menu_open_site.png", DrawOpenSiteIcon, true},
+      {"program_icon_16.png", DrawProgramIcon16},
       {"program_icon_20.png", DrawProgramIcon20, true},
+      {"program_icon_22.png", DrawProgramIcon22},
+      {"program_icon_24.png", DrawProgramIcon24},
       {"program_icon_32.png", DrawProgramIcon32},
       {"program_icon_48.png", DrawProgramIcon48},
+      {"program_icon_64.png", DrawProgramIcon64},
+      {"program_icon_128.png", DrawProgramIcon128},
+      {"program_icon_256.png", DrawProgramIcon256},
       {"window_background.jpg", DrawWindowBackground},
   };
   return recipes;

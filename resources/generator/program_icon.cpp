@@ -1,5 +1,6 @@
 #include "resources/generator/program_icon.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "resources/generator/cairo_canvas.h"
@@ -16,14 +17,19 @@ std::vector<std::uint8_t> DrawProgramIcon(int size) {
   const double ring_width = std::round(2 * u);
   const double centre = std::round(8.5 * u) + (static_cast<int>(ring_width) % 2 ? 0.5 : 0);
 
-  RoundedRectPath(cr, 0.5, 0.5, size - 1, size - 1, kCornerRadius * u + 0.5);
+  // The tile's outline stays one pixel up to 48 and grows with the large sizes, where one pixel
+  // would vanish once a task bar shrinks the icon.
+  const double edge = std::max(1.0, std::round(size / 48.0));
+  const double half = edge / 2;
+  RoundedRectPath(cr, half, half, size - edge, size - edge, kCornerRadius * u + half);
   SetVerticalGradient(cr, 0, size, {0.36, 0.66, 0.93}, 1, palette::kBlueDeep, 1);
   cairo_fill_preserve(cr);
-  cairo_set_line_width(cr, 1);
+  cairo_set_line_width(cr, edge);
   SetColour(cr, {0.07, 0.27, 0.52});
   cairo_stroke(cr);
   // Gloss on the upper half of the tile.
-  RoundedRectPath(cr, 1.5, 1.5, size - 3, size / 2.0 - 1, kCornerRadius * u - 0.5);
+  RoundedRectPath(cr, edge + 0.5, edge + 0.5, size - 2 * edge - 1, size / 2.0 - edge,
+                  kCornerRadius * u - 0.5);
   SetVerticalGradient(cr, 1, size / 2.0, palette::kWhite, 0.35, palette::kWhite, 0.05);
   cairo_fill(cr);
 
@@ -58,14 +64,32 @@ std::vector<std::uint8_t> DrawProgramIcon(int size) {
   return EncodePng(canvas.surface());
 }
 
+std::vector<std::uint8_t> DrawProgramIcon16() {
+  return DrawProgramIcon(16);
+}
 std::vector<std::uint8_t> DrawProgramIcon20() {
   return DrawProgramIcon(20);
+}
+std::vector<std::uint8_t> DrawProgramIcon22() {
+  return DrawProgramIcon(22);
+}
+std::vector<std::uint8_t> DrawProgramIcon24() {
+  return DrawProgramIcon(24);
 }
 std::vector<std::uint8_t> DrawProgramIcon32() {
   return DrawProgramIcon(32);
 }
 std::vector<std::uint8_t> DrawProgramIcon48() {
   return DrawProgramIcon(48);
+}
+std::vector<std::uint8_t> DrawProgramIcon64() {
+  return DrawProgramIcon(64);
+}
+std::vector<std::uint8_t> DrawProgramIcon128() {
+  return DrawProgramIcon(128);
+}
+std::vector<std::uint8_t> DrawProgramIcon256() {
+  return DrawProgramIcon(256);
 }
 
 }  // namespace picgen

@@ -48,16 +48,31 @@ struct PngCase {
 
 const PngCase kPngs[] = {
     {"CaptionButtons", resources::CaptionButtons(), true, 729, 20},
+    {"CaptionButtons2x", resources::CaptionButtons2x(), true, 1458, 40},
     {"CheckBoxes", resources::CheckBoxes(), true, 68, 17},
+    {"CheckBoxes2x", resources::CheckBoxes2x(), true, 136, 34},
     {"CheckMark", resources::CheckMark(), false, 20, 20},
+    {"CheckMark2x", resources::CheckMark2x(), false, 40, 40},
     {"MenuIconTopMost", resources::MenuIconTopMost(), false, 22, 22},
+    {"MenuIconTopMost2x", resources::MenuIconTopMost2x(), false, 44, 44},
     {"MenuIconNotTopMost", resources::MenuIconNotTopMost(), false, 22, 22},
+    {"MenuIconNotTopMost2x", resources::MenuIconNotTopMost2x(), false, 44, 44},
     {"MenuIconContactQq", resources::MenuIconContactQq(), false, 20, 20},
+    {"MenuIconContactQq2x", resources::MenuIconContactQq2x(), false, 40, 40},
     {"MenuIconContactWw", resources::MenuIconContactWw(), false, 25, 25},
+    {"MenuIconContactWw2x", resources::MenuIconContactWw2x(), false, 50, 50},
     {"MenuIconOpenSite", resources::MenuIconOpenSite(), false, 22, 22},
+    {"MenuIconOpenSite2x", resources::MenuIconOpenSite2x(), false, 44, 44},
+    {"ProgramIcon16", resources::ProgramIcon16(), false, 16, 16},
     {"ProgramIcon20", resources::ProgramIcon20(), false, 20, 20},
+    {"ProgramIcon20At2x", resources::ProgramIcon20At2x(), false, 40, 40},
+    {"ProgramIcon22", resources::ProgramIcon22(), false, 22, 22},
+    {"ProgramIcon24", resources::ProgramIcon24(), false, 24, 24},
     {"ProgramIcon32", resources::ProgramIcon32(), false, 32, 32},
     {"ProgramIcon48", resources::ProgramIcon48(), false, 48, 48},
+    {"ProgramIcon64", resources::ProgramIcon64(), false, 64, 64},
+    {"ProgramIcon128", resources::ProgramIcon128(), false, 128, 128},
+    {"ProgramIcon256", resources::ProgramIcon256(), false, 256, 256},
 };
 
 TEST(PicturesTest, PngsHaveTheirSizeAsEightBitRgbaAndStoredFormOfTheSignature) {
@@ -267,12 +282,15 @@ TEST(MenuIconTest, DrawingStaysInsideTheBoxTheMenuShows) {
     auto icon = picgen::DecodePng(c.bytes, false);
     ASSERT_TRUE(icon.has_value());
     const Pixels px(icon->get());
+    // A picture drawn at 2 for high-density screens has twice the pixels of the same units.
+    const int scale = name.size() > 2 && name.compare(name.size() - 2, 2, "2x") == 0 ? 2 : 1;
     const int size = static_cast<int>(c.width);
-    const int offset = (size - 20 + 1) / 2;
+    const int offset = scale * ((size / scale - 20 + 1) / 2);
+    const int box = 20 * scale;
     long long shown = 0;
     for (int y = 0; y < size; ++y) {
       for (int x = 0; x < size; ++x) {
-        const bool visible = x >= offset && x < offset + 20 && y >= offset && y < offset + 20;
+        const bool visible = x >= offset && x < offset + box && y >= offset && y < offset + box;
         if (visible) {
           shown += px.Alpha(x, y) > 0;
         } else {

@@ -22,13 +22,14 @@ RectF Truncated(const RectF& r) {
   return {std::trunc(r.x), std::trunc(r.y), std::trunc(r.width), std::trunc(r.height)};
 }
 
-// The text five times, one pixel right, left, up, down and in place.
+// The text five times, one unit right, left, up, down and in place, drawn at the scale of the
+// screen it is for, so the glyphs' shapes are those the screen shows.
 gfx::Bitmap GlowCopies(std::u16string_view text, const gfx::Font& font,
-                       const gfx::StringFormat& format, Argb glow, float w, float h) {
+                       const gfx::StringFormat& format, Argb glow, float w, float h, double scale) {
   const std::optional<int> cw = TruncatedPixel(w + kGlowGrowth);
   const std::optional<int> ch = TruncatedPixel(h + kGlowGrowth);
   if (!cw || !ch) return {};
-  gfx::Bitmap copies = gfx::Bitmap::create(*cw, *ch);
+  gfx::Bitmap copies = gfx::Bitmap::create(*cw, *ch, scale);
   if (copies.empty()) return copies;
   gfx::Graphics g(copies);
   g.set_smoothing_mode(gfx::SmoothingMode::anti_alias);
@@ -39,13 +40,17 @@ gfx::Bitmap GlowCopies(std::u16string_view text, const gfx::Font& font,
   return copies;
 }
 
+// The shrinking is the glow's blur, and it spans the same units at every scale: a copy shrunk
+// keeps one pixel per `reduction` units (shrunk by the device pixels instead, the halo of a
+// denser screen came out half as soft and half as wide). One not shrunk keeps the copies'
+// pixels, so a close halo stays as sharp as the text.
 gfx::Bitmap Shrunk(const gfx::Bitmap& source, float reduction) {
   const float w = static_cast<float>(source.width());
   const float h = static_cast<float>(source.height());
   const std::optional<int> sw = TruncatedPixel(w / reduction);
   const std::optional<int> sh = TruncatedPixel(h / reduction);
   if (!sw || !sh) return {};
-  gfx::Bitmap small = gfx::Bitmap::create(*sw, *sh);
+  gfx::Bitmap small = gfx::Bitmap::create(*sw, *sh, reduction > 1 ? 1.0 : source.scale());
   if (small.empty()) return small;
   gfx::Graphics g(small);
   g.set_smoothing_mode(gfx::SmoothingMode::anti_alias);
@@ -62,7 +67,8 @@ void DrawGlowText(gfx::Graphics& graphics, const RectF& rect, std::u16string_vie
                   const gfx::Font* font, const gfx::StringFormat& format, Argb glow,
                   float reduction) {
   if (font == nullptr || text.empty() || !(reduction > 0)) return;
-  const gfx::Bitmap copies = GlowCopies(text, *font, format, glow, rect.width, rect.height);
+  const gfx::Bitmap copies =
+      GlowCopies(text, *font, format, glow, rect.width, rect.height, graphics.scale());
   if (copies.empty()) return;
   const gfx::Bitmap small = Shrunk(copies, reduction);
   if (small.empty()) return;

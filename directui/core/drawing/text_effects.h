@@ -24,9 +24,10 @@ void DrawTextEffect(platform::gfx::Graphics& graphics, const RectF& rect, std::u
                     const platform::gfx::StringFormat& format, int effect,
                     std::optional<Argb> glow = std::nullopt);
 
-// A halo round where the text would be drawn in the rectangle: five copies of the text a pixel
+// A halo round where the text would be drawn in the rectangle: five copies of the text a unit
 // apart in the glow colour, shrunk by the reduction and stretched back, so that the copies blur
-// into each other. It reaches 4 pixels left and above and 3 right and below the rectangle.
+// into each other. It reaches 4 units left and above and 3 right and below the rectangle, and is
+// made at the scale of the graphics' target.
 void DrawGlowText(platform::gfx::Graphics& graphics, const RectF& rect, std::u16string_view text,
                   const platform::gfx::Font* font, const platform::gfx::StringFormat& format,
                   Argb glow, float reduction = 3.0f);

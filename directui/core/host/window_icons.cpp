@@ -42,7 +42,18 @@ std::shared_ptr<const Icon> IconFromPng(std::span<const std::uint8_t> png) {
 }
 
 std::shared_ptr<const Icon> ProgramIcon(bool big) {
-  return IconFromPng(big ? resources::ProgramIcon48() : resources::ProgramIcon20());
+  if (!big) return IconFromPng(resources::ProgramIcon20());
+  std::shared_ptr<const Icon> at_48 = IconFromPng(resources::ProgramIcon48());
+  if (!at_48) return nullptr;
+  Icon icon = *at_48;
+  // Drawn for each size rather than shrunk from one: a small icon keeps whole-pixel lines.
+  for (const auto& png :
+       {resources::ProgramIcon16(), resources::ProgramIcon22(), resources::ProgramIcon24(),
+        resources::ProgramIcon32(), resources::ProgramIcon64(), resources::ProgramIcon128(),
+        resources::ProgramIcon256()}) {
+    if (std::shared_ptr<const Icon> other = IconFromPng(png)) icon.other_sizes.push_back(*other);
+  }
+  return std::make_shared<const Icon>(std::move(icon));
 }
 
 }  // namespace directui

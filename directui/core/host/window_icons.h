@@ -21,7 +21,8 @@ void SetWindowIcon(platform::os::Desktop& desktop, platform::os::Window window,
 // An icon from PNG bytes; null when they do not decode.
 std::shared_ptr<const platform::os::Icon> IconFromPng(std::span<const std::uint8_t> png);
 
-// The program's own icon: 48 pixels for task bars and switchers, 20 pixels for captions.
+// The program's own icon: 48 pixels for task bars and switchers, with the same drawn at 16, 22,
+// 24, 32, 64, 128 and 256 for them to pick from; 20 pixels for captions.
 std::shared_ptr<const platform::os::Icon> ProgramIcon(bool big);
 
 }  // namespace directui

@@ -560,6 +560,18 @@ void HeadlessDisplay::set_icons(Window window, PixelView big, PixelView small) {
   if (!hw) return;
   hw->big_icon = Image::copy_of(big);
   hw->small_icon = Image::copy_of(small);
+  hw->big_icon_sizes.clear();
+  if (!big.empty()) hw->big_icon_sizes.push_back({big.width, big.height});
+}
+
+void HeadlessDisplay::set_icon_sizes(Window window, std::span<const PixelView> big,
+                                     PixelView small) {
+  set_icons(window, big.empty() ? PixelView{} : big.front(), small);
+  Lock lock(mu_);
+  HeadlessWindow* hw = find(window);
+  if (!hw) return;
+  hw->big_icon_sizes.clear();
+  for (const PixelView& icon : big) hw->big_icon_sizes.push_back({icon.width, icon.height});
 }
 
 void HeadlessDisplay::set_shape(Window window, std::optional<std::span<const Rect>> rects) {

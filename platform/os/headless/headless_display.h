@@ -56,6 +56,7 @@ struct HeadlessWindow {
   unsigned char alpha = 255;
   Image big_icon;
   Image small_icon;
+  std::vector<Size> big_icon_sizes;  // every size the big icon came in, the first as big_icon
   int presents = 0;
   Rect last_presented{};  // the area of the last present(), clipped to the window
 };
@@ -133,6 +134,7 @@ class HeadlessDisplay final : public DisplayBackend {
   void activate(Window window) override;
   void set_title(Window window, std::string_view utf8) override;
   void set_icons(Window window, PixelView big, PixelView small) override;
+  void set_icon_sizes(Window window, std::span<const PixelView> big, PixelView small) override;
   void set_shape(Window window, std::optional<std::span<const Rect>> rects) override;
   void set_layered(Window window, bool layered) override;
   void present(Window window, PixelView pixels, Rect dirty) override;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <vector>
 
 #include "platform/os/x11/clipboard_owner.h"
 #include "platform/os/x11/error_trap.h"
@@ -389,6 +390,20 @@ void X11Backend::set_title(Window window, std::string_view utf8) {
 void X11Backend::set_icons(Window window, PixelView big, PixelView small) {
   if (Record* record = Find(window)) {
     SetIcons(*connection_, record->native->id(), std::array{big, small});
+    XFlush(connection_->display());
+  }
+}
+
+void X11Backend::set_icon_sizes(Window window, std::span<const PixelView> big, PixelView small) {
+  std::vector<PixelView> icons(big.begin(), big.end());
+  // The small icon only adds a size the big one lacks: one entry per size is what a window
+  // manager expects.
+  const bool new_size = std::none_of(icons.begin(), icons.end(), [&](const PixelView& icon) {
+    return icon.width == small.width && icon.height == small.height;
+  });
+  if (new_size) icons.push_back(small);
+  if (Record* record = Find(window)) {
+    SetIcons(*connection_, record->native->id(), icons);
     XFlush(connection_->display());
   }
 }

@@ -46,6 +46,7 @@ class X11Backend final : public DisplayBackend {
   void activate(Window window) override;
   void set_title(Window window, std::string_view utf8) override;
   void set_icons(Window window, PixelView big, PixelView small) override;
+  void set_icon_sizes(Window window, std::span<const PixelView> big, PixelView small) override;
   void set_shape(Window window, std::optional<std::span<const Rect>> rects) override;
   void set_layered(Window window, bool layered) override;
 

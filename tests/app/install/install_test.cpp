@@ -98,7 +98,7 @@ TEST_F(InstallTest, TheDesktopEntryIsValidAndNamesTheInstalledProgramAndIcon) {
   EXPECT_THAT(EntryValue(*entry, "Categories"), ::testing::HasSubstr("Network;"));
   EXPECT_TRUE(std::filesystem::exists(Staged("bin/" + EntryValue(*entry, "Exec"))));
   const std::string icon = EntryValue(*entry, "Icon");
-  for (int size : {32, 48}) {
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
     const std::string folder = std::to_string(size) + "x" + std::to_string(size);
     EXPECT_EQ(PngSize(Staged("share/icons/hicolor/" + folder + "/apps/" + icon + ".png")),
               (std::pair{size, size}))

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "directui/controls/popup_menu/menu_fixture.h"
+#include "directui/controls/popup_menu_geometry.h"
 #include "directui/core/host/caption_flags.h"
 #include "platform/base/device_scale.h"
 #include "platform/os/virtual_keys.h"
@@ -257,6 +258,60 @@ TEST_F(ProgramAtTwoTest,
   const directui::RectF close = CaptionButton(directui::CF_CLOSE)->bounds;
   EXPECT_GT(EdgesWithinUnits(b, 3), 10) << "the caption is drawn at the scale, not enlarged";
   EXPECT_GT(EdgesWithinUnits(close, 2), 3) << "the cross is the picture made for 2";
+}
+
+// The caption's icon and the menu's icons are their drawings for 2: edges fall
+// between the two device pixels of a unit, where a picture drawn for 1 and enlarged changes by at
+// most a quarter of a step.
+TEST_F(ProgramAtTwoTest, TheCaptionIconAndTheMenuIconsAreTheirDrawingsForTwo) {
+  const auto sharp_pairs = [](const os::headless::Image& pixels, const directui::RectF& area) {
+    const auto luma = [&](int x, int y) { return Luma(gfx::Unpremultiply(pixels.at(x, y))); };
+    int pairs = 0;
+    const int left = static_cast<int>(2 * area.x);
+    const int top = static_cast<int>(2 * area.y);
+    const int right = static_cast<int>(2 * (area.x + area.width));
+    const int bottom = static_cast<int>(2 * (area.y + area.height));
+    for (int y = top; y < bottom; ++y) {
+      for (int x = left; x < right; ++x) {
+        const bool unit_start_x = (x - left) % 2 == 0;
+        const bool unit_start_y = (y - top) % 2 == 0;
+        if (unit_start_x) pairs += std::abs(luma(x, y) - luma(x + 1, y)) > 80 ? 1 : 0;
+        if (unit_start_y) pairs += std::abs(luma(x, y) - luma(x, y + 1)) > 80 ? 1 : 0;
+      }
+    }
+    return pairs;
+  };
+  EXPECT_GT(sharp_pairs(display.window_pixels(window), IconPicture->bounds), 10);
+
+  const directui::Element* settings = CaptionButton(directui::CF_SETTINGS);
+  ASSERT_NE(settings, nullptr);
+  std::vector<int> per_icon;
+  Script script{desktop};
+  script.Then(30, [&] {
+    const os::Window menu = OpenMenu();
+    if (!menu) return;
+    const os::headless::Image pixels = display.window_pixels(menu);
+    test_support::WritePngInto("SHOULU_PICTURES", pixels, "window-menu-2x");
+    for (directui::MenuItem* item : MenuItems(menu)) {
+      if (item->Item().icon.empty()) continue;
+      const directui::RectF box = directui::MenuItemIconBox();
+      per_icon.push_back(sharp_pairs(
+          pixels, {item->bounds.x + box.x, item->bounds.y + box.y, box.width, box.height}));
+    }
+    display.type_key(os::VK_ESCAPE);
+  });
+  script.Afterwards(200, [this] {
+    if (const os::Window menu = OpenMenu()) desktop.post_message(menu, os::WM_CLOSE, 0, 0);
+  });
+  script.Start();
+  const os::Rect outer = desktop.window_rect(window);
+  display.click(
+      {static_cast<int>(2 * (outer.left + settings->bounds.x + settings->bounds.width / 2)),
+       static_cast<int>(2 * (outer.top + settings->bounds.y + settings->bounds.height / 2))});
+  Pump();
+  script.Stop();
+  ASSERT_EQ(per_icon.size(), 4u) << "the menu opens with four icons";
+  for (std::size_t i = 0; i < per_icon.size(); ++i) EXPECT_GT(per_icon[i], 3) << "icon " << i;
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // would: where its window is mapped, its title and icon, and what a close request does.
 #include "app/startup/x11_program.h"
 
+#include <map>
+#include <set>
+
 namespace {
 
 using namespace shoulu_x11_testing;
@@ -53,6 +56,41 @@ TEST_F(X11ShouluTest, MapsItsWindowAndEndsAtOnceOnACloseRequest) {
   const unsigned long sky = PresentedColour(window, 9, 40);
   EXPECT_GT(sky & 0xFF, (sky >> 16) & 0xFF) << std::hex << sky;
 
+  SendDeleteWindow(window);
+  EXPECT_EQ(program.Wait(), std::optional<int>(0));
+}
+
+// Task bars and switchers pick the size they show from _NET_WM_ICON: every usual size is there
+// once, each a picture of its own (drawn for its size, not a blank or flat square).
+TEST_F(X11ShouluTest, OffersItsIconInEveryUsualSize) {
+  Program program;
+  ASSERT_TRUE(program.started());
+  const Window window = FindMappedWindow(program.pid());
+  ASSERT_NE(window, None) << "no mapped window of the program";
+  const auto icon = CardinalProperty(window, "_NET_WM_ICON");
+  std::map<unsigned long, int> seen;  // side -> entries of that size
+  for (std::size_t i = 0; i + 2 <= icon.size();) {
+    const unsigned long w = icon[i], h = icon[i + 1];
+    ASSERT_EQ(w, h) << "square icons";
+    ASSERT_LE(i + 2 + w * h, icon.size()) << "an icon cut short";
+    ++seen[w];
+    int opaque = 0;
+    std::set<unsigned long> colours;
+    for (std::size_t p = i + 2; p < i + 2 + w * h; ++p) {
+      const unsigned long argb = icon[p] & 0xFFFFFFFFul;
+      opaque += (argb >> 24) == 0xFF;
+      colours.insert(argb);
+    }
+    // The tile fills most of the square; a tile, a lens and a gloss give many colours.
+    EXPECT_GT(opaque, static_cast<int>(w * h / 2)) << w;
+    EXPECT_GT(colours.size(), 8u) << w;
+    // Its corners are rounded off: the corner pixel is not the opaque tile.
+    EXPECT_LT((icon[i + 2] >> 24) & 0xFF, 0xFFul) << w;
+    i += 2 + w * h;
+  }
+  for (unsigned long side : {16ul, 20ul, 22ul, 24ul, 32ul, 48ul, 64ul, 128ul, 256ul}) {
+    EXPECT_EQ(seen[side], 1) << side;
+  }
   SendDeleteWindow(window);
   EXPECT_EQ(program.Wait(), std::optional<int>(0));
 }

@@ -29,6 +29,7 @@
 #include "platform/os/desktop.h"
 #include "platform/os/headless/headless_display.h"
 #include "platform/os/messages.h"
+#include "platform/os/scaled_display.h"
 #include "platform/os/virtual_keys.h"
 #include "platform/os/window_styles.h"
 #include "support/headless_screen.h"
@@ -126,7 +127,10 @@ class MenuTest : public ::testing::Test {
  protected:
   static constexpr const char* kOwnerClass = "MenuOwnerWindow";
 
-  MenuTest() {
+  // At a scale other than 1 the desktop works in units over the screen's device pixels.
+  explicit MenuTest(double scale = 1.0)
+      : scaled(display, scale),
+        desktop(scale == 1.0 ? static_cast<os::DisplayBackend&>(display) : scaled, clock) {
     testing::LoadFontMap(true);
     InitFramework(desktop);
     desktop.register_class(
@@ -245,7 +249,8 @@ class MenuTest : public ::testing::Test {
 
   effects_testing::SteppingClock clock;
   os::headless::HeadlessDisplay display{effects_testing::StampedBy(clock)};
-  os::Desktop desktop{display, clock};
+  os::ScaledDisplay scaled;
+  os::Desktop desktop;
   Script script{desktop};
   os::Window owner;
   std::unique_ptr<Host> owner_host;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -204,6 +206,60 @@ TEST_F(TextDrawingTest, GlowAloneStaysInItsCanvasAndNeedsAFontAndAReduction) {
   DrawGlowText(h, {30, 10, 40, 16}, u"Glow", &*font_, format_, 0xFF000000, -2);
   DrawTextEffect(h, {30, 10, 40, 16}, u"Glow", nullptr, 0xFE000000, format_, kTextEffectGlow);
   EXPECT_EQ(FindInk(other, 0).count, 0);
+}
+
+// On a target at 2 the glow is made for its device pixels: a close halo keeps edges that fall
+// between the two device pixels of a unit (a halo made at 1 and enlarged changes there by at most
+// a quarter of a step), and the soft one reaches as far, in units, as at 1.
+TEST_F(TextDrawingTest, TheGlowIsMadeAtItsTargetsScale) {
+  const auto glow = [&](double scale, float reduction) {
+    gfx::Bitmap b = gfx::Bitmap::create(100, 40, scale);
+    gfx::Graphics g(b);
+    DrawGlowText(g, {30, 10, 40, 16}, u"Glow 光", &*font_, format_, 0xFF000000, reduction);
+    return b;
+  };
+  const auto alpha = [](const gfx::Bitmap& b, int x, int y) {
+    return static_cast<int>(gfx::AlphaOf(b.get_pixel(x, y)));
+  };
+  const gfx::Bitmap tight = glow(2.0, 1.0f);
+  SaveForViewing(tight, "glow_tight_at_2");
+  int edges_within_units = 0;
+  for (int y = 0; y < tight.pixel_height(); ++y) {
+    for (int x = 0; x + 1 < tight.pixel_width(); x += 2) {
+      edges_within_units += std::abs(alpha(tight, x, y) - alpha(tight, x + 1, y)) > 100 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(edges_within_units, 10);
+
+  // The soft glow spreads as far round its text, in units, as at 1 (the text itself may come
+  // out a little other at another size, so each glow is measured from its own text).
+  const auto extent = [&](const gfx::Bitmap& b) {
+    gfx::Rect box{b.pixel_width(), b.pixel_height(), 0, 0};
+    for (int y = 0; y < b.pixel_height(); ++y) {
+      for (int x = 0; x < b.pixel_width(); ++x) {
+        if (alpha(b, x, y) < 8) continue;
+        box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+               std::max(box.bottom, y + 1)};
+      }
+    }
+    return box;
+  };
+  const auto spread = [&](double scale) {
+    gfx::Bitmap text = gfx::Bitmap::create(100, 40, scale);
+    {
+      gfx::Graphics g(text);
+      g.draw_string(u"Glow 光", *font_, {30, 10, 40, 16}, format_, gfx::SolidBrush{0xFF000000});
+    }
+    const gfx::Bitmap soft = glow(scale, 3.0f);
+    SaveForViewing(soft, "glow_soft_at_" + std::to_string(static_cast<int>(scale)));
+    const gfx::Rect inner = extent(text);
+    const gfx::Rect outer = extent(soft);
+    EXPECT_LT(inner.left, inner.right);
+    return (inner.left - outer.left + inner.top - outer.top + outer.right - inner.right +
+            outer.bottom - inner.bottom) /
+           scale;
+  };
+  EXPECT_NEAR(spread(2.0), spread(1.0), 2.0);
 }
 
 }  // namespace

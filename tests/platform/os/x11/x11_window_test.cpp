@@ -270,6 +270,51 @@ TEST_F(X11WindowTest, IconsAreStoredAsStraightAlphaEntries) {
   EXPECT_TRUE(observer_->Longs(Native(window), "_NET_WM_ICON", XA_CARDINAL).empty());
 }
 
+TEST_F(X11WindowTest, EverySizeOfTheBigIconIsAnEntryAndTheSmallOneOnlyAddsANewSize) {
+  const Window window = Create({50, 50, 250, 250});
+  const std::array<std::uint32_t, 4> two{0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF};
+  const std::array<std::uint32_t, 1> one{0xFF000000};
+  const std::array<std::uint32_t, 9> three{};
+  const PixelView at_two{two.data(), 2, 2, 8};
+  const PixelView at_one{one.data(), 1, 1, 4};
+  const PixelView at_three{three.data(), 3, 3, 12};
+  const auto sizes = [&] {
+    std::vector<std::pair<long, long>> found;
+    const std::vector<long> icon = observer_->Longs(Native(window), "_NET_WM_ICON", XA_CARDINAL);
+    for (std::size_t i = 0; i + 2 <= icon.size(); i += 2 + icon[i] * icon[i + 1]) {
+      found.emplace_back(icon[i], icon[i + 1]);
+    }
+    return found;
+  };
+  struct Case {
+    const char* name;
+    std::vector<PixelView> big;
+    PixelView small;
+    std::vector<std::pair<long, long>> entries;
+  };
+  const Case cases[] = {
+      {"sizes in order, then the small", {at_two, at_three}, at_one, {{2, 2}, {3, 3}, {1, 1}}},
+      {"the small's size is there already", {at_two, at_one}, at_one, {{2, 2}, {1, 1}}},
+      {"the small alone", {}, at_one, {{1, 1}}},
+      {"none", {}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    backend_->set_icon_sizes(window, c.big, c.small);
+    Settle();
+    EXPECT_EQ(sizes(), c.entries);
+  }
+  // The pixels of each size are its own.
+  backend_->set_icon_sizes(window, std::vector<PixelView>{at_one, at_two}, {});
+  Settle();
+  std::vector<unsigned long> icon;
+  for (long value : observer_->Longs(Native(window), "_NET_WM_ICON", XA_CARDINAL)) {
+    icon.push_back(static_cast<unsigned long>(value) & 0xFFFFFFFFul);
+  }
+  EXPECT_THAT(icon,
+              ElementsAre(1, 1, 0xFF000000, 2, 2, 0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF));
+}
+
 TEST_F(X11WindowTest, CallsOnUnknownOrDestroyedWindowsDoNothing) {
   const Window window = Create({50, 50, 250, 250});
   const ::Window native = Native(window);
