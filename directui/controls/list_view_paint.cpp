@@ -30,10 +30,15 @@ constexpr Argb kFrameHighlight = 0x33FFFFFF;
 constexpr float kCheckBoxRoom = 18;
 
 // The four check-box states side by side, decoded once for every list of the process.
-const gfx::Image* CheckBoxPicture() {
-  static const ImagePtr picture =
+// The check boxes drawn nearest the screen's scale; their measures are in units either way.
+const gfx::Image* CheckBoxPicture(double screen_scale) {
+  static const ImagePtr at_one =
       LoadImageFromBytes(resources::CheckBoxes(), {.add_signature = true});
-  return picture.get();
+  static const ImagePtr at_two =
+      LoadImageFromBytes(resources::CheckBoxes2x(), {.add_signature = true, .scale = 2});
+  const ScaledPictureBytes nearest =
+      NearestPicture(resources::CheckBoxes(), resources::CheckBoxes2x(), screen_scale);
+  return nearest.scale == 2 ? at_two.get() : at_one.get();
 }
 
 // The size the whole text takes where it was prepared.
@@ -416,7 +421,7 @@ void ListView::StoreCheckBoxPlace(ListRow& item, const RectF& first_box) const {
 
 void ListView::PaintCheckBox(gfx::Graphics& g, ListRow& item, RectF& box) {
   const RectF state{item.checked != 0 ? 34.0f : 0.0f, 0, kCheckBoxSide, kCheckBoxSide};
-  DrawImageRect(g, CheckBoxPicture(), CheckBoxSquare(box), state);
+  DrawImageRect(g, CheckBoxPicture(g.scale()), CheckBoxSquare(box), state);
   StoreCheckBoxPlace(item, box);
   box.x += kCheckBoxRoom;
   box.width -= kCheckBoxRoom;
