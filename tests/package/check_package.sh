@@ -32,8 +32,11 @@ done
 [[ -n $(field Description) ]] || fail "no Description"$'\n'"$info"
 
 contents=$(dpkg-deb --contents "$deb" | awk '{print $NF}')
-for path in ./usr/bin/shoulu ./usr/share/applications/shoulu.desktop \
-  ./usr/share/icons/hicolor/32x32/apps/shoulu.png ./usr/share/icons/hicolor/48x48/apps/shoulu.png \
+icons=()
+for size in 16 22 24 32 48 64 128 256; do
+  icons+=("./usr/share/icons/hicolor/${size}x${size}/apps/shoulu.png")
+done
+for path in ./usr/bin/shoulu ./usr/share/applications/shoulu.desktop "${icons[@]}" \
   ./usr/share/doc/shoulu/index.html ./usr/share/doc/shoulu/copyright \
   ./usr/share/doc/shoulu/changelog.gz ./usr/share/man/man1/shoulu.1.gz; do
   grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
