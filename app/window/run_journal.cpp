@@ -107,7 +107,8 @@ std::size_t OpenRows(const JournalRun& run, std::size_t engines) {
   return open;
 }
 
-std::vector<int> ListRowsWhere(bool (*wanted)(RowOutcome), int engine = 0) {
+// KeywordList's rows (from 1) whose outcome on the engine is wanted, in list order.
+std::vector<int> ListRowsWhere(bool (*wanted)(RowOutcome), int engine) {
   std::vector<int> rows;
   if (!KeywordList) return rows;
   const int count = KeywordList->GetRowCount();
@@ -148,14 +149,6 @@ void RecordImportedRun(std::vector<std::string> keywords, const std::filesystem:
 void ForgetCurrentRun() {
   if (!QueryRuns || !QueryRuns->Running()) SetTitle({});
   UseRun(std::nullopt);
-}
-
-std::vector<int> ListRowsNotQueried() {
-  return ListRowsWhere(NotQueried);
-}
-
-std::vector<int> ListFailedRows() {
-  return ListRowsWhere(IsFailedOutcome);
 }
 
 // Each engine is asked its own rows: those its column has no result for, or a failed one.

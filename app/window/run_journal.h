@@ -21,10 +21,6 @@ void RecordImportedRun(std::vector<std::string> keywords, const std::filesystem:
 // The list no longer holds a run's rows (a file that could not be read): results go nowhere.
 void ForgetCurrentRun();
 
-// KeywordList's rows (from 1) whose data value says not asked, or failed, in list order.
-std::vector<int> ListRowsNotQueried();
-std::vector<int> ListFailedRows();
-
 // "继续查询": asks the rows still not asked, in list order. "重查失败行": asks again the rows
 // whose last ask failed (neither a count nor a page without one).
 void OnContinueQueryItem();
