@@ -190,6 +190,7 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
       ResolveProgressView(options.progress, options.quiet, ::isatty(STDERR_FILENO) == 1);
   // With several engines every engine's result of a row is one step of the progress.
   ProgressReport progress(view, steps);
+  if (plans.size() > 1) progress.SetStepName("results");
   std::stop_source stop;
   RunEnd end = RunEnd::finished;
   bool signalled = false;

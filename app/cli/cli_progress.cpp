@@ -97,8 +97,9 @@ std::string ProgressReport::BarLine() const {
 
 std::string ProgressReport::SummaryLine(int exit_status) const {
   const double elapsed = duration<double>(now_() - start_).count();
-  char head[96];
-  std::snprintf(head, sizeof head, "shoulu: %d of %d rows in %.1f s", done_, total_, elapsed);
+  char head[128];
+  std::snprintf(head, sizeof head, "shoulu: %d of %d %s in %.1f s", done_, total_,
+                step_name_.c_str(), elapsed);
   std::string line = head;
   if (!by_outcome_.empty()) line += ": " + Counts(by_outcome_, ", ");
   if (exit_status == kExitInterrupted) line += " (interrupted)";

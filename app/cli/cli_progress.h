@@ -69,6 +69,10 @@ class ProgressReport {
 
   int done() const;
 
+  // What a step counts in the summary: "rows", or "results" when each row is asked of several
+  // engines (3 rows on 2 engines are 6 results, not 6 rows).
+  void SetStepName(std::string name) { step_name_ = std::move(name); }
+
  private:
   void Draw(bool force);
   std::string BarLine() const;
@@ -77,6 +81,7 @@ class ProgressReport {
 
   const ProgressView view_;
   const int total_;
+  std::string step_name_ = "rows";
   std::FILE* const out_;
   const Now now_;
   const std::chrono::steady_clock::time_point start_;

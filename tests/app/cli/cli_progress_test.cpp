@@ -119,6 +119,19 @@ TEST(CliProgress, APlaceToldAgainReplacesItsOutcome) {
   EXPECT_EQ(out.Text(), "shoulu: 2 of 2 rows in 0.0 s: 成功 1, 被拦截 1 (halted)\n");
 }
 
+// With several engines a step is one engine's result of a row, and the summary says so.
+TEST(CliProgress, SeveralEnginesCountResults) {
+  Captured out(ProgressView::summary, 4);
+  out.report.SetStepName("results");
+  for (int place = 0; place < 4; ++place) {
+    RowDone done = Row(place / 2 + 1, "5", RowOutcome::count_read);
+    done.place = place;
+    out.report.Handle(done);
+  }
+  out.report.Handle(Finished{.exit_status = 0});
+  EXPECT_EQ(out.Text(), "shoulu: 4 of 4 results in 0.0 s: 成功 4\n");
+}
+
 TEST(CliJsonl, NumbersNullAndEscapedText) {
   EXPECT_EQ(
       JsonlLine(
