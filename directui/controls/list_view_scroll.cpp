@@ -3,6 +3,7 @@
 // every row in view as a fresh paint would. The query run follows the list down one row per
 // result, so this is the list's busiest path.
 #include <algorithm>
+#include <cmath>
 
 #include "directui/controls/list_view.h"
 #include "directui/core/element/element_paint.h"
@@ -13,6 +14,16 @@ namespace directui {
 
 namespace gfx = platform::gfx;
 namespace lg = list_geometry;
+
+namespace {
+
+// Pixels moved by part of a pixel would land between where painting puts them.
+bool WholeDevicePixels(int units, double scale) {
+  const double pixels = units * scale;
+  return pixels == std::round(pixels);
+}
+
+}  // namespace
 
 ListView::RowsPicture ListView::PictureNow(lg::RowRange range) const {
   return {.layout = Layout(),
@@ -78,7 +89,9 @@ bool ListView::MoveRowsPicture() {
   if (moved != after) return false;
   const int shift = after.layout.vertical_offset - before.layout.vertical_offset;
   const int height = rows_surface_.height();
-  if (shift >= height || -shift >= height) return false;
+  if (shift >= height || -shift >= height || !WholeDevicePixels(shift, rows_surface_.scale())) {
+    return false;
+  }
   if (shift != 0) {
     gfx::CopyArea(rows_surface_, 0, shift, rows_surface_, {0, 0, rows_surface_.width(), height});
   }
@@ -108,7 +121,7 @@ bool ListView::MoveShownView(int shift) {
   const int height = static_cast<int>(view.height);
   if (RectF{static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
             static_cast<float>(height)} != view ||
-      shift >= height || -shift >= height) {
+      shift >= height || -shift >= height || !WholeDevicePixels(shift, canvas.scale())) {
     return false;
   }
   // The pixels that stay in view move; the strip they leave is composed afresh.

@@ -330,7 +330,18 @@ void Graphics::apply_clip() {
   if (!clip_) return;
   cairo_identity_matrix(cr);
   cairo_new_path(cr);
-  for (const Rect& r : clip_->rects()) cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
+  // Each edge on a whole device pixel: at a scale such as 1.5 a unit edge falls inside a pixel,
+  // and a clip that covered part of it would blend what is drawn with what was there before, so
+  // a part painted alone would differ from the same part painted with its neighbours. Edges
+  // round alike, so clips that touch in units share no pixel and leave none out.
+  const auto edge = [this](int units) {
+    return scale_ == 1.0 ? units : std::round(units * scale_) / scale_;
+  };
+  for (const Rect& r : clip_->rects()) {
+    const double left = edge(r.left);
+    const double top = edge(r.top);
+    cairo_rectangle(cr, left, top, edge(r.right) - left, edge(r.bottom) - top);
+  }
   if (clip_->empty()) cairo_rectangle(cr, 0, 0, 0, 0);
   cairo_clip(cr);
 }
