@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/graphics.h"
@@ -43,6 +44,38 @@ TEST(ScaledBitmapTest, UnitsCoverScaleDevicePixels) {
   EXPECT_EQ(two.get_pixel(5, 8), kRed);
   EXPECT_EQ(two.get_pixel(12, 8), kRed);
   EXPECT_EQ(two.get_pixel(13, 8), 0u);
+}
+
+// At 1.5 the unit edge 1 falls in the middle of device pixel 1. Clips meeting there must split
+// the pixels between them, not share the middle one: painted alone or after its neighbour, an
+// area then gives the same pixels.
+TEST(ScaledBitmapTest, ClipsMeetingInsideAPixelShareNone) {
+  Bitmap b = Bitmap::create(4, 2, 1.5);
+  ASSERT_EQ(b.pixel_width(), 6);
+  Graphics g(b);
+  const auto paint = [&](const RectF& area, Argb colour) {
+    g.set_clip(area);
+    g.clear(colour);
+    g.reset_clip();
+  };
+  paint({0, 0, 1, 2}, kRed);
+  paint({1, 0, 3, 2}, kBlue);
+  const auto row = [&] {
+    std::vector<Argb> pixels;
+    for (int x = 0; x < b.pixel_width(); ++x) pixels.push_back(b.get_pixel(x, 1));
+    return pixels;
+  };
+  const std::vector<Argb> both = row();
+  for (Argb p : both) EXPECT_TRUE(p == kRed || p == kBlue) << std::hex << p;
+  EXPECT_EQ(both.front(), kRed);
+  EXPECT_EQ(both.back(), kBlue);
+  // The right area again, alone over a blank: what the left one left stays as it was.
+  paint({1, 0, 3, 2}, 0);
+  paint({1, 0, 3, 2}, kBlue);
+  EXPECT_EQ(row(), both);
+  // The left one again changes none of the right one's pixels.
+  paint({0, 0, 1, 2}, kRed);
+  EXPECT_EQ(row(), both);
 }
 
 TEST(ScaledBitmapTest, PicturesAtTheSameScaleLandPixelForPixel) {
