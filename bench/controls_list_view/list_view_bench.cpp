@@ -30,6 +30,7 @@
 #include "platform/os/desktop.h"
 #include "platform/os/headless/headless_display.h"
 #include "platform/os/messages.h"
+#include "platform/os/scaled_display.h"
 #include "platform/os/window_styles.h"
 
 namespace directui::bench {
@@ -62,7 +63,7 @@ class RowTexts {
 
 // The main window with the keyword list, on a virtual screen.
 struct Screen {
-  Screen() {
+  explicit Screen(double scale = 1.0) : scaled(display, scale) {
     platform::gfx::LoadFontConfigFile(std::string(SHOULU_FONTS_DIR) + "/fonts.conf");
     InitFramework(desktop);
     desktop.register_class({.name = "ListBench"});
@@ -111,8 +112,9 @@ struct Screen {
     return options;
   }
   os::headless::HeadlessDisplay display{Paced()};
+  os::ScaledDisplay scaled;
   os::ManualClock clock;
-  os::Desktop desktop{display, clock};
+  os::Desktop desktop{scaled, clock};
   Host host;
   os::Window window;
   ListView list;
@@ -209,6 +211,37 @@ void BM_WheelNotch(benchmark::State& state) {
   state.counters["rows"] = rows;
 }
 BENCHMARK(BM_WheelNotch)->Arg(1000)->Arg(kMillion)->Unit(benchmark::kMicrosecond);
+
+// A row written and followed one row down, on the window's thread, at a scale given in
+// halves (2: one pixel a unit, 3: one and a half, 4: two), against composing and showing the
+// whole frame at that scale. Where a row is not a whole number of pixels high the rows cannot
+// be moved by copying and are all painted.
+void BM_FollowOneRowAtScale(benchmark::State& state) {
+  Screen screen(static_cast<double>(state.range(0)) / 2.0);
+  screen.Fill(20'000);
+  int next = screen.list.last_visible + 1;
+  const int painted_before = screen.list.rows_painted;
+  const auto baseline = [&] {
+    ComposeArea(&screen.host, MakeRectF(0, 0, 383, 343), nullptr, true);
+  };
+  const auto measured = [&] {
+    if (next > 20'000) {
+      screen.list.EnsureVisible(1);
+      screen.Pump();
+      next = screen.list.last_visible + 1;
+    }
+    screen.clock.advance(kFrameInterval);
+    screen.list.SetCellText(next, 3, "12,345,678");
+    screen.list.EnsureVisible(next);
+    screen.Pump();
+    ++next;
+  };
+  bench_support::RunAgainst(state, baseline, measured, 300);
+  state.counters["rows_painted_per_row"] =
+      static_cast<double>(screen.list.rows_painted - painted_before) /
+      static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FollowOneRowAtScale)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 double ProcessSeconds() {
   timespec t{};
