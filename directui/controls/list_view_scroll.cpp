@@ -3,7 +3,6 @@
 // every row in view as a fresh paint would. The query run follows the list down one row per
 // result, so this is the list's busiest path.
 #include <algorithm>
-#include <cmath>
 
 #include "directui/controls/list_view.h"
 #include "directui/core/element/element_paint.h"
@@ -19,8 +18,7 @@ namespace {
 
 // Pixels moved by part of a pixel would land between where painting puts them.
 bool WholeDevicePixels(int units, double scale) {
-  const double pixels = units * scale;
-  return pixels == std::round(pixels);
+  return units * scale == platform::ToDevice(units, scale);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/device_scale.h"
 #include "platform/gfx/path_region.h"
 
 namespace platform::gfx {
@@ -335,7 +336,7 @@ void Graphics::apply_clip() {
   // a part painted alone would differ from the same part painted with its neighbours. Edges
   // round alike, so clips that touch in units share no pixel and leave none out.
   const auto edge = [this](int units) {
-    return scale_ == 1.0 ? units : std::round(units * scale_) / scale_;
+    return scale_ == 1.0 ? units : platform::ToDevice(units, scale_) / scale_;
   };
   for (const Rect& r : clip_->rects()) {
     const double left = edge(r.left);
