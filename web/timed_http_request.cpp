@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "platform/net/internet_session.h"
+#include "platform/os/clock.h"
 #include "platform/os/desktop.h"
 #include "platform/os/message.h"
 #include "platform/os/thread.h"
+#include "platform/os/thread_waker.h"
 #include "platform/os/wait.h"
 #include "platform/os/waitable.h"
 #include "web/code_page_text.h"
@@ -166,6 +168,7 @@ void FailBlock(RequestBlock& block) {
 struct ExchangeFacts {
   std::function<bool(std::string_view)> redirect_check;  // in
   std::shared_ptr<net::CookieStore> cookie_store;        // in
+  net::TransferDeadline* deadline = nullptr;             // in; none: the caller keeps the time
   int status = 0;
   std::string final_url;
   std::vector<std::string> redirects;
@@ -440,7 +443,7 @@ Body PerformRequest(RequestBlock& block, const std::stop_token& stop, ExchangeFa
     payload = std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size());
   }
   if (!cookies.empty()) headers += "Cookie: " + cookies + "\r\n\r\n";
-  request->Send(headers, payload, stop);
+  request->Send(headers, payload, stop, facts != nullptr ? facts->deadline : nullptr);
 
   Body response_body = ReadBody<Body>(*request);
   std::string raw_headers = RawHeaders(*request);
@@ -461,10 +464,8 @@ Body PerformRequest(RequestBlock& block, const std::stop_token& stop, ExchangeFa
   return response_body;
 }
 
-std::shared_ptr<RequestJob> MakeJob(const std::string& url,
-                                    const TimedHttpRequestOptions& options) {
-  auto job = std::make_shared<RequestJob>();
-  RequestBlock& block = job->block;
+void FillBlock(RequestBlock& block, const std::string& url,
+               const TimedHttpRequestOptions& options) {
   block[RequestBlock::kUrlOrBody] = url;
   block[RequestBlock::kVerbOrCookies] = options.method == 1 ? "POST" : "GET";
   block[RequestBlock::kProxy] = options.proxy.value_or("");
@@ -473,9 +474,57 @@ std::shared_ptr<RequestJob> MakeJob(const std::string& url,
   block[RequestBlock::kCookiesOrRawHeaders] = options.cookies.value_or("");
   block[RequestBlock::kRedirectFlag] =
       options.noRedirect.value_or(false) ? NoRedirectsMark() : FollowRedirectsMark();
+}
+
+std::shared_ptr<RequestJob> MakeJob(const std::string& url,
+                                    const TimedHttpRequestOptions& options) {
+  auto job = std::make_shared<RequestJob>();
+  FillBlock(job->block, url, options);
   job->facts.cookie_store = options.cookie_store;
   return job;
 }
+
+// A time-out on a desktop's clock, kept by the transfer's own waits: the calling thread listens
+// to the clock for its duration, as any timed wait of the thread does.
+class ClockDeadline final : public net::TransferDeadline {
+ public:
+  ClockDeadline(const os::Clock& clock, std::chrono::milliseconds timeout)
+      : clock_(clock), due_(clock.now() + timeout), waker_(*os::ThreadWaker::current()) {
+    clock_.add_listener(&waker_);
+  }
+  ~ClockDeadline() override {
+    waker_.disarm();
+    clock_.remove_listener(&waker_);
+  }
+  ClockDeadline(const ClockDeadline&) = delete;
+  ClockDeadline& operator=(const ClockDeadline&) = delete;
+
+  bool Passed() const override { return clock_.now() >= due_; }
+
+  std::optional<Sleep> BeforeSleep() override {
+    // Armed before the last look, so a move of the clock from here on reaches the descriptor.
+    waker_.arm();
+    const os::Clock::TimePoint now = clock_.now();
+    if (now >= due_) return std::nullopt;
+    const int most_ms = clock_.real_wait_ms(due_);
+    clock_.note_idle(now);
+    return Sleep{.wake_fd = waker_.fd(), .most_ms = most_ms};
+  }
+
+  void AfterSleep() override {
+    // Disarmed by a wake-up: its write is drained, so the thread's next wait does not end early.
+    if (!waker_.armed()) {
+      waker_.clear();
+    } else {
+      waker_.disarm();
+    }
+  }
+
+ private:
+  const os::Clock& clock_;
+  const os::Clock::TimePoint due_;
+  os::ThreadWaker& waker_;
+};
 
 TimedHttpResponse::Failure TypedFailure(net::TransferFailure failure) {
   using Failure = TimedHttpResponse::Failure;
@@ -490,6 +539,8 @@ TimedHttpResponse::Failure TypedFailure(net::TransferFailure failure) {
       return Failure::kTooLarge;
     case net::TransferFailure::kStopped:
       return Failure::kStopped;
+    case net::TransferFailure::kTimedOut:
+      return Failure::kTimedOut;
     case net::TransferFailure::kOther:
       break;
   }
@@ -573,6 +624,42 @@ TimedHttpResponse TimedHttpFetch(os::Desktop& desktop, std::string url,
   response.failure = TypedFailure(job->facts.failure);
   response.raw_headers = AsText(job->block[RequestBlock::kCookiesOrRawHeaders]);
   response.body = std::move(job->text_page);
+  return response;
+}
+
+TimedHttpResponse TimedHttpFetchOnThisThread(
+    const os::Clock& clock, std::string url, const TimedHttpRequestOptions& options,
+    std::function<bool(std::string_view)> follow_redirect) {
+  using Failure = TimedHttpResponse::Failure;
+  TimedHttpResponse response;
+  if (TrimSpaces(url).empty()) {
+    response.failure = Failure::kOther;
+    return response;
+  }
+  if (!url.starts_with("http://") && !url.starts_with("https://")) url = "http://" + url;
+  if (options.stop.stop_requested()) {
+    response.failure = Failure::kStopped;
+    return response;
+  }
+  // Made before anything else of the request, so the time-out covers it all.
+  ClockDeadline deadline(clock, TimeoutOf(options));
+  RequestBlock block;
+  FillBlock(block, url, options);
+  ExchangeFacts facts;
+  facts.redirect_check = std::move(follow_redirect);
+  facts.cookie_store = options.cookie_store;
+  facts.deadline = &deadline;
+  std::string body = PerformRequest<std::string>(block, options.stop, &facts);
+  response.failure = TypedFailure(facts.failure);
+  // Ended midway, a request tells nothing of where it had got to, as with a handed-over one.
+  if (response.failure == Failure::kTimedOut || response.failure == Failure::kStopped) {
+    return response;
+  }
+  response.status = facts.status;
+  response.final_url = std::move(facts.final_url);
+  response.redirects = std::move(facts.redirects);
+  response.raw_headers = AsText(block[RequestBlock::kCookiesOrRawHeaders]);
+  response.body = std::move(body);
   return response;
 }
 

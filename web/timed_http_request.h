@@ -16,8 +16,9 @@ namespace platform::net {
 class CookieStore;
 }
 namespace platform::os {
+class Clock;
 class Desktop;
-}
+}  // namespace platform::os
 
 namespace web {
 
@@ -86,6 +87,15 @@ struct TimedHttpResponse {
 TimedHttpResponse TimedHttpFetch(platform::os::Desktop& desktop, std::string url,
                                  const TimedHttpRequestOptions& options = {},
                                  std::function<bool(std::string_view)> follow_redirect = {});
+
+// TimedHttpFetch for a thread with no window to keep answering (a query run's worker): the
+// request runs on the calling thread itself, with no hand-over to a request thread and back.
+// The time-out is kept on `clock`, the stop ends the request at once, and a request ended by
+// either fails with that kind and closes its connection. `follow_redirect` is asked on the
+// calling thread.
+TimedHttpResponse TimedHttpFetchOnThisThread(
+    const platform::os::Clock& clock, std::string url, const TimedHttpRequestOptions& options = {},
+    std::function<bool(std::string_view)> follow_redirect = {});
 
 // Performs the block's request and writes entries 1, 2 and 6 back; TimedHttpRequest runs it on
 // one of the process's request threads, the one that served the caller last when it is idle. A

@@ -2,6 +2,7 @@
 
 #include "platform/net/cookie_store.h"
 #include "platform/net/http_request.h"
+#include "platform/os/desktop.h"
 #include "web/com_http_request.h"
 #include "web/timed_http_request.h"
 
@@ -69,8 +70,10 @@ WebResponse RunTransport::FetchResult(const std::string& address,
   web::TimedHttpRequestOptions options{.stop = stop_, .cookie_store = cookies_};
   if (!headers.empty()) options.headers = headers;
   if (!proxy_.empty()) options.proxy = proxy_;
+  // On the worker's own thread: it has no window to keep answering, and a row's request then
+  // costs no hand-over to another thread and back.
   web::TimedHttpResponse fetched =
-      web::TimedHttpFetch(desktop_, address, options, std::move(may_follow));
+      web::TimedHttpFetchOnThisThread(desktop_.clock(), address, options, std::move(may_follow));
   WebResponse response{.status = fetched.status,
                        .final_address = std::move(fetched.final_url),
                        .redirects = std::move(fetched.redirects),

@@ -19,9 +19,9 @@ class Desktop;
 namespace app {
 
 // How one run reaches the engine: home pages through one kept request object (browser-like
-// headers, the cookies it sets returned), result pages through the timed client, whose
-// connections are kept alive from one request to the next. Both through the run's proxy; a
-// stop ends either at once. Lives on the worker's thread.
+// headers, the cookies it sets returned), result pages through the timed client on the
+// worker's own thread, whose connections are kept alive from one request to the next. Both
+// through the run's proxy; a stop ends either at once. Lives on the worker's thread.
 class RunTransport {
  public:
   RunTransport(platform::os::Desktop& desktop, std::string proxy, std::stop_token stop);
@@ -31,7 +31,7 @@ class RunTransport {
 
   // `headers`: extra header lines ("Name: value\r\n") an engine asks for.
   WebResponse FetchHome(const std::string& address, const std::string& headers = {});
-  // `may_follow` is asked before each redirect is followed, on the request's own thread.
+  // `may_follow` is asked before each redirect is followed, on the calling thread.
   WebResponse FetchResult(const std::string& address,
                           std::function<bool(std::string_view)> may_follow,
                           const std::string& headers = {});

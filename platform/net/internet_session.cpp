@@ -91,6 +91,7 @@ struct Exchange {
   std::string redirect_url;
   CURLcode result = CURLE_OK;
   bool too_large = false;
+  bool timed_out = false;
   const std::stop_token* stop = nullptr;
   CURL* easy = nullptr;
   char error[CURL_ERROR_SIZE] = {};
@@ -214,13 +215,20 @@ bool Configure(CURL* easy, const ExchangeRequest& request, HeaderList& list, Exc
   return true;
 }
 
-// Runs the transfer on the pair's multi handle, so a stop request wakes it at once.
-CURLcode Drive(const TransferPool::Lease& lease, const std::stop_token& stop) {
+// Runs the transfer on the pair's multi handle, so a stop request wakes it at once, and so does
+// a move of the deadline's clock. A transfer left unfinished is taken off the handle midway,
+// which closes its connection.
+CURLcode Drive(const TransferPool::Lease& lease, const std::stop_token& stop,
+               TransferDeadline* deadline, bool& timed_out) {
   std::stop_callback wake(stop, [multi = lease.multi()] { curl_multi_wakeup(multi); });
   if (curl_multi_add_handle(lease.multi(), lease.easy()) != CURLM_OK) return CURLE_FAILED_INIT;
   CURLcode result = CURLE_ABORTED_BY_CALLBACK;
   for (;;) {
     if (stop.stop_requested()) break;
+    if (deadline != nullptr && deadline->Passed()) {
+      timed_out = true;
+      break;
+    }
     int running = 0;
     if (curl_multi_perform(lease.multi(), &running) != CURLM_OK) break;
     int queued = 0;
@@ -230,19 +238,32 @@ CURLcode Drive(const TransferPool::Lease& lease, const std::stop_token& stop) {
       break;
     }
     if (running == 0) break;
-    curl_multi_poll(lease.multi(), nullptr, 0, 1000, nullptr);
+    constexpr int kLongestSleepMs = 1000;
+    if (deadline == nullptr) {
+      curl_multi_poll(lease.multi(), nullptr, 0, kLongestSleepMs, nullptr);
+      continue;
+    }
+    const std::optional<TransferDeadline::Sleep> sleep = deadline->BeforeSleep();
+    if (!sleep) {
+      timed_out = true;
+      break;
+    }
+    curl_waitfd clock_moved{.fd = sleep->wake_fd, .events = CURL_WAIT_POLLIN, .revents = 0};
+    const int ms = sleep->most_ms < 0 ? kLongestSleepMs : std::min(sleep->most_ms, kLongestSleepMs);
+    curl_multi_poll(lease.multi(), &clock_moved, sleep->wake_fd < 0 ? 0 : 1, ms, nullptr);
+    deadline->AfterSleep();
   }
   curl_multi_remove_handle(lease.multi(), lease.easy());
   return result;
 }
 
 bool Perform(const TransferPool::Lease& lease, const ExchangeRequest& request,
-             const std::stop_token& stop, Exchange& exchange) {
+             const std::stop_token& stop, TransferDeadline* deadline, Exchange& exchange) {
   HeaderList list;
   exchange.stop = &stop;
   exchange.easy = lease.easy();
   if (!Configure(lease.easy(), request, list, exchange)) return false;
-  exchange.result = Drive(lease, stop);
+  exchange.result = Drive(lease, stop, deadline, exchange.timed_out);
   if (exchange.result != CURLE_OK) {
     if (IsVerificationFailure(exchange.result))
       ReportVerificationFailure(request.url, exchange.error[0] != '\0'
@@ -262,6 +283,7 @@ bool Perform(const TransferPool::Lease& lease, const ExchangeRequest& request,
 TransferFailure FailureOf(const Exchange& exchange, const std::stop_token& stop) {
   if (exchange.too_large) return TransferFailure::kTooLarge;
   if (stop.stop_requested()) return TransferFailure::kStopped;
+  if (exchange.timed_out) return TransferFailure::kTimedOut;
   switch (exchange.result) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
@@ -355,7 +377,7 @@ InternetRequest::InternetRequest(const InternetSession& session, std::string ver
 InternetRequest::~InternetRequest() = default;
 
 bool InternetRequest::Send(std::string_view headers, std::span<const std::uint8_t> body,
-                           std::stop_token stop) {
+                           std::stop_token stop, TransferDeadline* deadline) {
   sent_ = false;
   raw_headers_.clear();
   body_.clear();
@@ -393,7 +415,7 @@ bool InternetRequest::Send(std::string_view headers, std::span<const std::uint8_
     };
     exchange = Exchange{};
     exchange.body.KeepAsText(body_as_text);
-    if (!Perform(*lease, request, stop, exchange)) {
+    if (!Perform(*lease, request, stop, deadline, exchange)) {
       failure_ = FailureOf(exchange, stop);
       return false;
     }

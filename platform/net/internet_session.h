@@ -34,7 +34,24 @@ class InternetConnection;
 class InternetRequest;
 
 // Why a Send failed, in the terms a caller can act on.
-enum class TransferFailure { kNone, kConnect, kTls, kTooLarge, kStopped, kOther };
+enum class TransferFailure { kNone, kConnect, kTls, kTooLarge, kStopped, kTimedOut, kOther };
+
+// A time limit of a transfer kept on the caller's clock (which a test may move by hand), watched
+// by the transfer's own waits on the sending thread: no other thread takes part.
+class TransferDeadline {
+ public:
+  // What the transfer's next sleep also watches.
+  struct Sleep {
+    int wake_fd = -1;  // readable when the clock has moved; -1: none
+    int most_ms = -1;  // real milliseconds the sleep may last at most; -1: no limit
+  };
+  virtual ~TransferDeadline() = default;
+  virtual bool Passed() const = 0;
+  // Before each sleep: none when the limit has passed. Whatever moves the clock from here on
+  // makes `wake_fd` readable.
+  virtual std::optional<Sleep> BeforeSleep() = 0;
+  virtual void AfterSleep() = 0;
+};
 
 // The root of a chain session → connection → request, each closed by its destruction. Later
 // objects keep what they need of earlier ones, so the order of closing is free.
@@ -122,10 +139,12 @@ class InternetRequest {
   InternetRequest& operator=(const InternetRequest&) = delete;
 
   // `headers` are lines ending in CR LF, added after the request's own; empty lines and lines
-  // without ":" are left out. A stop request ends the transfer at once and fails it.
-  // False when no response arrived (refused, reset, certificate not trusted, stopped).
+  // without ":" are left out. A stop request ends the transfer at once and fails it, and so
+  // does the deadline, when given, once it has passed; the connection of a transfer ended so
+  // is closed, never used again. False when no response arrived (refused, reset, certificate
+  // not trusted, stopped, timed out).
   bool Send(std::string_view headers, std::span<const std::uint8_t> body = {},
-            std::stop_token stop = {});
+            std::stop_token stop = {}, TransferDeadline* deadline = nullptr);
   // Copies the next part of the body; 0 at its end (and before a successful Send).
   std::size_t Read(std::span<std::uint8_t> buffer);
   // How many body bytes the next reads can still give.
