@@ -23,6 +23,7 @@
 #include "app/search/engine_catalog.h"
 #include "app/search/run_engines.h"
 #include "app/settings/settings_file.h"
+#include "platform/net/internet_session.h"
 
 namespace app::cli {
 namespace {
@@ -92,6 +93,8 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
 
   const ParsedArguments parsed = ParseArguments(argc, argv);
   if (!parsed.options) return parsed.exit_status;
+  // Read while the input is, not when the first row waits for its page.
+  platform::net::PrepareTrustedAuthorities();
   const CliOptions& options = *parsed.options;
 
   std::optional<CliInput> input = ReadCliInput(options.input);

@@ -16,6 +16,7 @@
 #include "directui/controls/caption_controls.h"
 #include "directui/core/base/framework_init.h"
 #include "platform/gfx/font_config.h"
+#include "platform/net/internet_session.h"
 #include "platform/os/choice/display_choice.h"
 #include "platform/os/clock.h"
 #include "resources/pictures.h"
@@ -58,6 +59,8 @@ int RunMessageLoop(platform::os::Desktop& desktop) {
 
 int RunProgram() {
   ResetSignalDispositions();
+  // Read while the window comes up, not when a run's first row waits for its page.
+  platform::net::PrepareTrustedAuthorities();
   const char* setting = std::getenv("SHOULU_BACKEND");
   platform::os::DisplayChoice display = platform::os::OpenDisplayBackend(
       setting != nullptr ? std::optional<std::string_view>(setting) : std::nullopt);

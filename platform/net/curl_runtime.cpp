@@ -6,6 +6,8 @@
 
 #include <cstring>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace platform::net {
 namespace {
@@ -87,6 +89,27 @@ bool CurlRuntime::UseSharedAuthorities(CURL* easy) {
   curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
   curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, InstallAuthorities);
   return true;
+}
+
+void ReadSystemAuthoritiesSoon() {
+  // OpenSSL made ready here first, so its own clean-up at exit comes after the reader below
+  // has been joined, never while it still reads.
+  OPENSSL_init_ssl(0, nullptr);
+  // Joined at exit: the store is never freed, but the reading must not outlive the library.
+  struct Reader {
+    Reader() {
+      try {
+        thread = std::thread([] { SharedAuthorities(); });
+      } catch (const std::system_error&) {
+        // Without a thread the first secure request reads them, as it would have anyway.
+      }
+    }
+    ~Reader() {
+      if (thread.joinable()) thread.join();
+    }
+    std::thread thread;
+  };
+  static Reader reader;
 }
 
 }  // namespace platform::net

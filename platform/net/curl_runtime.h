@@ -12,6 +12,11 @@ namespace platform::net {
 // null when they cannot be read. Each client keeps one for the whole process.
 X509_STORE* NewSystemAuthorityStore();
 
+// Starts reading the system's trusted authorities on a thread of their own, once per process,
+// so that the first secure request need not wait for them; whoever needs them before the
+// reading is done waits for it.
+void ReadSystemAuthoritiesSoon();
+
 // Makes every socket `easy` opens close-on-exec: no program the process starts inherits a
 // connection.
 void OpenSocketsCloseOnExec(CURL* easy);

@@ -204,6 +204,10 @@ std::string InternetGetCookie(std::string_view url);
 // an object made after this call may still use them while it is destroyed at exit.
 void PrepareInternetSessions();
 
+// Starts reading the system's trusted authorities in the background (once per process), so the
+// first secure request does not spend its time on them.
+void PrepareTrustedAuthorities();
+
 // Adds an authority (PEM, one or more certificates) to the ones trusted for secure requests of
 // every session. Trust is only ever added; verification is never turned off. False when the
 // text holds no certificate.

@@ -49,6 +49,10 @@ void ReportVerificationFailure(std::string_view url, std::string_view reason) {
                reason.data());
 }
 
+void PrepareTrustedAuthorities() {
+  ReadSystemAuthoritiesSoon();
+}
+
 // Added to the one store both clients use, so an authority trusted for one is trusted by both.
 bool AddTrustedAuthority(std::string_view pem) {
   X509_STORE* store = CurlRuntime::Get().Authorities();
