@@ -4,7 +4,7 @@
 //   (x_baseline, thread time; goal at most 1.3).
 // - BM_RecordRowAgainstLocalRequest: committing 10,000 row results one by one, against a result
 //   request to a local TLS server (x_local_request: one row's record as a multiple of one
-//   request, wall time; goal: negligible).
+//   request, wall time; goal: negligible; record_cpu_us: a row's record in CPU time).
 // - BM_RestoreAgainstBareSelect: loading a 1,000,000-row run, against a bare SELECT of the same
 //   rows into vectors (x_baseline, thread time; goal at most 2).
 // Run by hand.
@@ -148,16 +148,22 @@ void BM_RecordRowAgainstLocalRequest(benchmark::State& state) {
   if (!journal) return state.SkipWithError("no journal");
   const auto run = journal->RecordRun(std::vector<std::string>(kRows, "keyword"), "k.txt", "0");
   double recording = 0;
+  double recording_cpu = 0;
   std::int64_t rows = 0;
   for (auto _ : state) {
     start = WallSeconds();
+    const double start_cpu = bench_support::ThreadSeconds();
     for (int row = 1; row <= kRows; ++row) {
       journal->RecordRowResult(*run, row, "1234567", app::RowOutcome::count_read, 1);
     }
+    recording_cpu += bench_support::ThreadSeconds() - start_cpu;
     recording += WallSeconds() - start;
     rows += kRows;
   }
   state.counters["record_us"] = recording / static_cast<double>(rows) * 1e6;
+  // The same in the recording thread's CPU time (the kernel's share included), which the
+  // machine's other work disturbs less.
+  state.counters["record_cpu_us"] = recording_cpu / static_cast<double>(rows) * 1e6;
   state.counters["request_us"] = per_request * 1e6;
   state.counters["x_local_request"] = recording / static_cast<double>(rows) / per_request;
 }

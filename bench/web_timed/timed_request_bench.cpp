@@ -1,7 +1,8 @@
 // 200 sequential result-page requests (about 100 KB of UTF-8 each) to the local TLS server
 // through TimedHttpRequest, against a bare libcurl loop that reuses one handle (the baseline).
 // BM_TimedAgainstBareLoop runs both in every iteration and reports the ratio of their rates;
-// the goal is at least 0.8. Run by hand.
+// the goal is at least 0.8. BM_FetchOnThisThreadAgainstBareLoop does the same for the typed fetch
+// a query run makes on its own thread, and for it handed to a request thread. Run by hand.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -177,6 +178,52 @@ void BM_TimedAgainstBareLoop(benchmark::State& state) {
   state.counters["cpu_ratio"] = bare_cpu.count() / timed_cpu.count();
 }
 BENCHMARK(BM_TimedAgainstBareLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The typed fetch a query run's worker makes, on the calling thread, and the same fetch handed to
+// a request thread and waited for with the message pump, each against the bare loop in the same
+// iteration: "ratio" and "cpu_ratio" (wall and process CPU time, bare / on this thread),
+// "handed_ratio" and "handed_cpu_ratio" (bare / handed over), and new connections per request.
+void BM_FetchOnThisThreadAgainstBareLoop(benchmark::State& state) {
+  Fixture& fixture = Shared();
+  BareLoop loop(fixture);
+  struct Timed {
+    std::chrono::duration<double> wall{0};
+    std::chrono::duration<double> cpu{0};
+    int connections = 0;
+  };
+  const auto time = [&](Timed& timed, auto&& work) {
+    const int before = fixture.server.ConnectionCount();
+    const auto start = std::chrono::steady_clock::now();
+    const auto start_cpu = ProcessCpu();
+    work();
+    timed.wall += std::chrono::steady_clock::now() - start;
+    timed.cpu += ProcessCpu() - start_cpu;
+    timed.connections += fixture.server.ConnectionCount() - before;
+  };
+  Timed bare, here, handed;
+  for (auto _ : state) {
+    time(bare, [&] { benchmark::DoNotOptimize(loop.Run()); });
+    time(here, [&] {
+      for (int i = 0; i < kRequests; ++i) {
+        benchmark::DoNotOptimize(
+            web::TimedHttpFetchOnThisThread(fixture.clock, fixture.url).body.size());
+      }
+    });
+    time(handed, [&] {
+      for (int i = 0; i < kRequests; ++i) {
+        benchmark::DoNotOptimize(web::TimedHttpFetch(fixture.desktop, fixture.url).body.size());
+      }
+    });
+  }
+  const double requests = static_cast<double>(state.iterations()) * kRequests;
+  state.counters["ratio"] = bare.wall.count() / here.wall.count();
+  state.counters["cpu_ratio"] = bare.cpu.count() / here.cpu.count();
+  state.counters["handed_ratio"] = bare.wall.count() / handed.wall.count();
+  state.counters["handed_cpu_ratio"] = bare.cpu.count() / handed.cpu.count();
+  state.counters["here_connects"] = here.connections / requests;
+  state.counters["handed_connects"] = handed.connections / requests;
+}
+BENCHMARK(BM_FetchOnThisThreadAgainstBareLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
