@@ -59,6 +59,9 @@ int RunMessageLoop(platform::os::Desktop& desktop) {
 
 int RunProgram() {
   ResetSignalDispositions();
+  // Made before anything that is released at exit: a run's workers fetch on their own threads
+  // and are only joined when the globals go, so the transfer library must outlive them.
+  platform::net::PrepareInternetSessions();
   // Read while the window comes up, not when a run's first row waits for its page.
   platform::net::PrepareTrustedAuthorities();
   const char* setting = std::getenv("SHOULU_BACKEND");
