@@ -47,8 +47,8 @@ class QueryRunWindow::Handoff : public std::enable_shared_from_this<Handoff> {
   };
 
   Handoff(QueryListAccess& list, std::shared_ptr<QueryRunLedger> ledger, std::uint64_t run,
-          os::Desktop* pace)
-      : list(list), ledger(std::move(ledger)), run(run), pace(pace) {}
+          os::Desktop* pace, std::shared_ptr<QueryListAccess> keep)
+      : list(list), ledger(std::move(ledger)), run(run), pace(pace), keep_(std::move(keep)) {}
 
   bool Current() const { return ledger->current_run == run; }
   bool Queue(Queued row);
@@ -78,6 +78,7 @@ class QueryRunWindow::Handoff : public std::enable_shared_from_this<Handoff> {
   void Take(std::size_t most);
   void Write(const std::vector<Queued>& rows);
 
+  const std::shared_ptr<QueryListAccess> keep_;
   std::mutex mutex_;
   std::vector<Queued> queued_;  // under mutex_
   bool wake_out_ = false;       // under mutex_: a wake-up or a timer will take the queue
@@ -235,8 +236,9 @@ void QueryRunWindow::Handoff::Write(const std::vector<Queued>& rows) {
 }
 
 QueryRunWindow::QueryRunWindow(QueryListAccess& list, std::shared_ptr<QueryRunLedger> ledger,
-                               std::uint64_t run, os::Desktop* pace)
-    : handoff_(std::make_shared<Handoff>(list, std::move(ledger), run, pace)) {}
+                               std::uint64_t run, os::Desktop* pace,
+                               std::shared_ptr<QueryListAccess> keep)
+    : handoff_(std::make_shared<Handoff>(list, std::move(ledger), run, pace, std::move(keep))) {}
 
 bool QueryRunWindow::Current() const {
   return handoff_->Current();

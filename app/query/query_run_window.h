@@ -52,9 +52,11 @@ struct RunProgress {
 class QueryRunWindow {
  public:
   // `pace`: the desktop of the window's thread, whose frame interval and clock pace the window's
-  // takes; none: unpaced.
+  // takes; none: unpaced. `keep`: what owns `list` when the run owns it, kept as long as a
+  // wake-up or a frame of the run may still come.
   QueryRunWindow(QueryListAccess& list, std::shared_ptr<QueryRunLedger> ledger, std::uint64_t run,
-                 platform::os::Desktop* pace = nullptr);
+                 platform::os::Desktop* pace = nullptr,
+                 std::shared_ptr<QueryListAccess> keep = nullptr);
 
   enum class RowRead { kKeyword, kRowGone, kRunOver };
 
