@@ -26,6 +26,11 @@ constexpr char kResultAccept[] =
 
 using QueryWorkerTest = QueryTest;
 
+class QueryPacedTest : public QueryTest {
+ protected:
+  QueryPacedTest() : QueryTest(std::chrono::milliseconds(16)) {}
+};
+
 // The home request goes out once with the browser-like headers and no cookie; each result
 // request carries the search address in its order, the keyword encoded as UTF-8, the form
 // values unchanged and isid made of the BAIDUID, with the result client's headers.
@@ -211,6 +216,33 @@ TEST_F(QueryWorkerTest, TheTitleCarriesTheProgress) {
   ASSERT_TRUE(PumpUntilIdle());
   EXPECT_THAT(list.titles, ElementsAre(u"Tarnel软件 — 0/2", u"Tarnel软件 — 1/2",
                                        u"Tarnel软件 — 2/2", u"Tarnel软件"));
+}
+
+// On a screen that shows a picture every 16 ms, rows that come within a frame are written
+// together, the title showing the progress of the last: with the clock standing still only the
+// first take comes before the run's end, which writes every row still queued, in order.
+TEST_F(QueryPacedTest, RowsThatComeWithinAFrameAreWrittenTogether) {
+  AnswerResults([](const std::string& keyword, int) {
+    return ScriptedResponse::Text(CountPage(std::to_string(keyword.size())));
+  });
+  list.Import({"a", "bb", "ccc", "dddd", "eeeee"});
+  OnStartClick(*controller);
+  ASSERT_TRUE(PumpUntilIdle());
+  std::vector<std::string> counts;
+  std::vector<std::string> written;
+  for (const auto& row : list.rows) counts.push_back(row.count);
+  for (const std::string& call : list.calls) {
+    if (call.starts_with("SetCount")) written.push_back(call);
+  }
+  EXPECT_THAT(counts, ElementsAre("1", "2", "3", "4", "5"));
+  EXPECT_THAT(written, ElementsAre("SetCount 1 1 1", "SetCount 2 2 1", "SetCount 3 3 1",
+                                   "SetCount 4 4 1", "SetCount 5 5 1"));
+  ASSERT_GE(list.titles.size(), 3u);
+  EXPECT_LE(list.titles.size(), 4u) << "at most two takes for five rows";
+  EXPECT_EQ(list.titles.front(), u"Tarnel软件 — 0/5");
+  EXPECT_EQ(list.titles[list.titles.size() - 2], u"Tarnel软件 — 5/5");
+  EXPECT_EQ(list.titles.back(), u"Tarnel软件");
+  EXPECT_EQ(list.calls.back(), "Start 1");
 }
 
 // A row's result is queued for the window and the worker asks for the next page at once, never
