@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -22,6 +23,8 @@ class CliKeywordList final : public QueryListAccess {
 
   bool OnWindowThread(const std::function<void()>& step) override;
   bool PostToWindowThread(std::function<void()> step) override;
+  // The keywords are the run's from its start to its end.
+  std::uint64_t KeywordsVersion() override { return 0; }
   int GetRowCount() override;
   std::string GetKeyword(int row) override;
   void SetCount(int row, std::string_view count, RowOutcome outcome) override;

@@ -58,6 +58,7 @@ void ImportKeywordFile(const std::string& path) {
   if (file.status == KeywordFileStatus::read) {
     KeywordList->Clear();
     AppendKeywordRows(*KeywordList, file.keywords);
+    KeywordAccess.KeywordsChanged();
     RecordImportedRun(std::move(file.keywords), path);
   }
   ImportButton->SetDisabled(directui::kEnabled);

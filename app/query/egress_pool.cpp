@@ -50,15 +50,17 @@ class EgressPool {
   // Shows how the egresses stand, or the shortest countdown while all remaining ones cool down.
   void ShowStatus();
   void ShowStatusHeld();  // with window_mutex_ held
-  // A row's result on the window and to the hooks; the next egress may be writing its own.
-  QueryRunWindow::RowRead FinishRow(int row, const std::optional<QueryRunWindow::RowResult>& result,
-                                    bool counts_as_done, int attempts);
+  // A row's result to the hooks and on its way to the window; the next egress may be queueing
+  // its own. False when the window is gone.
+  bool FinishRow(int row, std::optional<QueryRunWindow::RowResult> result, bool counts_as_done,
+                 int attempts);
   void ReportLeftOut();
   void Halt();
 
   const QueryRun& run_;
   QueryRunWindow window_;
   std::vector<int> rows_;
+  std::optional<RunKeywords> keywords_;  // read with window_mutex_ held
 
   std::mutex mutex_;  // everything below but the window's own
   std::condition_variable_any changed_;
@@ -150,9 +152,8 @@ void EgressPool::ShowStatusHeld() {
   if (window_.ShowNotice(notice, progress)) shown_notice_ = notice;
 }
 
-QueryRunWindow::RowRead EgressPool::FinishRow(
-    int row, const std::optional<QueryRunWindow::RowResult>& result, bool counts_as_done,
-    int attempts) {
+bool EgressPool::FinishRow(int row, std::optional<QueryRunWindow::RowResult> result,
+                           bool counts_as_done, int attempts) {
   std::lock_guard window_lock(window_mutex_);
   RunProgress progress;
   {
@@ -167,13 +168,10 @@ QueryRunWindow::RowRead EgressPool::FinishRow(
                                   .outcome = result->outcome,
                                   .attempts = attempts});
   }
-  std::string unused;
-  const QueryRunWindow::RowRead read =
-      window_.FinishRow(row, progress, result, std::nullopt, unused);
-  // The row's own step puts its plain progress in the title; the status goes back over it.
-  shown_notice_.clear();
+  // The window shows the row's progress with the status it last showed.
+  if (!window_.QueueRow(row, progress, std::move(result))) return false;
   ShowStatusHeld();
-  return read;
+  return true;
 }
 
 bool EgressPool::CoolDown(std::size_t index, EngineSession& session) {
@@ -207,12 +205,10 @@ bool EgressPool::AskRow(std::size_t index, EngineSession& session, std::size_t p
   QueryRunWindow::RowRead read;
   {
     std::lock_guard window_lock(window_mutex_);
-    read = window_.ReadKeyword(row, keyword);
+    read = keywords_->Get(position, keyword);
   }
   if (read == QueryRunWindow::RowRead::kRunOver) return false;
-  if (read == QueryRunWindow::RowRead::kRowGone) {
-    return FinishRow(row, std::nullopt, true, 0) != QueryRunWindow::RowRead::kRunOver;
-  }
+  if (read == QueryRunWindow::RowRead::kRowGone) return FinishRow(row, std::nullopt, true, 0);
   const std::string query = ApplyQueryTemplate(run_.options.settings.query_template, keyword);
   RunPacing& pacing = session.pacing();
   int attempts = 0;
@@ -227,12 +223,10 @@ bool EgressPool::AskRow(std::size_t index, EngineSession& session, std::size_t p
       return false;
     }
     const bool blocked = reading.verdict == PageVerdict::blocked;
-    const QueryRunWindow::RowResult result{.keyword = keyword,
-                                           .count = std::move(reading.count),
-                                           .outcome = OutcomeOf(reading.verdict)};
-    if (FinishRow(row, result, !blocked, attempts) == QueryRunWindow::RowRead::kRunOver) {
-      return false;
-    }
+    QueryRunWindow::RowResult result{.keyword = keyword,
+                                     .count = std::move(reading.count),
+                                     .outcome = OutcomeOf(reading.verdict)};
+    if (!FinishRow(row, std::move(result), !blocked, attempts)) return false;
     if (!blocked) return true;
     if (pacing.ShouldHalt()) {
       Retire(index, RetiredFor::blocks, position);
@@ -329,6 +323,7 @@ void EgressPool::Run() {
     if (!rows) return;
     rows_ = std::move(*rows);
   }
+  keywords_.emplace(window_, rows_);
   for (std::size_t i = 0; i < rows_.size(); ++i) queue_.push_back(i);
   for (const platform::net::Egress& egress : run_.environment.egresses) {
     Slot slot;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@ class EngineListAccess final : public QueryListAccess {
   bool PostToWindowThread(std::function<void()> step) override {
     return list_.PostToWindowThread(std::move(step));
   }
+  std::uint64_t KeywordsVersion() override { return list_.KeywordsVersion(); }
   int GetRowCount() override { return list_.GetRowCount(); }
   std::string GetKeyword(int row) override { return list_.GetKeyword(row); }
   void SetCount(int row, std::string_view count, RowOutcome outcome) override {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -11,9 +12,9 @@
 namespace app {
 
 // What a query run does to the window: the keyword list, the start button and the title.
-// OnWindowThread carries a step to the window's thread; every other member is called on that
-// thread only, from a step or from a click handler, so a run's reads and writes are serialised
-// with the window's own work, an import included.
+// OnWindowThread carries a step to the window's thread; every other member but KeywordsVersion
+// is called on that thread only, from a step or from a click handler, so a run's reads and
+// writes are serialised with the window's own work, an import included.
 class QueryListAccess {
  public:
   virtual ~QueryListAccess() = default;
@@ -24,6 +25,10 @@ class QueryListAccess {
   // Queues `step` to run on the window's thread after what is already queued there and returns
   // at once. False when the window is gone; a step still queued when it goes never runs.
   virtual bool PostToWindowThread(std::function<void()> step) = 0;
+
+  // Moves on whenever the list's keywords may have changed (an import, rows added, removed or
+  // renamed); read on any thread. A run keeps the keywords it read while this stays put.
+  virtual std::uint64_t KeywordsVersion() = 0;
 
   virtual int GetRowCount() = 0;
   // The keyword of a row (column 2), code page 936.

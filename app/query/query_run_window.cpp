@@ -1,10 +1,21 @@
 #include "app/query/query_run_window.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <mutex>
+#include <thread>
 
 #include "app/window/main_window.h"
+#include "platform/os/desktop.h"
 
 namespace app {
+
+namespace os = platform::os;
 
 std::u16string QueryTitle(std::optional<std::pair<int, int>> done_of_total,
                           std::u16string_view notice) {
@@ -25,107 +36,308 @@ std::u16string ProxyProblemTitle() {
   return std::u16string(kMainWindowCaption) + u" \u2014 代理设置无效，未查询";
 }
 
+// What is on its way from a run's worker to the window. The worker side queues under the lock;
+// everything else is the window thread's.
+class QueryRunWindow::Handoff : public std::enable_shared_from_this<Handoff> {
+ public:
+  struct Queued {
+    int row = 0;
+    RunProgress progress;
+    std::optional<RowResult> result;
+  };
+
+  Handoff(QueryListAccess& list, std::shared_ptr<QueryRunLedger> ledger, std::uint64_t run,
+          os::Desktop* pace, std::shared_ptr<QueryListAccess> keep)
+      : list(list), ledger(std::move(ledger)), run(run), pace(pace), keep_(std::move(keep)) {}
+
+  bool Current() const { return ledger->current_run == run; }
+  bool Queue(Queued row);
+  // Takes every queued row now, whatever the pacing (a step the worker waits for).
+  void TakeAll();
+  // Runs `step` on the window's thread after every row queued so far, each taken in its turn,
+  // and waits for it. False when it did not run: the window is gone.
+  bool AfterQueued(const std::function<void()>& step);
+
+  QueryListAccess& list;
+  const std::shared_ptr<QueryRunLedger> ledger;
+  const std::uint64_t run;
+  os::Desktop* const pace;
+  // Rows whose keyword changed under the run, found by the window.
+  std::atomic<std::uint64_t> keyword_misses{0};
+  // Shown with the progress while a run's rows come (the egresses' state).
+  std::u16string notice;
+
+ private:
+  os::Clock::Duration Interval() const {
+    return pace != nullptr ? pace->frame_interval() : os::Clock::Duration{};
+  }
+  bool PostWake();
+  void OnWake();
+  void OnTimer(std::uintptr_t id);
+  void KillTimer();
+  void Take(std::size_t most);
+  void Write(const std::vector<Queued>& rows);
+
+  const std::shared_ptr<QueryListAccess> keep_;
+  std::mutex mutex_;
+  std::vector<Queued> queued_;  // under mutex_
+  bool wake_out_ = false;       // under mutex_: a wake-up or a timer will take the queue
+
+  os::Clock::TimePoint last_take_{};
+  bool took_ = false;
+  std::uintptr_t timer_ = 0;
+};
+
+bool QueryRunWindow::Handoff::Queue(Queued row) {
+  bool wake = false;
+  {
+    std::lock_guard lock(mutex_);
+    queued_.push_back(std::move(row));
+    // Unpaced, every row is a step of its own.
+    wake = !wake_out_ || Interval() <= os::Clock::Duration{};
+    wake_out_ = true;
+  }
+  return !wake || PostWake();
+}
+
+bool QueryRunWindow::Handoff::PostWake() {
+  if (list.PostToWindowThread([self = shared_from_this()] { self->OnWake(); })) return true;
+  std::lock_guard lock(mutex_);
+  wake_out_ = false;
+  return false;
+}
+
+void QueryRunWindow::Handoff::OnWake() {
+  if (timer_ != 0) return;  // the timer takes them
+  const os::Clock::Duration interval = Interval();
+  if (interval <= os::Clock::Duration{}) {
+    Take(1);
+    return;
+  }
+  const os::Clock::Duration since = pace->clock().now() - last_take_;
+  if (took_ && since < interval) {
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(interval - since);
+    timer_ =
+        pace->set_timer({}, 0, static_cast<std::uint32_t>(wait.count()),
+                        [self = shared_from_this()](os::Window, std::uint32_t, std::uintptr_t id,
+                                                    std::uint32_t) { self->OnTimer(id); });
+    if (timer_ != 0) return;
+  }
+  Take(SIZE_MAX);
+}
+
+void QueryRunWindow::Handoff::OnTimer(std::uintptr_t id) {
+  pace->kill_timer({}, id);
+  if (id == timer_) timer_ = 0;
+  Take(SIZE_MAX);
+}
+
+void QueryRunWindow::Handoff::KillTimer() {
+  if (timer_ == 0) return;
+  pace->kill_timer({}, timer_);
+  timer_ = 0;
+}
+
+void QueryRunWindow::Handoff::TakeAll() {
+  KillTimer();
+  Take(SIZE_MAX);
+}
+
+bool QueryRunWindow::Handoff::AfterQueued(const std::function<void()>& step) {
+  const std::thread::id caller = std::this_thread::get_id();
+  bool here = false;
+  if (!list.OnWindowThread([&] { here = std::this_thread::get_id() == caller; })) return false;
+  // On the window's thread (a face without a window) nothing is waiting to be taken in turn.
+  if (here) {
+    return list.OnWindowThread([&] {
+      TakeAll();
+      step();
+    });
+  }
+  // Told when the step has run, or was dropped with the window.
+  struct Waited {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool over = false;
+    bool ran = false;
+    void End(bool step_ran) {
+      {
+        std::lock_guard lock(mutex);
+        over = true;
+        ran = ran || step_ran;
+      }
+      done.notify_all();
+    }
+  };
+  struct Dropped {
+    explicit Dropped(std::shared_ptr<Waited> waited) : waited(std::move(waited)) {}
+    Dropped(const Dropped&) = delete;
+    Dropped& operator=(const Dropped&) = delete;
+    ~Dropped() { waited->End(false); }
+    const std::shared_ptr<Waited> waited;
+  };
+  auto waited = std::make_shared<Waited>();
+  auto dropped = std::make_shared<Dropped>(waited);
+  const bool posted = list.PostToWindowThread([&step, waited, dropped] {
+    step();
+    waited->End(true);
+  });
+  dropped.reset();
+  if (!posted) return false;
+  std::unique_lock lock(waited->mutex);
+  waited->done.wait(lock, [&] { return waited->over; });
+  return waited->ran;
+}
+
+void QueryRunWindow::Handoff::Take(std::size_t most) {
+  std::vector<Queued> rows;
+  {
+    std::lock_guard lock(mutex_);
+    if (queued_.size() <= most) {
+      rows.swap(queued_);
+      wake_out_ = false;
+    } else {
+      const auto end = queued_.begin() + static_cast<std::ptrdiff_t>(most);
+      rows.assign(std::make_move_iterator(queued_.begin()), std::make_move_iterator(end));
+      queued_.erase(queued_.begin(), end);
+    }
+  }
+  if (rows.empty()) return;
+  if (pace != nullptr) last_take_ = pace->clock().now();
+  took_ = true;
+  Write(rows);
+}
+
+void QueryRunWindow::Handoff::Write(const std::vector<Queued>& rows) {
+  // A stopped run's rows stay as they are; the list may belong to a worker that has ended.
+  if (!Current()) return;
+  // A display that shows every change at once shows every row; a paced one the last of a frame.
+  const bool every_row = Interval() <= os::Clock::Duration{};
+  std::optional<int> written_last;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const Queued& queued = rows[i];
+    // An import since the keyword was read may have replaced the row.
+    const bool written = queued.result && queued.row <= list.GetRowCount() &&
+                         list.GetKeyword(queued.row) == queued.result->keyword;
+    if (written) {
+      list.SetCount(queued.row, queued.result->count, queued.result->outcome);
+      written_last = queued.row;
+    } else if (queued.result) {
+      keyword_misses.fetch_add(1, std::memory_order_release);
+    }
+    if (!every_row && i + 1 < rows.size()) continue;
+    if (written) list.EnsureVisible(queued.row);
+    if (!every_row && !written && written_last) list.EnsureVisible(*written_last);
+    const std::u16string title =
+        QueryTitle(std::pair{queued.progress.done, queued.progress.total}, notice);
+    list.SetTitle(title);
+    if (!notice.empty()) list.SetNotice(title);
+  }
+}
+
+QueryRunWindow::QueryRunWindow(QueryListAccess& list, std::shared_ptr<QueryRunLedger> ledger,
+                               std::uint64_t run, os::Desktop* pace,
+                               std::shared_ptr<QueryListAccess> keep)
+    : handoff_(std::make_shared<Handoff>(list, std::move(ledger), run, pace, std::move(keep))) {}
+
+bool QueryRunWindow::Current() const {
+  return handoff_->Current();
+}
+
 std::optional<std::vector<int>> QueryRunWindow::ReadRows(
     const std::optional<std::vector<int>>& only) {
+  QueryListAccess& list = handoff_->list;
   std::optional<std::vector<int>> rows;
-  list_.OnWindowThread([&] {
+  list.OnWindowThread([&] {
     if (!Current()) return;
-    list_.SetNotice({});
+    list.SetNotice({});
     if (only) {
       rows = *only;
     } else {
-      rows.emplace(static_cast<std::size_t>(std::max(0, list_.GetRowCount())));
+      rows.emplace(static_cast<std::size_t>(std::max(0, list.GetRowCount())));
       for (std::size_t i = 0; i < rows->size(); ++i) (*rows)[i] = static_cast<int>(i + 1);
     }
-    if (!rows->empty()) list_.SetTitle(QueryTitle(std::pair{0, static_cast<int>(rows->size())}));
+    if (!rows->empty()) list.SetTitle(QueryTitle(std::pair{0, static_cast<int>(rows->size())}));
   });
   return rows;
 }
 
-QueryRunWindow::RowRead QueryRunWindow::ReadRow(int row, std::string& keyword) {
-  if (row < 1 || row > list_.GetRowCount()) return RowRead::kRowGone;
-  keyword = list_.GetKeyword(row);
-  return RowRead::kKeyword;
+std::uint64_t QueryRunWindow::KeywordsVersion() const {
+  return handoff_->list.KeywordsVersion() +
+         handoff_->keyword_misses.load(std::memory_order_acquire);
 }
 
-QueryRunWindow::RowRead QueryRunWindow::ReadKeyword(int row, std::string& keyword) {
-  RowRead read = RowRead::kRunOver;
-  list_.OnWindowThread([&] {
-    if (Current()) read = ReadRow(row, keyword);
+std::optional<QueryRunWindow::Keywords> QueryRunWindow::ReadKeywords(std::span<const int> rows) {
+  QueryListAccess& list = handoff_->list;
+  std::optional<Keywords> read;
+  list.OnWindowThread([&] {
+    if (!Current()) return;
+    read.emplace();
+    read->version = KeywordsVersion();
+    read->of_row.reserve(rows.size());
+    const int count = list.GetRowCount();
+    for (const int row : rows) {
+      read->of_row.push_back(row >= 1 && row <= count ? std::optional(list.GetKeyword(row))
+                                                      : std::nullopt);
+    }
   });
   return read;
 }
 
-void QueryRunWindow::ShowUnshownRow(QueryListAccess& list, QueryRunLedger& ledger) {
-  // A stopped run's row stays as it is.
-  if (!ledger.unshown || ledger.unshown->run != ledger.current_run) return;
-  const QueryRunLedger::UnshownRow shown = *ledger.unshown;
-  ledger.unshown.reset();
-  // An import since the write may have replaced the row.
-  if (shown.written_keyword && shown.row <= list.GetRowCount() &&
-      list.GetKeyword(shown.row) == *shown.written_keyword) {
-    list.EnsureVisible(shown.row);
-  }
-  list.SetTitle(QueryTitle(std::pair{shown.done, shown.total}));
-}
-
-QueryRunWindow::RowRead QueryRunWindow::FinishRow(int row, RunProgress progress,
-                                                  const std::optional<RowResult>& result,
-                                                  std::optional<int> next_row,
-                                                  std::string& next_keyword) {
-  RowRead next = RowRead::kRunOver;
-  list_.OnWindowThread([&] {
-    if (!Current()) return;
-    ShowUnshownRow(list_, *ledger_);
-    const bool written =
-        result && row <= list_.GetRowCount() && list_.GetKeyword(row) == result->keyword;
-    if (written) list_.SetCount(row, result->count, result->outcome);
-    ledger_->unshown = QueryRunLedger::UnshownRow{
-        .run = run_,
-        .row = row,
-        .done = progress.done,
-        .total = progress.total,
-        .written_keyword = written ? std::optional(result->keyword) : std::nullopt};
-    list_.PostToWindowThread([&list = list_, ledger = ledger_] { ShowUnshownRow(list, *ledger); });
-    next = next_row ? ReadRow(*next_row, next_keyword) : RowRead::kRowGone;
-  });
-  return next;
+bool QueryRunWindow::QueueRow(int row, RunProgress progress, std::optional<RowResult> result) {
+  return handoff_->Queue(
+      Handoff::Queued{.row = row, .progress = progress, .result = std::move(result)});
 }
 
 bool QueryRunWindow::ShowNotice(std::u16string_view notice, RunProgress progress) {
+  QueryListAccess& list = handoff_->list;
   bool shown = false;
-  list_.OnWindowThread([&] {
+  handoff_->AfterQueued([&] {
+    // Rows still queued would put their progress over the notice.
+    handoff_->TakeAll();
     if (!Current()) return;
-    // A row still waiting to be shown would put its plain progress over the notice.
-    ShowUnshownRow(list_, *ledger_);
+    handoff_->notice = notice;
     const std::u16string title = QueryTitle(std::pair{progress.done, progress.total}, notice);
-    list_.SetTitle(title);
-    list_.SetNotice(notice.empty() ? std::u16string_view{} : std::u16string_view(title));
+    list.SetTitle(title);
+    list.SetNotice(notice.empty() ? std::u16string_view{} : std::u16string_view(title));
     shown = true;
   });
   return shown;
 }
 
 void QueryRunWindow::Finish(std::u16string_view notice) {
-  list_.OnWindowThread([&] {
+  QueryListAccess& list = handoff_->list;
+  QueryRunLedger& ledger = *handoff_->ledger;
+  handoff_->AfterQueued([&] {
+    handoff_->TakeAll();
     if (!Current()) return;
-    ShowUnshownRow(list_, *ledger_);
-    if (ledger_->engines_running > 1) {
+    if (ledger.engines_running > 1) {
       // Another engine's run goes on; the last to end ends the run.
-      --ledger_->engines_running;
-      if (!notice.empty()) ledger_->held_notice = notice;
+      --ledger.engines_running;
+      if (!notice.empty()) ledger.held_notice = notice;
       return;
     }
-    const std::u16string shown = notice.empty() ? ledger_->held_notice : std::u16string(notice);
-    ledger_->held_notice.clear();
-    ledger_->engines_running = 0;
-    list_.EnsureVisible(list_.GetRowCount());
-    list_.SetStartEnabled(true);
+    const std::u16string shown = notice.empty() ? ledger.held_notice : std::u16string(notice);
+    ledger.held_notice.clear();
+    ledger.engines_running = 0;
+    list.EnsureVisible(list.GetRowCount());
+    list.SetStartEnabled(true);
     const std::u16string title = QueryTitle(std::nullopt, shown);
-    list_.SetTitle(title);
-    list_.SetNotice(shown.empty() ? std::u16string_view{} : std::u16string_view(title));
-    ledger_->current_run = 0;
+    list.SetTitle(title);
+    list.SetNotice(shown.empty() ? std::u16string_view{} : std::u16string_view(title));
+    ledger.current_run = 0;
   });
+}
+
+QueryRunWindow::RowRead RunKeywords::Get(std::size_t position, std::string& keyword) {
+  if (!read_ || window_.KeywordsVersion() != read_->version) {
+    read_ = window_.ReadKeywords(rows_);
+    if (!read_) return QueryRunWindow::RowRead::kRunOver;
+  }
+  const std::optional<std::string>& read = read_->of_row[position];
+  if (!read) return QueryRunWindow::RowRead::kRowGone;
+  keyword = *read;
+  return QueryRunWindow::RowRead::kKeyword;
 }
 
 }  // namespace app

@@ -3,27 +3,22 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/query/query_list_access.h"
 
+namespace platform::os {
+class Desktop;
+}
+
 namespace app {
 
 // Which run may still change the window. Read and changed on the window's thread only.
 struct QueryRunLedger {
   std::uint64_t current_run = 0;  // 0: none is going on
-  // The last row a run finished that the window has not shown yet: made visible when its count
-  // was written and it still holds the keyword, its progress in the title.
-  struct UnshownRow {
-    std::uint64_t run = 0;
-    int row = 0;
-    int done = 0;
-    int total = 0;
-    std::optional<std::string> written_keyword;
-  };
-  std::optional<UnshownRow> unshown;
   // A run of several engines: the engines' runs still going, and the notice an ended one left
   // (a halt), shown when the last ends.
   int engines_running = 0;
@@ -45,13 +40,23 @@ struct RunProgress {
   int total = 0;
 };
 
-// One run's steps on the window. Each is one step on the window's thread that first checks
-// that the run is still the current one: a stopped run's steps change nothing, so no cell
-// changes after a stop, whatever the stopped worker still does.
+// One run's steps on the window. Each step on the window's thread first checks that the run is
+// still the current one: a stopped run's steps change nothing, so no cell changes after a stop,
+// whatever the stopped worker still does. Copies share what is on its way to the window.
+//
+// A row's result does not wait for the window: it is queued, and the window takes what is
+// queued in one step, at most once per frame interval of its display, so the count cells, the
+// row made visible and the title's progress change once a frame however fast rows come. A
+// display without an interval takes them one step a row. Only one wake-up of the window is out
+// while results wait.
 class QueryRunWindow {
  public:
-  QueryRunWindow(QueryListAccess& list, std::shared_ptr<QueryRunLedger> ledger, std::uint64_t run)
-      : list_(list), ledger_(std::move(ledger)), run_(run) {}
+  // `pace`: the desktop of the window's thread, whose frame interval and clock pace the window's
+  // takes; none: unpaced. `keep`: what owns `list` when the run owns it, kept as long as a
+  // wake-up or a frame of the run may still come.
+  QueryRunWindow(QueryListAccess& list, std::shared_ptr<QueryRunLedger> ledger, std::uint64_t run,
+                 platform::os::Desktop* pace = nullptr,
+                 std::shared_ptr<QueryListAccess> keep = nullptr);
 
   enum class RowRead { kKeyword, kRowGone, kRunOver };
 
@@ -59,36 +64,59 @@ class QueryRunWindow {
   // their order (rows beyond the list's end are kept, and read as gone). The title shows 0 of
   // them done, and a notice of an earlier run is gone. None once the run is over.
   std::optional<std::vector<int>> ReadRows(const std::optional<std::vector<int>>& only);
-  RowRead ReadKeyword(int row, std::string& keyword);
-  // Writes a row's count and outcome when the row still holds the keyword queried (an import
-  // may have replaced it); none of the result is written for a row read as gone. In the same
-  // step reads the keyword of `next_row` (kRowGone without one). The row is shown (made
-  // visible, the progress in the title) by a step of its own that the window runs after this
-  // one: the window paints while the worker asks for the next page. A row not shown by then is
-  // shown first by the run's next step, so rows are shown one by one and in order. kRunOver
-  // once the run is over.
+
+  // The keywords of `rows` read in one step (none for a row beyond the list's end), with the
+  // keywords' version they belong to. None once the run is over.
+  struct Keywords {
+    std::uint64_t version = 0;
+    std::vector<std::optional<std::string>> of_row;
+  };
+  std::optional<Keywords> ReadKeywords(std::span<const int> rows);
+  // The list's keywords' version as the run sees it, on any thread: it also moves when the
+  // window finds a row no longer holding the keyword a result was asked for.
+  std::uint64_t KeywordsVersion() const;
+
+  // A row's result on its way to the window; returns at once. It is written when the window
+  // takes it, if the row still holds the keyword queried (an import may have replaced it); none
+  // of the result is written for a row read as gone. Then the last row written is made visible
+  // and the title shows the progress of the last row taken. False when the window is gone.
   struct RowResult {
     std::string keyword;
     std::string count;
     RowOutcome outcome = RowOutcome::not_queried;
   };
-  RowRead FinishRow(int row, RunProgress progress, const std::optional<RowResult>& result,
-                    std::optional<int> next_row, std::string& next_keyword);
+  bool QueueRow(int row, RunProgress progress, std::optional<RowResult> result);
   // A notice in the title and the title label, with the progress; an empty one leaves the
-  // progress alone in the title and the label as it was. False once the run is over.
+  // progress alone in the title and the label as it was. Rows still queued are taken first.
+  // False once the run is over.
   bool ShowNotice(std::u16string_view notice, RunProgress progress);
-  // The run's end: the last row made visible, the start button enabled, the plain title, or
-  // the title with `notice` that stays until the next run starts.
+  // The run's end, after the rows still queued: the last row made visible, the start button
+  // enabled, the plain title, or the title with `notice` that stays until the next run starts.
   void Finish(std::u16string_view notice = {});
 
  private:
-  bool Current() const { return ledger_->current_run == run_; }
-  RowRead ReadRow(int row, std::string& keyword);
-  static void ShowUnshownRow(QueryListAccess& list, QueryRunLedger& ledger);
+  class Handoff;
 
-  QueryListAccess& list_;
-  std::shared_ptr<QueryRunLedger> ledger_;
-  std::uint64_t run_;
+  bool Current() const;
+
+  std::shared_ptr<Handoff> handoff_;
+};
+
+// The keywords of a run's rows on the worker's side: read in one step at the first ask, read
+// again in one step only when the list's keywords changed since. A row asked for is thus asked
+// with the keyword the list holds when the worker gets to it, as if read then.
+class RunKeywords {
+ public:
+  RunKeywords(QueryRunWindow& window, const std::vector<int>& rows)
+      : window_(window), rows_(rows) {}
+
+  // The keyword of the run's row at `position`.
+  QueryRunWindow::RowRead Get(std::size_t position, std::string& keyword);
+
+ private:
+  QueryRunWindow& window_;
+  const std::vector<int>& rows_;
+  std::optional<QueryRunWindow::Keywords> read_;
 };
 
 }  // namespace app

@@ -86,20 +86,26 @@ void RunSteps::Run() {
   const std::optional<std::vector<int>> rows = window_.ReadRows(run_.options.rows);
   if (!rows) return;
   const int total = static_cast<int>(rows->size());
-  std::string keyword;
+  RunKeywords keywords(window_, *rows);
   using RowRead = QueryRunWindow::RowRead;
-  RowRead read = total > 0 ? window_.ReadKeyword(rows->front(), keyword) : RowRead::kRowGone;
   bool pause_before = false;  // between requests; a cool-down stands in for it
   int attempts = 0;
   for (int i = 0; i < total;) {
-    // A stop may come between the step that read the keyword and the request.
-    if (read == RowRead::kRunOver || Stopped()) return;
+    if (Stopped()) return;
     const int row = (*rows)[i];
+    const auto at = static_cast<std::size_t>(i);
+    std::string keyword;
+    RowRead read = keywords.Get(at, keyword);
+    if (read == RowRead::kKeyword && pause_before) {
+      PauseRun(run_, pacing_.NextPause());
+      // The list may have changed during the pause.
+      if (!Stopped()) read = keywords.Get(at, keyword);
+    }
+    // A stop may come between the read and the request.
+    if (read == RowRead::kRunOver || Stopped()) return;
     std::optional<QueryRunWindow::RowResult> result;
     bool blocked = false;
     if (read == RowRead::kKeyword) {
-      if (pause_before) PauseRun(run_, pacing_.NextPause());
-      if (Stopped()) return;
       pause_before = true;
       const std::string query = ApplyQueryTemplate(run_.options.settings.query_template, keyword);
       PageReading reading = session_.AskWithRepeats(query, attempts);
@@ -119,14 +125,8 @@ void RunSteps::Run() {
     const bool halt = blocked && pacing_.ShouldHalt();
     const bool again = blocked && !halt;
     const RunProgress progress{.done = again ? i : i + 1, .total = total};
-    std::optional<int> next_row;
-    if (again) {
-      next_row = row;
-    } else if (!halt && i + 1 < total) {
-      next_row = (*rows)[i + 1];
-    }
-    // The next row's keyword (or this one's again) comes back with the same step.
-    read = window_.FinishRow(row, progress, result, next_row, keyword);
+    // The worker goes on at once; the window takes the row when it shows its next frame.
+    if (!window_.QueueRow(row, progress, std::move(result))) return;
     if (halt) {
       const std::u16string notice = HaltNotice(pacing_.blocks_in_row());
       // A face that hears of the halt says it itself; said here too, it would be said twice.
@@ -149,7 +149,6 @@ void RunSteps::Run() {
     attempts = 0;
     ++i;
   }
-  if (read == RowRead::kRunOver) return;
   window_.Finish();
 }
 

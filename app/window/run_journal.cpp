@@ -90,6 +90,7 @@ void FillList(const JournalRun& run) {
     }
     if (data != 0) KeywordList->SetRowData(at, data);
   }
+  KeywordAccess.KeywordsChanged();
 }
 
 // Rows that some engine has still to ask, or failed.

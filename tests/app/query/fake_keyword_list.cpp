@@ -54,6 +54,7 @@ void FakeKeywordList::Import(const std::vector<std::string>& keywords) {
   rows.clear();
   for (const std::string& keyword : keywords)
     rows.push_back(Row{.keyword = web::Utf8ToGbk(keyword), .count = {}});
+  keywords_version_.fetch_add(1);
   calls.push_back("Import");
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -35,6 +37,7 @@ class FakeKeywordList : public QueryListAccess {
 
   bool OnWindowThread(const std::function<void()>& step) override;
   bool PostToWindowThread(std::function<void()> step) override;
+  std::uint64_t KeywordsVersion() override { return keywords_version_.load(); }
   int GetRowCount() override;
   std::string GetKeyword(int row) override;
   void SetCount(int row, std::string_view count, RowOutcome outcome) override;
@@ -61,6 +64,7 @@ class FakeKeywordList : public QueryListAccess {
 
   platform::os::Desktop& desktop_;
   platform::os::Window window_;
+  std::atomic<std::uint64_t> keywords_version_{0};
 };
 
 }  // namespace app::testing_support

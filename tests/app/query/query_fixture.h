@@ -43,6 +43,17 @@ class QueryTest : public ::testing::Test {
  protected:
   using Script = std::function<test_support::ScriptedResponse(const std::string& keyword, int nth)>;
 
+  QueryTest() = default;
+  // A screen that shows a new picture every `frame_interval`.
+  explicit QueryTest(platform::os::Clock::Duration frame_interval)
+      : display(PacedScreen(frame_interval)) {}
+  static platform::os::headless::HeadlessOptions PacedScreen(
+      platform::os::Clock::Duration frame_interval) {
+    platform::os::headless::HeadlessOptions options;
+    options.frame_interval = frame_interval;
+    return options;
+  }
+
   void SetUp() override;
   void TearDown() override;
 

@@ -48,14 +48,11 @@ TEST_P(QueryStopAt, StopEndsTheRunAtOnceAndTheNextStartBeginsAfresh) {
   AnswerResults([point](const std::string& keyword, int) {
     if (point == StopPoint::kResultRequest) return Silent();
     if (point == StopPoint::kPause) return ScriptedResponse::Text(SecurityPage());
+    // Between rows: the window shows row 1 while the worker already asks for row 2.
+    if (point == StopPoint::kBetweenRows && keyword == "two") return Silent();
     return ScriptedResponse::Text(CountPage(keyword == "one" ? "11" : "22"));
   });
   list.Import({"one", "two"});
-  if (point == StopPoint::kBetweenRows) {
-    list.after_step = [&] {
-      if (!list.rows[0].count.empty() && controller->Running()) OnStopClick(*controller);
-    };
-  }
   OnStartClick(*controller);
   ASSERT_FALSE(list.start_enabled);
   ASSERT_TRUE(PumpUntil([&] {
@@ -67,11 +64,11 @@ TEST_P(QueryStopAt, StopEndsTheRunAtOnceAndTheNextStartBeginsAfresh) {
       case StopPoint::kPause:
         return clock.SleepsFor(std::chrono::seconds(1));
       case StopPoint::kBetweenRows:
-        return !controller->Running();
+        return !list.rows[0].count.empty() && Requests("/s").size() == 2;
     }
     return false;
   }));
-  if (point != StopPoint::kBetweenRows) OnStopClick(*controller);
+  OnStopClick(*controller);
   EXPECT_TRUE(list.start_enabled);
   EXPECT_FALSE(controller->Running());
   EXPECT_EQ(list.title, u"Tarnel软件");
@@ -105,8 +102,8 @@ INSTANTIATE_TEST_SUITE_P(Points, QueryStopAt,
                          ::testing::Values(StopPoint::kHomeRequest, StopPoint::kResultRequest,
                                            StopPoint::kPause, StopPoint::kBetweenRows));
 
-// The worker has its page and waits for the window to take the row's write when the person
-// stops: the write reaches the window after the stop and changes nothing.
+// The worker has its page, has queued the row's result and waits for the window to end the run
+// when the person stops: the result reaches the window after the stop and changes nothing.
 TEST_F(QueryStopTest, AWriteThatReachesTheWindowAfterTheStopChangesNothing) {
   std::mutex mutex;
   std::condition_variable opened;
@@ -116,7 +113,7 @@ TEST_F(QueryStopTest, AWriteThatReachesTheWindowAfterTheStopChangesNothing) {
     opened.wait_for(lock, std::chrono::seconds(20), [&] { return gate_open; });
     return ScriptedResponse::Text(CountPage(keyword == "one" ? "1" : "2"));
   });
-  list.Import({"one", "two"});
+  list.Import({"one"});
   OnStartClick(*controller);
   ASSERT_TRUE(PumpUntil([&] { return Requests("/s").size() == 1; }));
   {
@@ -124,13 +121,14 @@ TEST_F(QueryStopTest, AWriteThatReachesTheWindowAfterTheStopChangesNothing) {
     gate_open = true;
   }
   opened.notify_all();
-  // Not handling messages now: the worker's write waits in this thread's queue.
+  // Not handling messages now: the row's result and the run's end wait for this thread.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while ((desktop.queue_status() & platform::os::QS_SENDMESSAGE) == 0 &&
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   ASSERT_NE(desktop.queue_status() & platform::os::QS_SENDMESSAGE, 0u);
+  ASSERT_NE(desktop.queue_status() & platform::os::QS_POSTMESSAGE, 0u);
   const std::vector<std::string> calls_at_stop = list.calls;
   OnStopClick(*controller);
   ASSERT_TRUE(PumpUntil([&] { return controller->WorkersAlive() == 0; }));
@@ -218,20 +216,23 @@ TEST_F(QueryStopTest, AnImportDuringARunIsNeverWrittenOver) {
   }
 }
 
-// An import between a row's write and the step that shows it: the new list is not scrolled to
-// the row, and the run goes on with the rows the import made.
+// An import between a row's result and the window taking it: the new list is neither written
+// nor scrolled to at the row, and the run goes on with the rows the import made.
 TEST_F(QueryStopTest, ARowReplacedBeforeItIsShownIsNotScrolledTo) {
   list.Import({"a", "b"});
-  bool imported = false;
-  list.after_step = [&] {
-    if (!imported && !list.rows[0].count.empty()) {
-      imported = true;
-      list.Import({"x", "b"});
-    }
-  };
   OnStartClick(*controller);
+  // Only the run's sent steps are handled: the row's result waits for this thread.
+  constexpr std::uint32_t kNothing = platform::os::WM_USER + 999;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  platform::os::Message untaken;
+  while ((desktop.queue_status() & platform::os::QS_POSTMESSAGE) == 0 &&
+         std::chrono::steady_clock::now() < deadline) {
+    desktop.peek_message(untaken, {}, kNothing, kNothing, platform::os::PM_NOREMOVE);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ASSERT_NE(desktop.queue_status() & platform::os::QS_POSTMESSAGE, 0u);
+  list.Import({"x", "b"});
   ASSERT_TRUE(PumpUntilIdle());
-  EXPECT_TRUE(imported);
   EXPECT_EQ(std::count(list.calls.begin(), list.calls.end(), "EnsureVisible 1"), 0)
       << ::testing::PrintToString(list.calls);
   EXPECT_EQ(std::count(list.calls.begin(), list.calls.end(), "EnsureVisible 2"), 2)

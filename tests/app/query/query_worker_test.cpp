@@ -26,6 +26,11 @@ constexpr char kResultAccept[] =
 
 using QueryWorkerTest = QueryTest;
 
+class QueryPacedTest : public QueryTest {
+ protected:
+  QueryPacedTest() : QueryTest(std::chrono::milliseconds(16)) {}
+};
+
 // The home request goes out once with the browser-like headers and no cookie; each result
 // request carries the search address in its order, the keyword encoded as UTF-8, the form
 // values unchanged and isid made of the BAIDUID, with the result client's headers.
@@ -213,10 +218,36 @@ TEST_F(QueryWorkerTest, TheTitleCarriesTheProgress) {
                                        u"Tarnel软件 — 2/2", u"Tarnel软件"));
 }
 
-// A row is shown (made visible, its progress in the title) by a step of its own after the
-// step that writes it, so the window paints while the worker asks for the next page. A window
-// that has not got to those steps still shows every row, one by one and in order, before the
-// run's next step goes on; the steps it gets to later find nothing left to show.
+// On a screen that shows a picture every 16 ms, rows that come within a frame are written
+// together, the title showing the progress of the last: with the clock standing still only the
+// first take comes before the run's end, which writes every row still queued, in order.
+TEST_F(QueryPacedTest, RowsThatComeWithinAFrameAreWrittenTogether) {
+  AnswerResults([](const std::string& keyword, int) {
+    return ScriptedResponse::Text(CountPage(std::to_string(keyword.size())));
+  });
+  list.Import({"a", "bb", "ccc", "dddd", "eeeee"});
+  OnStartClick(*controller);
+  ASSERT_TRUE(PumpUntilIdle());
+  std::vector<std::string> counts;
+  std::vector<std::string> written;
+  for (const auto& row : list.rows) counts.push_back(row.count);
+  for (const std::string& call : list.calls) {
+    if (call.starts_with("SetCount")) written.push_back(call);
+  }
+  EXPECT_THAT(counts, ElementsAre("1", "2", "3", "4", "5"));
+  EXPECT_THAT(written, ElementsAre("SetCount 1 1 1", "SetCount 2 2 1", "SetCount 3 3 1",
+                                   "SetCount 4 4 1", "SetCount 5 5 1"));
+  ASSERT_GE(list.titles.size(), 3u);
+  EXPECT_LE(list.titles.size(), 4u) << "at most two takes for five rows";
+  EXPECT_EQ(list.titles.front(), u"Tarnel软件 — 0/5");
+  EXPECT_EQ(list.titles[list.titles.size() - 2], u"Tarnel软件 — 5/5");
+  EXPECT_EQ(list.titles.back(), u"Tarnel软件");
+  EXPECT_EQ(list.calls.back(), "Start 1");
+}
+
+// A row's result is queued for the window and the worker asks for the next page at once, never
+// waiting for the window to write or show it. A window that gets to the queued rows late still
+// writes and shows every row, one by one and in order, before the run ends.
 TEST_F(QueryWorkerTest, ARowIsShownAfterItsWriteWhileTheNextPageIsAskedFor) {
   list.Import({"one", "two", "three"});
   std::size_t requests_when_first_shown = 0;
@@ -231,21 +262,19 @@ TEST_F(QueryWorkerTest, ARowIsShownAfterItsWriteWhileTheNextPageIsAskedFor) {
   constexpr std::uint32_t kNothing = platform::os::WM_USER + 999;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   platform::os::Message untaken;
-  while (controller->Running() && std::chrono::steady_clock::now() < deadline) {
+  while (Requests("/s").size() < 3 && std::chrono::steady_clock::now() < deadline) {
     desktop.peek_message(untaken, {}, kNothing, kNothing, platform::os::PM_NOREMOVE);
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
-  ASSERT_FALSE(controller->Running());
-  EXPECT_EQ(requests_when_first_shown, 2u) << "row 1 shown only once row 2's page was in";
+  ASSERT_EQ(Requests("/s").size(), 3u) << "every page asked before the window took a row";
+  EXPECT_THAT(list.calls, ElementsAre("Import", "Start 0"));
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(requests_when_first_shown, 3u);
   const auto expected_calls = ElementsAre("Import", "Start 0", "SetCount 1 1 1", "EnsureVisible 1",
                                           "SetCount 2 1 1", "EnsureVisible 2", "SetCount 3 1 1",
                                           "EnsureVisible 3", "EnsureVisible 3", "Start 1");
   const auto expected_titles = ElementsAre(u"Tarnel软件 — 0/3", u"Tarnel软件 — 1/3",
                                            u"Tarnel软件 — 2/3", u"Tarnel软件 — 3/3", u"Tarnel软件");
-  EXPECT_THAT(list.calls, expected_calls);
-  EXPECT_THAT(list.titles, expected_titles);
-
-  ASSERT_TRUE(PumpUntilIdle());
   EXPECT_THAT(list.calls, expected_calls);
   EXPECT_THAT(list.titles, expected_titles);
 }
