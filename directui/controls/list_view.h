@@ -344,9 +344,10 @@ class ListView : public Element {
   void PaintItem(platform::gfx::Graphics& g, const ListCell& first, const RectF& r, Argb colour,
                  Argb fill);
   // A cell's or title's text laid out in its box with the list's font and format: measured
-  // there, then drawn where it goes from the same layout.
-  platform::gfx::PreparedText PrepareText(const platform::gfx::Graphics& g,
-                                          std::u16string_view text, const RectF& box);
+  // there, then drawn where it goes from the same layout. A text shown lately in a box of the
+  // same size is not laid out again. Holds until the next call.
+  platform::gfx::PreparedText& PrepareText(const platform::gfx::Graphics& g,
+                                           std::u16string_view text, const RectF& box);
   void PaintGridLines(platform::gfx::Graphics& g, const RectF& r);
   void PaintFocusFrame(platform::gfx::Graphics& g, int row, const RectF& r);
   // Report style: the first cell less its margins and the row's indent, for the row's
@@ -477,6 +478,9 @@ class ListView : public Element {
   std::atomic<int> published_rows_{0};
   std::atomic<int> published_columns_{0};
   ListCells cells_{};
+  // Cell and title layouts lately shown: about three screens of cells.
+  platform::gfx::PreparedTextCache prepared_texts_{128};
+  platform::gfx::PreparedText no_text_{};
   platform::gfx::Bitmap background_surface_{};
   platform::gfx::Bitmap rows_surface_{};
   std::unique_ptr<platform::gfx::Graphics> rows_graphics_{};

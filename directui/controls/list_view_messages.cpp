@@ -115,6 +115,7 @@ void ListView::OnCreate() {
 }
 
 void ListView::OnDestroy() {
+  prepared_texts_.clear();
   late_rows_.clear();
   late_scroll_ = false;
   background_surface_ = {};
