@@ -11,6 +11,7 @@
 #include "directui/core/element/element_delivery.h"
 #include "directui/core/element/element_kinds.h"
 #include "directui/core/element/element_messages.h"
+#include "directui/core/element/redraw_queue.h"
 #include "platform/text/gb_characters.h"
 
 namespace directui {
@@ -626,8 +627,17 @@ ListView::WriteWay ListView::WayOfWrite() {
   if (!Element::OnWindowThread()) return WriteWay::recorded;
   if (!RunsHere(*this)) return WriteWay::nowhere;
   // What other threads wrote before comes first.
-  foreign_writes_.Apply(*this);
+  ApplyForeignWrites();
   return WriteWay::now;
+}
+
+void ListView::ApplyForeignWrites() {
+  if (applying_writes_ || !foreign_writes_.Waiting()) return;
+  applying_writes_ = true;
+  if (host != nullptr) RedrawQueue(host->redraw_queue).Hold();
+  foreign_writes_.Apply(*this);
+  if (host != nullptr) RedrawQueue(host->redraw_queue).Release();
+  applying_writes_ = false;
 }
 
 void ListView::PublishShape() {

@@ -422,7 +422,7 @@ class ListView : public Element {
     return RunOnWindowThread(
         *this,
         [&] {
-          foreign_writes_.Apply(*this);
+          ApplyForeignWrites();
           Result result = operation();
           PublishShape();
           return result;
@@ -430,6 +430,9 @@ class ListView : public Element {
         std::move(empty));
   }
 
+  // Applies what other threads wrote as one step, the host's frames held meanwhile: a frame due
+  // comes once the step is done and shows every write of it.
+  void ApplyForeignWrites();
   // Where a write goes: run now (the window's thread), recorded for the window's thread, or
   // nowhere (the list has no window).
   enum class WriteWay { now, recorded, nowhere };
@@ -474,7 +477,8 @@ class ListView : public Element {
     if (!painting_late_ && (late_scroll_ || !late_rows_.empty())) PaintLate();
   }
 
-  QueuedWrites foreign_writes_{};
+  QueuedWrites foreign_writes_{[this] { ApplyForeignWrites(); }};
+  bool applying_writes_ = false;
   std::atomic<int> published_rows_{0};
   std::atomic<int> published_columns_{0};
   ListCells cells_{};

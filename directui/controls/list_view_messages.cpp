@@ -18,7 +18,7 @@ LRESULT ListView::HandleMessage(Element*, std::uint32_t message, WPARAM wparam, 
   if (message == os::WM_DESTROY) {
     foreign_writes_.Drop();
   } else {
-    foreign_writes_.Apply(*this);
+    ApplyForeignWrites();
   }
   switch (message) {
     case os::WM_MOUSEMOVE:

@@ -23,7 +23,14 @@ bool QueuedWrites::Add(Element& element, Write write) {
     post = !wake_posted_;
     wake_posted_ = true;
   }
-  if (!post || PostToWindowThread(element, [this, &element] { Apply(element); })) return true;
+  const auto wake = [this, &element] {
+    if (apply_step_) {
+      apply_step_();
+    } else {
+      Apply(element);
+    }
+  };
+  if (!post || PostToWindowThread(element, wake)) return true;
   // The window went meanwhile: nothing would ever apply what waits.
   std::lock_guard lock(mu_);
   writes_.clear();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "directui/core/element/element.h"
@@ -20,6 +21,11 @@ class QueuedWrites {
  public:
   using Write = std::function<void()>;
 
+  // `apply_step`, when given, is what the wake-up runs on the window's thread instead of
+  // Apply: the owner's own step around it.
+  explicit QueuedWrites(std::function<void()> apply_step = {})
+      : apply_step_(std::move(apply_step)) {}
+
   // Another thread's write, for the element's current creation. False when the element has no
   // window: the write is dropped, as a waited call would have done nothing.
   bool Add(Element& element, Write write);
@@ -32,6 +38,7 @@ class QueuedWrites {
   bool Waiting() const { return waiting_.load(std::memory_order_acquire); }
 
  private:
+  std::function<void()> apply_step_;
   std::mutex mu_;
   std::vector<Write> writes_;  // guarded by mu_
   std::uint64_t serial_ = 0;   // guarded: the creation the writes are for

@@ -362,40 +362,54 @@ TEST_F(ListForeignWriteTest, WritesWaitingWhenTheListIsDestroyedAreDropped) {
 // picture, frame by frame.
 class ListForeignPictureTest : public ListViewTest {
  protected:
-  ListForeignPictureTest() : ListViewTest(0x000000, std::chrono::milliseconds(16)) {}
+  ListForeignPictureTest() : ListViewTest(0x000000, std::chrono::milliseconds(16)) {
+    other_window = desktop.create_window({.class_name = kClass,
+                                          .title = u"list",
+                                          .style = os::WS_VISIBLE,
+                                          .position = os::Point{500, 50},
+                                          .size = os::Size{kWindowWidth, kWindowHeight}});
+    other_host.Attach(desktop, other_window, {.background_colour = 0x000000, .caption_flags = 0});
+  }
+  ~ListForeignPictureTest() override {
+    Pump();
+    desktop.destroy_window(other_window);
+  }
+
+  // The keyword list made alike in both windows, sixty rows, the first frame shown.
+  void MakeBothLists() {
+    for (auto [l, h] : {std::pair{&list, &host}, std::pair{&other, &other_host}}) {
+      ASSERT_NE(l->Create(h->window, kListRect.x, kListRect.y, kListRect.width, kListRect.height,
+                          kKeywordListOptions),
+                nullptr);
+      l->AddColumn("ID", {.width = 45, .alignment = 1});
+      l->AddColumn(Gbk(u"关键词"), {.width = 180, .alignment = 0});
+      l->AddColumn(Gbk(u"收录量"), {.width = 120, .alignment = 1});
+      Pump();
+      for (int i = 1; i <= 60; ++i) {
+        const int row = l->InsertRow();
+        l->SetCellText(row, 1, std::to_string(i));
+        l->SetCellText(row, 2, Gbk(u"关键词 ") + std::to_string(i));
+      }
+      Pump();
+    }
+    Advance(16);
+    ASSERT_TRUE(SameScreens()) << "the two lists start alike";
+  }
+
+  bool SameScreens() const {
+    return display.window_pixels(other_window).pixels == display.window_pixels(window).pixels;
+  }
+  int Presents(os::Window w) const { return display.window(w)->presents; }
+
+  os::Window other_window{};
+  Host other_host;
+  ListView other;  // written from another thread
 };
 
 TEST_F(ListForeignPictureTest, RowsWrittenAndFollowedFromAnotherThreadShowWhatTheWindowsOwnShow) {
-  const os::Window other_window =
-      desktop.create_window({.class_name = kClass,
-                             .title = u"list",
-                             .style = os::WS_VISIBLE,
-                             .position = os::Point{500, 50},
-                             .size = os::Size{kWindowWidth, kWindowHeight}});
-  Host other_host;
-  other_host.Attach(desktop, other_window, {.background_colour = 0x000000, .caption_flags = 0});
-  ListView other;
-  for (auto [l, h] : {std::pair{&list, &host}, std::pair{&other, &other_host}}) {
-    ASSERT_NE(l->Create(h->window, kListRect.x, kListRect.y, kListRect.width, kListRect.height,
-                        kKeywordListOptions),
-              nullptr);
-    l->AddColumn("ID", {.width = 45, .alignment = 1});
-    l->AddColumn(Gbk(u"关键词"), {.width = 180, .alignment = 0});
-    l->AddColumn(Gbk(u"收录量"), {.width = 120, .alignment = 1});
-    Pump();
-    for (int i = 1; i <= 60; ++i) {
-      const int row = l->InsertRow();
-      l->SetCellText(row, 1, std::to_string(i));
-      l->SetCellText(row, 2, Gbk(u"关键词 ") + std::to_string(i));
-    }
-    Pump();
-  }
-  Advance(16);
-  const auto presents = [&](os::Window w) { return display.window(w)->presents; };
-  ASSERT_TRUE(display.window_pixels(other_window).pixels == display.window_pixels(window).pixels)
-      << "the two lists start alike";
-  const int own_before = presents(window);
-  const int other_before = presents(other_window);
+  MakeBothLists();
+  const int own_before = Presents(window);
+  const int other_before = Presents(other_window);
 
   for (int row = 8; row <= 40; ++row) {
     SCOPED_TRACE(row);
@@ -421,11 +435,41 @@ TEST_F(ListForeignPictureTest, RowsWrittenAndFollowedFromAnotherThreadShowWhatTh
     EXPECT_EQ(other.first_visible, list.first_visible);
     EXPECT_EQ(other.last_visible, list.last_visible);
     EXPECT_EQ(other.vertical_bar.Position(), list.vertical_bar.Position());
-    ASSERT_TRUE(display.window_pixels(other_window).pixels == display.window_pixels(window).pixels);
+    ASSERT_TRUE(SameScreens());
   }
   EXPECT_LT(list.vertical_offset, 0) << "the rows were followed down";
-  EXPECT_EQ(presents(other_window) - other_before, presents(window) - own_before);
-  desktop.destroy_window(other_window);
+  EXPECT_EQ(Presents(other_window) - other_before, Presents(window) - own_before);
+}
+
+// A worker faster than the window's thread: a frame's worth of rows written while the window's
+// thread did not run are applied together, and the frame then due shows all of them, as it shows
+// rows the window's thread wrote itself while their frame came.
+TEST_F(ListForeignPictureTest, AFramesWorthOfRowsWrittenAtOnceShowTogetherInTheFrameThenDue) {
+  MakeBothLists();
+  const int own_before = Presents(window);
+  for (int row = 20; row < 36; ++row) {
+    list.SetCellText(row, 3, std::to_string(row * 1237));
+    list.EnsureVisible(row);
+    clock.advance(std::chrono::milliseconds(1));
+    Pump();
+  }
+  ASSERT_EQ(list.last_visible, 35);
+  ASSERT_EQ(Presents(window) - own_before, 1) << "one frame for the sixteen rows";
+
+  const int other_before = Presents(other_window);
+  std::thread([&] {
+    for (int row = 20; row < 36; ++row) {
+      other.SetCellText(row, 3, std::to_string(row * 1237));
+      other.EnsureVisible(row);
+      clock.advance(std::chrono::milliseconds(1));
+    }
+  }).join();
+  Pump();
+  EXPECT_EQ(Presents(other_window) - other_before, 1);
+  EXPECT_EQ(other.last_visible, 35);
+  EXPECT_TRUE(SameScreens());
+  Advance(16);
+  EXPECT_TRUE(SameScreens()) << "and the frame after";
 }
 
 }  // namespace
