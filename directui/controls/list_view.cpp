@@ -634,9 +634,11 @@ ListView::WriteWay ListView::WayOfWrite() {
 void ListView::ApplyForeignWrites() {
   if (applying_writes_ || !foreign_writes_.Waiting()) return;
   applying_writes_ = true;
-  if (host != nullptr) RedrawQueue(host->redraw_queue).Hold();
+  // Held and released on the same host's queue.
+  HostRecord* const held = host;
+  if (held != nullptr) RedrawQueue(held->redraw_queue).Hold();
   foreign_writes_.Apply(*this);
-  if (host != nullptr) RedrawQueue(host->redraw_queue).Release();
+  if (held != nullptr) RedrawQueue(held->redraw_queue).Release();
   applying_writes_ = false;
 }
 
