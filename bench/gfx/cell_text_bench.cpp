@@ -1,10 +1,13 @@
 // A list row's three cell texts measured in their boxes and drawn where they go, as the list
 // paints a row it has not shown before: laid out once and drawn from that layout, against
-// measuring them and then drawing them afresh (two layouts each), in the same run.
+// measuring them and then drawing them afresh (two layouts each), in the same run. And rows of
+// the view painted again (a hover, a selection, a scroll back) with the layouts kept from their
+// last paint, against laying them out once each as a row not shown before.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "frame_baseline.h"
 #include "platform/gfx/font_config.h"
@@ -102,6 +105,57 @@ void BM_RowCellTexts(benchmark::State& state) {
       baseline / static_cast<double>(state.iterations()) / 200 * 1e6;
 }
 BENCHMARK(BM_RowCellTexts)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_RowCellTextsPaintedAgain(benchmark::State& state) {
+  const std::optional<Font> font = ListFont();
+  if (!font) {
+    state.SkipWithError("font missing");
+    return;
+  }
+  Row row;
+  const SolidBrush brush{0xFF000000};
+  constexpr int kViewRows = 12;  // the rows the keyword list shows at once
+  PreparedTextCache kept;
+  std::vector<std::u16string> texts;
+  for (int r = 1; r <= kViewRows; ++r) {
+    for (int c = 0; c < 3; ++c) texts.push_back(CellText(c, r));
+  }
+  const auto paint = [&](const std::u16string& text, int c, PreparedText& prepared) {
+    benchmark::DoNotOptimize(prepared.range_region({0, static_cast<int>(text.size())}));
+    row.format.alignment = kCells[c].alignment;
+    row.g.draw_prepared(prepared, kCells[c].drawn, row.format, brush);
+  };
+  const auto fresh = [&] {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const int c = static_cast<int>(i % 3);
+      PreparedText prepared = row.g.prepare_text(texts[i], *font, kCells[c].box, row.format);
+      paint(texts[i], c, prepared);
+    }
+  };
+  const auto again = [&] {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const int c = static_cast<int>(i % 3);
+      paint(texts[i], c, kept.prepare(row.g, texts[i], *font, kCells[c].box, row.format));
+    }
+  };
+  again();  // the view's first paint fills the cache
+  double baseline = 0;
+  double measured = 0;
+  for (auto _ : state) {
+    double start = ThreadSeconds();
+    for (int i = 0; i < 20; ++i) fresh();
+    baseline += ThreadSeconds() - start;
+    start = ThreadSeconds();
+    for (int i = 0; i < 20; ++i) again();
+    measured += ThreadSeconds() - start;
+  }
+  state.counters["x_baseline"] = measured / baseline;
+  state.counters["row_us"] =
+      measured / static_cast<double>(state.iterations()) / (20 * kViewRows) * 1e6;
+  state.counters["baseline_row_us"] =
+      baseline / static_cast<double>(state.iterations()) / (20 * kViewRows) * 1e6;
+}
+BENCHMARK(BM_RowCellTextsPaintedAgain)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 }  // namespace platform::gfx::bench

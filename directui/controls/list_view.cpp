@@ -11,6 +11,7 @@
 #include "directui/core/element/element_delivery.h"
 #include "directui/core/element/element_kinds.h"
 #include "directui/core/element/element_messages.h"
+#include "directui/core/element/redraw_queue.h"
 #include "platform/text/gb_characters.h"
 
 namespace directui {
@@ -347,14 +348,28 @@ void ListView::DoClear() {
 
 void ListView::SetCellText(int row, std::optional<int> column, std::string_view text,
                            bool repaint) {
-  OnWindowThread([&] {
-    if (!Valid(row, column.value_or(1))) return 0;
-    std::string& stored = Cell(row, column.value_or(1)).text;
-    if (stored == text) return 0;
-    stored = text;
-    RowChanged(row, repaint);
-    return 0;
-  });
+  const int at = column.value_or(1);
+  switch (WayOfWrite()) {
+    case WriteWay::now:
+      DoSetCellText(row, at, text, repaint);
+      break;
+    case WriteWay::recorded:
+      // The caller's text may be gone when the window's thread gets to it.
+      foreign_writes_.Add(*this, [this, row, at, owned = std::string(text), repaint] {
+        DoSetCellText(row, at, owned, repaint);
+      });
+      break;
+    case WriteWay::nowhere:
+      break;
+  }
+}
+
+void ListView::DoSetCellText(int row, int column, std::string_view text, bool repaint) {
+  if (!Valid(row, column)) return;
+  std::string& stored = Cell(row, column).text;
+  if (stored == text) return;
+  stored = text;
+  RowChanged(row, repaint);
 }
 
 std::string ListView::GetCellText(int row, std::optional<int> column) {
@@ -364,11 +379,14 @@ std::string ListView::GetCellText(int row, std::optional<int> column) {
 }
 
 int ListView::SetRowData(int row, int value) {
-  return OnWindowThread([&] {
-    if (!Valid(row, std::nullopt)) return 0;
-    Row(row).data = value;
-    return 1;
-  });
+  return WriteOnWindowThread([this, row, value] { return DoSetRowData(row, value); },
+                             ValidElsewhere(row, std::nullopt) ? 1 : 0);
+}
+
+int ListView::DoSetRowData(int row, int value) {
+  if (!Valid(row, std::nullopt)) return 0;
+  Row(row).data = value;
+  return 1;
 }
 
 int ListView::GetRowData(int row) {
@@ -376,12 +394,18 @@ int ListView::GetRowData(int row) {
 }
 
 void ListView::SetRowTextColour(int row, Argb colour, bool repaint) {
-  OnWindowThread([&] {
-    if (!Valid(row, std::nullopt) || Row(row).text_colour == colour) return 0;
-    Row(row).text_colour = colour;
-    RowChanged(row, repaint);
-    return 0;
-  });
+  WriteOnWindowThread(
+      [this, row, colour, repaint] {
+        DoSetRowTextColour(row, colour, repaint);
+        return 0;
+      },
+      0);
+}
+
+void ListView::DoSetRowTextColour(int row, Argb colour, bool repaint) {
+  if (!Valid(row, std::nullopt) || Row(row).text_colour == colour) return;
+  Row(row).text_colour = colour;
+  RowChanged(row, repaint);
 }
 
 int ListView::GetSelectedRow(std::optional<int> row) {
@@ -441,27 +465,34 @@ int ListView::FindRowByData(int value, std::optional<int> start) {
 }
 
 int ListView::EnsureVisible(int row) {
-  return OnWindowThread([&] {
-    if (!Valid(row, std::nullopt)) return 0;
-    // Rows inserted since the range was last updated count for the scroll maximum.
-    if (range_update_posted_) UpdateVerticalRange();
-    if (row >= first_visible && row <= last_visible) return 1;
-    const int line = style == lg::kStyleIconGrid ? row / std::max(items_per_line, 1) + 1 : row;
-    int target = line * row_height - static_cast<int>(view.height);
-    const int maximum = vertical_bar.visible != 0 ? vertical_bar.Maximum() : 0;
-    target = std::max(std::min(target, maximum), 0);
-    SendEvent(LVM_SCROLLTO, 0, target);
-    return 1;
-  });
+  return WriteOnWindowThread([this, row] { return DoEnsureVisible(row); },
+                             ValidElsewhere(row, std::nullopt) ? 1 : 0);
+}
+
+int ListView::DoEnsureVisible(int row) {
+  if (!Valid(row, std::nullopt)) return 0;
+  // Rows inserted since the range was last updated count for the scroll maximum.
+  if (range_update_posted_) UpdateVerticalRange();
+  if (row >= first_visible && row <= last_visible) return 1;
+  const int line = style == lg::kStyleIconGrid ? row / std::max(items_per_line, 1) + 1 : row;
+  int target = line * row_height - static_cast<int>(view.height);
+  const int maximum = vertical_bar.visible != 0 ? vertical_bar.Maximum() : 0;
+  target = std::max(std::min(target, maximum), 0);
+  SendEvent(LVM_SCROLLTO, 0, target);
+  return 1;
 }
 
 int ListView::SetCellIcon(int row, int column, int icon, bool repaint) {
-  return OnWindowThread([&] {
-    if (!Valid(row, column)) return 0;
-    Cell(row, column).icon = icon;
-    RowChanged(row, repaint);
-    return 1;
-  });
+  return WriteOnWindowThread(
+      [this, row, column, icon, repaint] { return DoSetCellIcon(row, column, icon, repaint); },
+      ValidElsewhere(row, column) ? 1 : 0);
+}
+
+int ListView::DoSetCellIcon(int row, int column, int icon, bool repaint) {
+  if (!Valid(row, column)) return 0;
+  Cell(row, column).icon = icon;
+  RowChanged(row, repaint);
+  return 1;
 }
 
 int ListView::GetCellIcon(int row, int column) {
@@ -526,14 +557,17 @@ int ListView::GetRowChecked(int row) {
 }
 
 int ListView::SetRowChecked(int row, int checked) {
-  return OnWindowThread([&] {
-    if (!Valid(row, std::nullopt)) return 0;
-    if (Row(row).checked != checked) {
-      Row(row).checked = checked;
-      SendEvent(LVM_ROWSCHANGED, kRowChanged, row);
-    }
-    return checked;
-  });
+  return WriteOnWindowThread([this, row, checked] { return DoSetRowChecked(row, checked); },
+                             ValidElsewhere(row, std::nullopt) ? checked : 0);
+}
+
+int ListView::DoSetRowChecked(int row, int checked) {
+  if (!Valid(row, std::nullopt)) return 0;
+  if (Row(row).checked != checked) {
+    Row(row).checked = checked;
+    SendEvent(LVM_ROWSCHANGED, kRowChanged, row);
+  }
+  return checked;
 }
 
 // --- routines -------------------------------------------------------------------------------
@@ -585,6 +619,40 @@ int ListView::FindInSelection(int row, int* position) {
   if (found == selection.end()) return 0;
   if (position != nullptr) *position = static_cast<int>(found - selection.begin());
   return 1;
+}
+
+// --- writes from other threads --------------------------------------------------------------
+
+ListView::WriteWay ListView::WayOfWrite() {
+  if (!Element::OnWindowThread()) return WriteWay::recorded;
+  if (!RunsHere(*this)) return WriteWay::nowhere;
+  // What other threads wrote before comes first.
+  ApplyForeignWrites();
+  return WriteWay::now;
+}
+
+void ListView::ApplyForeignWrites() {
+  if (applying_writes_ || !foreign_writes_.Waiting()) return;
+  applying_writes_ = true;
+  // Held and released on the same host's queue.
+  HostRecord* const held = host;
+  if (held != nullptr) RedrawQueue(held->redraw_queue).Hold();
+  foreign_writes_.Apply(*this);
+  if (held != nullptr) RedrawQueue(held->redraw_queue).Release();
+  applying_writes_ = false;
+}
+
+void ListView::PublishShape() {
+  published_rows_.store(static_cast<int>(rows.size()), std::memory_order_relaxed);
+  published_columns_.store(static_cast<int>(columns.size()), std::memory_order_relaxed);
+}
+
+bool ListView::ValidElsewhere(std::optional<int> row, std::optional<int> column) const {
+  const int row_count = published_rows_.load(std::memory_order_relaxed);
+  const int column_count = published_columns_.load(std::memory_order_relaxed);
+  if (row && (*row < 1 || *row > row_count)) return false;
+  if (column && (*column < 1 || *column > column_count)) return false;
+  return true;
 }
 
 // --- helpers of the window's thread ---------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "directui/controls/scroll_bar.h"
 #include "directui/core/drawing/colour.h"
 #include "directui/core/element/element.h"
+#include "directui/core/element/queued_writes.h"
 #include "directui/core/element/window_thread_call.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/font.h"
@@ -121,8 +123,11 @@ struct ListRow {
 //
 // Every operation may be called from any thread: off the window's thread it is carried out on
 // that thread through the element's delivery while the caller waits, so a reader never sees an
-// operation of the window's thread half done. A call for a list whose window is gone does
-// nothing and answers what an invalid row gets (0 or the empty text).
+// operation of the window's thread half done. The writes to a row that answer only whether the
+// row is there (SetCellText, SetRowTextColour, SetCellIcon, SetRowData, SetRowChecked and
+// EnsureVisible) do not wait: they are recorded and applied on the window's thread before the
+// list handles anything else, so any later call, from any thread, sees them. A call for a list
+// whose window is gone does nothing and answers what an invalid row gets (0 or the empty text).
 class ListView : public Element {
  public:
   ListView();
@@ -339,9 +344,10 @@ class ListView : public Element {
   void PaintItem(platform::gfx::Graphics& g, const ListCell& first, const RectF& r, Argb colour,
                  Argb fill);
   // A cell's or title's text laid out in its box with the list's font and format: measured
-  // there, then drawn where it goes from the same layout.
-  platform::gfx::PreparedText PrepareText(const platform::gfx::Graphics& g,
-                                          std::u16string_view text, const RectF& box);
+  // there, then drawn where it goes from the same layout. A text shown lately in a box of the
+  // same size is not laid out again. Holds until the next call.
+  platform::gfx::PreparedText& PrepareText(const platform::gfx::Graphics& g,
+                                           std::u16string_view text, const RectF& box);
   void PaintGridLines(platform::gfx::Graphics& g, const RectF& r);
   void PaintFocusFrame(platform::gfx::Graphics& g, int row, const RectF& r);
   // Report style: the first cell less its margins and the row's indent, for the row's
@@ -409,11 +415,56 @@ class ListView : public Element {
 
   // Runs a public operation on the window's thread and answers its result: at once on that
   // thread, otherwise through the element's delivery while the caller waits. `empty` when the
-  // list has no window (never created, destroyed, or its window gone).
+  // list has no window (never created, destroyed, or its window gone). Other threads' writes
+  // that wait are applied first.
   template <class Operation, class Result = std::invoke_result_t<Operation&>>
   Result OnWindowThread(Operation&& operation, Result empty = Result{}) {
-    return RunOnWindowThread(*this, std::forward<Operation>(operation), std::move(empty));
+    return RunOnWindowThread(
+        *this,
+        [&] {
+          ApplyForeignWrites();
+          Result result = operation();
+          PublishShape();
+          return result;
+        },
+        std::move(empty));
   }
+
+  // Applies what other threads wrote as one step, the host's frames held meanwhile: a frame due
+  // comes once the step is done and shows every write of it.
+  void ApplyForeignWrites();
+  // Where a write goes: run now (the window's thread), recorded for the window's thread, or
+  // nowhere (the list has no window).
+  enum class WriteWay { now, recorded, nowhere };
+  WriteWay WayOfWrite();
+  // A write that owns what it needs, run now or recorded; `answer` is what the call answers
+  // when the write was recorded (0 when it goes nowhere).
+  template <class Write>
+  int WriteOnWindowThread(Write&& write, int answer) {
+    switch (WayOfWrite()) {
+      case WriteWay::now:
+        return write();
+      case WriteWay::recorded:
+        return foreign_writes_.Add(*this, [write = std::forward<Write>(write)] { write(); })
+                   ? answer
+                   : 0;
+      case WriteWay::nowhere:
+        break;
+    }
+    return 0;
+  }
+  // What other threads may know of the list without waiting: its numbers of rows and columns,
+  // as the window's thread left them after its last operation.
+  void PublishShape();
+  bool ValidElsewhere(std::optional<int> row, std::optional<int> column) const;
+
+  // The write operations themselves (window's thread).
+  void DoSetCellText(int row, int column, std::string_view text, bool repaint);
+  void DoSetRowTextColour(int row, Argb colour, bool repaint);
+  int DoSetCellIcon(int row, int column, int icon, bool repaint);
+  int DoSetRowData(int row, int value);
+  int DoSetRowChecked(int row, int checked);
+  int DoEnsureVisible(int row);
 
   // On a paced display a written row and a scroll are painted just before the next frame, so
   // a run writing rows faster than frames come paints each row in view once per frame.
@@ -426,7 +477,14 @@ class ListView : public Element {
     if (!painting_late_ && (late_scroll_ || !late_rows_.empty())) PaintLate();
   }
 
+  QueuedWrites foreign_writes_{[this] { ApplyForeignWrites(); }};
+  bool applying_writes_ = false;
+  std::atomic<int> published_rows_{0};
+  std::atomic<int> published_columns_{0};
   ListCells cells_{};
+  // Cell and title layouts lately shown: about three screens of cells.
+  platform::gfx::PreparedTextCache prepared_texts_{128};
+  platform::gfx::PreparedText no_text_{};
   platform::gfx::Bitmap background_surface_{};
   platform::gfx::Bitmap rows_surface_{};
   std::unique_ptr<platform::gfx::Graphics> rows_graphics_{};

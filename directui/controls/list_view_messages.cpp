@@ -14,6 +14,12 @@ namespace os = platform::os;
 namespace lg = list_geometry;
 
 LRESULT ListView::HandleMessage(Element*, std::uint32_t message, WPARAM wparam, LPARAM lparam) {
+  // Other threads' writes come before anything the list handles, except its end.
+  if (message == os::WM_DESTROY) {
+    foreign_writes_.Drop();
+  } else {
+    ApplyForeignWrites();
+  }
   switch (message) {
     case os::WM_MOUSEMOVE:
     case os::WM_LBUTTONDOWN:
@@ -109,6 +115,7 @@ void ListView::OnCreate() {
 }
 
 void ListView::OnDestroy() {
+  prepared_texts_.clear();
   late_rows_.clear();
   late_scroll_ = false;
   background_surface_ = {};
@@ -128,6 +135,7 @@ void ListView::OnDestroy() {
   hot_row = hot_column = current_row = 0;
   total_width = content_height = 0;
   range_update_posted_ = false;
+  PublishShape();
 }
 
 void ListView::OnSize() {

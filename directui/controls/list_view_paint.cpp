@@ -220,7 +220,7 @@ void ListView::PaintHeader(bool force) {
     InflateRectF(1, 1, -1, -1, box);
     const gfx::Image* icon = IconOf(header_images, column.icon);
     const std::u16string title = AnsiToWide(column.title);
-    gfx::PreparedText prepared = PrepareText(g, title, box);
+    gfx::PreparedText& prepared = PrepareText(g, title, box);
     const ImageTextRects placed =
         LayoutImageAndText(icon, 4, box, SizeOf(prepared, title), 1, 0, 0);
     DrawImageAt(g, icon, placed.image, false);
@@ -384,7 +384,7 @@ void ListView::PaintReportCells(gfx::Graphics& g, ListRow& item, std::span<const
     const ListCell& data = cells[c];
     const gfx::Image* icon = IconOf(row_images, data.icon);
     const std::u16string text = AnsiToWide(VisiblePart(data.text, box.width));
-    gfx::PreparedText prepared = PrepareText(g, text, box);
+    gfx::PreparedText& prepared = PrepareText(g, text, box);
     const ImageTextRects placed = LayoutImageAndText(icon, 4, box, SizeOf(prepared, text), 1, 0, 0);
     DrawImageAt(g, icon, placed.image, false);
     if (text.empty()) continue;
@@ -393,14 +393,20 @@ void ListView::PaintReportCells(gfx::Graphics& g, ListRow& item, std::span<const
   }
 }
 
-gfx::PreparedText ListView::PrepareText(const gfx::Graphics& g, std::u16string_view text,
-                                        const RectF& box) {
+gfx::PreparedText& ListView::PrepareText(const gfx::Graphics& g, std::u16string_view text,
+                                         const RectF& box) {
   // Measured in the box, then drawn from the same layout where the cell's text goes.
   const gfx::Font* font = ListFont();
   // An empty cell measures nothing and draws nothing: no layout.
-  if (!g.valid() || font == nullptr || text.empty()) return {};
-  ++texts_measured;
-  return g.prepare_text(text, *font, box, string_format);
+  if (!g.valid() || font == nullptr || text.empty()) {
+    no_text_ = {};
+    return no_text_;
+  }
+  bool laid_out = false;
+  gfx::PreparedText& prepared =
+      prepared_texts_.prepare(g, text, *font, box, string_format, &laid_out);
+  if (laid_out) ++texts_measured;
+  return prepared;
 }
 
 RectF ListView::FirstCellBox(const ListRow& item, const RectF& r) const {
@@ -435,7 +441,7 @@ void ListView::PaintItem(gfx::Graphics& g, const ListCell& first, const RectF& r
   g.clear(fill);
   const gfx::Image* icon = IconOf(row_images, first.icon);
   const std::u16string text = AnsiToWide(VisiblePart(first.text, box.width));
-  gfx::PreparedText prepared = PrepareText(g, text, box);
+  gfx::PreparedText& prepared = PrepareText(g, text, box);
   const bool list = style == lg::kStyleList;
   const ImageTextRects placed = LayoutImageAndText(icon, arrangement, box, SizeOf(prepared, text),
                                                    list ? 2 : 0, list ? 0 : 3, 2);

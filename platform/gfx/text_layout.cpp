@@ -229,6 +229,8 @@ void TextLayout::apply(const Limits& limits) {
 // trimmed, every one fits the new width and, where a height trims, all of them its height.
 bool TextLayout::lines_fit(const Limits& limits) const {
   if (pango_layout_is_wrapped(layout_) || pango_layout_is_ellipsized(layout_)) return false;
+  // A lower box may have cut whole paragraphs without trimming any: a taller one shows them.
+  if (limits_.height >= 0 && (limits.height < 0 || limits.height > limits_.height)) return false;
   if (limits.width < 0) return true;
   PangoRectangle logical;
   for (GSList* l = pango_layout_get_lines_readonly(layout_); l != nullptr; l = l->next) {

@@ -78,9 +78,15 @@ bool RedrawQueue::AddBeforeFrame(Element* element) {
   return true;
 }
 
+void RedrawQueue::Release() {
+  if (record_.held > 0) --record_.held;
+  if (record_.held > 0 || !Paced()) return;
+  if (!record_.pending.empty() || !record_.before_frame.empty()) ScheduleFrame(FrameInterval());
+}
+
 void RedrawQueue::ScheduleFrame(os::Clock::Duration interval) {
-  // A running flush takes the area; a waiting frame will.
-  if (!IsIdle() || record_.frame_waiting) return;
+  // A running flush takes the area; a waiting frame will; a hold asks when it ends.
+  if (!IsIdle() || record_.frame_waiting || record_.held > 0) return;
   const os::Clock::Duration since = record_.window.desktop->clock().now() - record_.last_frame;
   if (!record_.shown_a_frame || since >= interval) {
     Flush();

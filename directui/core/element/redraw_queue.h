@@ -36,6 +36,11 @@ class RedrawQueue {
   bool AddBeforeFrame(Element* element);
   bool Paced() const { return FrameInterval() > platform::os::Clock::Duration{}; }
   bool IsIdle() const { return record_.busy == 0; }
+  // On a paced display, no frame is shown while held: changes made in one step (another
+  // thread's writes applied together) show in one frame. The last Release asks for the frame
+  // that what waits needs, at once when it is due. Holds nest.
+  void Hold() { ++record_.held; }
+  void Release();
   void Flush();
   // The host's timer with this identifier is the waiting frame's: it is shown. False for any
   // other timer.

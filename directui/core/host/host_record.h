@@ -33,6 +33,7 @@ struct RedrawQueueRecord {
   platform::gfx::Graphics* graphics = nullptr;
   PendingAreas pending{};
   int busy = 0;  // 1 while the queue is being flushed
+  int held = 0;  // frames wait while above 0 (RedrawQueue::Hold)
   // Pacing on a display with a frame interval: when the last frame was shown, and whether the
   // next one waits for its turn on a timer.
   platform::os::Clock::TimePoint last_frame{};

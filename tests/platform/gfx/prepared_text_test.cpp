@@ -240,5 +240,116 @@ TEST_F(PreparedTextTest, WithoutAFontOrAUsableRectangleNothingIsLaidOutOrDrawn) 
   EXPECT_FALSE(Inked(shown));
 }
 
+// A kept layout taken again, somewhere else in a box of the same size, measures and draws as a
+// text laid out afresh there.
+TEST_F(PreparedTextTest, AKeptLayoutTakenAgainIsTheTextLaidOutAfresh) {
+  const Font font = MakeFont(u"微软雅黑");
+  const SolidBrush brush{0xFF202020};
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    PreparedTextCache cache;
+    Bitmap first = Blank();
+    Graphics g1(first);
+    g1.set_text_rendering_hint(TextRenderingHint::anti_alias_grid_fit);
+    bool laid_out = false;
+    g1.draw_prepared(cache.prepare(g1, c.text, font, c.prepared_in, c.prepared_with, &laid_out),
+                     c.drawn_in, c.drawn_with, brush);
+    EXPECT_TRUE(laid_out);
+
+    // Taken again lower down, as the same cell text in another row.
+    const auto lower = [](RectF r) {
+      r.y += 17;
+      return r;
+    };
+    Bitmap expected = Blank();
+    {
+      Graphics g(expected);
+      g.set_text_rendering_hint(TextRenderingHint::anti_alias_grid_fit);
+      g.draw_string(c.text, font, lower(c.drawn_in), c.drawn_with, brush);
+    }
+    Bitmap shown = Blank();
+    Graphics g(shown);
+    g.set_text_rendering_hint(TextRenderingHint::anti_alias_grid_fit);
+    PreparedText& again =
+        cache.prepare(g, c.text, font, lower(c.prepared_in), c.prepared_with, &laid_out);
+    EXPECT_FALSE(laid_out);
+    EXPECT_EQ(again.bounds(),
+              g.measure_string(c.text, font, lower(c.prepared_in), c.prepared_with));
+    g.draw_prepared(again, lower(c.drawn_in), c.drawn_with, brush);
+    EXPECT_TRUE(SamePixels(shown, expected));
+  }
+}
+
+TEST_F(PreparedTextTest, AKeptLayoutServesOnlyTheSameTextFontHintFormatAndBoxSize) {
+  const Font font = MakeFont(u"微软雅黑");
+  const Font larger = MakeFont(u"微软雅黑", 14);
+  const Font other_family = MakeFont(u"Tahoma");
+  Bitmap b = Blank();
+  Graphics g(b);
+  StringFormat trimmed_by_word = CellFormat();
+  trimmed_by_word.trimming = StringTrimming::ellipsis_word;
+  const RectF box{2, 2, 120, 20};
+  struct Ask {
+    const char* name;
+    std::u16string text;
+    const Font* font;
+    RectF box;
+    StringFormat format;
+    TextRenderingHint hint;
+    bool laid_out;
+  };
+  const TextRenderingHint smooth = TextRenderingHint::anti_alias_grid_fit;
+  const std::vector<Ask> asks = {
+      {"first", u"12,345", &font, box, CellFormat(), smooth, true},
+      {"moved", u"12,345", &font, {40, 60, 120, 20}, CellFormat(), smooth, false},
+      {"another text", u"12,346", &font, box, CellFormat(), smooth, true},
+      {"wider box", u"12,345", &font, {2, 2, 121, 20}, CellFormat(), smooth, true},
+      {"higher box", u"12,345", &font, {2, 2, 120, 21}, CellFormat(), smooth, true},
+      {"larger font", u"12,345", &larger, box, CellFormat(), smooth, true},
+      {"other family", u"12,345", &other_family, box, CellFormat(), smooth, true},
+      {"other trimming", u"12,345", &font, box, trimmed_by_word, smooth, true},
+      {"other hint", u"12,345", &font, box, CellFormat(), TextRenderingHint::anti_alias, true},
+      {"first again", u"12,345", &font, {9, 9, 120, 20}, CellFormat(), smooth, false},
+  };
+  PreparedTextCache cache;
+  for (const Ask& a : asks) {
+    g.set_text_rendering_hint(a.hint);
+    bool laid_out = !a.laid_out;
+    const PreparedText& prepared = cache.prepare(g, a.text, *a.font, a.box, a.format, &laid_out);
+    EXPECT_EQ(laid_out, a.laid_out) << a.name;
+    EXPECT_EQ(prepared.bounds(), g.measure_string(a.text, *a.font, a.box, a.format)) << a.name;
+  }
+  EXPECT_EQ(cache.size(), 8u);
+}
+
+TEST_F(PreparedTextTest, AFullCacheMakesRoomByTheLayoutUsedLongestAgo) {
+  const Font font = MakeFont(u"Tahoma");
+  Bitmap b = Blank();
+  Graphics g(b);
+  const RectF box{2, 2, 120, 20};
+  PreparedTextCache cache(2);
+  const auto laid_out = [&](std::u16string_view text) {
+    bool made = false;
+    cache.prepare(g, text, font, box, CellFormat(), &made);
+    return made;
+  };
+  EXPECT_TRUE(laid_out(u"one"));
+  EXPECT_TRUE(laid_out(u"two"));
+  EXPECT_FALSE(laid_out(u"one"));   // now "two" was used longest ago
+  EXPECT_TRUE(laid_out(u"three"));  // takes the place of "two"
+  EXPECT_EQ(cache.size(), 2u);
+  EXPECT_FALSE(laid_out(u"one"));
+  EXPECT_TRUE(laid_out(u"two"));
+  // What cannot be laid out is never kept.
+  bool made = true;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_TRUE(cache.prepare(g, u"one", font, {nan, 0, 120, 20}, CellFormat(), &made).empty());
+  EXPECT_FALSE(made);
+  EXPECT_EQ(cache.size(), 2u);
+  cache.clear();
+  EXPECT_EQ(cache.size(), 0u);
+  EXPECT_TRUE(laid_out(u"one"));
+}
+
 }  // namespace
 }  // namespace platform::gfx
