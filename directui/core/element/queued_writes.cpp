@@ -10,6 +10,7 @@ bool QueuedWrites::Add(Element& element, Write write) {
   const Element::CallRoute route = element.Route();
   if (!route.window) return false;
   bool post = false;
+  bool full = false;
   {
     std::lock_guard lock(mu_);
     if (serial_ != route.serial) {
@@ -22,6 +23,7 @@ bool QueuedWrites::Add(Element& element, Write write) {
     waiting_.store(true, std::memory_order_release);
     post = !wake_posted_;
     wake_posted_ = true;
+    full = writes_.size() >= kMostWaiting;
   }
   const auto wake = [this, &element] {
     if (apply_step_) {
@@ -30,7 +32,9 @@ bool QueuedWrites::Add(Element& element, Write write) {
       Apply(element);
     }
   };
-  if (!post || PostToWindowThread(element, wake)) return true;
+  const bool delivered = !post || PostToWindowThread(element, wake);
+  // A writer that outruns the window's thread waits for it here, as every write once did.
+  if (delivered && (!full || RunOnWindowThread(element, wake))) return true;
   // The window went meanwhile: nothing would ever apply what waits.
   std::lock_guard lock(mu_);
   writes_.clear();

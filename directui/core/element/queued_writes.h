@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -16,10 +17,12 @@ namespace directui {
 // a later read from any thread sees them. While any wait, one wake-up is on its way to the
 // window's thread, not one per write. Writes recorded for an earlier creation of the element, or
 // still waiting when it is destroyed, are dropped; the wake-up travels through the element's
-// delivery, which drops it for an element that is gone.
+// delivery, which drops it for an element that is gone. A thread that writes faster than the
+// window's thread applies waits once kMostWaiting writes wait, so they never pile up without end.
 class QueuedWrites {
  public:
   using Write = std::function<void()>;
+  static constexpr std::size_t kMostWaiting = 4096;
 
   // `apply_step`, when given, is what the wake-up runs on the window's thread instead of
   // Apply: the owner's own step around it.
@@ -27,7 +30,8 @@ class QueuedWrites {
       : apply_step_(std::move(apply_step)) {}
 
   // Another thread's write, for the element's current creation. False when the element has no
-  // window: the write is dropped, as a waited call would have done nothing.
+  // window: the write is dropped, as a waited call would have done nothing. Returns at once
+  // unless kMostWaiting writes wait: then it waits until the window's thread has applied them.
   bool Add(Element& element, Write write);
   // On the window's thread: runs the writes that wait, in order, and those added while they
   // run. A call from within a write returns at once: the outer call goes on in order.

@@ -283,6 +283,30 @@ TEST_F(ListForeignWriteTest, ManyWritesPostOneWakeUpAndAreAppliedInOneStep) {
   for (const int row : {1, 150, 300}) EXPECT_EQ(list.GetCellText(row, 3), std::to_string(row * 7));
 }
 
+// A thread that writes faster than the window's thread applies does not pile writes up without
+// end: once the most that may wait are waiting, its write waits for the window's thread.
+TEST_F(ListForeignWriteTest, AWriterThatOutrunsTheWindowWaitsForIt) {
+  FillRows(10);
+  constexpr int kWrites = static_cast<int>(QueuedWrites::kMostWaiting) * 3;
+  std::atomic<int> returned{0};
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    for (int i = 1; i <= kWrites; ++i) {
+      list.SetCellText(1 + i % 10, 3, std::to_string(i));
+      returned.store(i);
+    }
+    done.store(true);
+  });
+  // Nothing is handled here until the writer waits (or, wrongly, has written everything).
+  while (!SendWaiting() && !done.load()) std::this_thread::yield();
+  EXPECT_FALSE(done.load()) << "every write returned without the window's thread";
+  EXPECT_LT(returned.load(), static_cast<int>(QueuedWrites::kMostWaiting));
+  PumpUntil(done);
+  worker.join();
+  EXPECT_EQ(list.GetCellText(1 + kWrites % 10, 3), std::to_string(kWrites));
+  EXPECT_EQ(list.GetCellText(1 + (kWrites - 1) % 10, 3), std::to_string(kWrites - 1));
+}
+
 TEST_F(ListForeignWriteTest, AnswersAreTheWindowThreadsAndAListWithoutWindowIgnoresWrites) {
   FillRows(30);
   struct Call {
