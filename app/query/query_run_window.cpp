@@ -330,11 +330,15 @@ void QueryRunWindow::Finish(std::u16string_view notice) {
 }
 
 QueryRunWindow::RowRead RunKeywords::Get(std::size_t position, std::string& keyword) {
-  if (!read_ || window_.KeywordsVersion() != read_->version) {
-    read_ = window_.ReadKeywords(rows_);
+  const bool in_block = read_ && position >= first_ && position - first_ < read_->of_row.size();
+  if (!in_block || window_.KeywordsVersion() != read_->version) {
+    if (position >= rows_.size()) return QueryRunWindow::RowRead::kRowGone;
+    first_ = position;
+    read_ = window_.ReadKeywords(
+        std::span(rows_).subspan(position, std::min(kBlockRows, rows_.size() - position)));
     if (!read_) return QueryRunWindow::RowRead::kRunOver;
   }
-  const std::optional<std::string>& read = read_->of_row[position];
+  const std::optional<std::string>& read = read_->of_row[position - first_];
   if (!read) return QueryRunWindow::RowRead::kRowGone;
   keyword = *read;
   return QueryRunWindow::RowRead::kKeyword;

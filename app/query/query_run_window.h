@@ -102,11 +102,14 @@ class QueryRunWindow {
   std::shared_ptr<Handoff> handoff_;
 };
 
-// The keywords of a run's rows on the worker's side: read in one step at the first ask, read
-// again in one step only when the list's keywords changed since. A row asked for is thus asked
-// with the keyword the list holds when the worker gets to it, as if read then.
+// The keywords of a run's rows on the worker's side: read a block of rows in one step, and read
+// again only past the block or when the list's keywords changed since. A row asked for is thus
+// asked with the keyword the list holds when the worker gets to it, as if read then. A block
+// keeps a run of a million rows from copying all its keywords at once.
 class RunKeywords {
  public:
+  static constexpr std::size_t kBlockRows = 1024;
+
   RunKeywords(QueryRunWindow& window, const std::vector<int>& rows)
       : window_(window), rows_(rows) {}
 
@@ -117,6 +120,7 @@ class RunKeywords {
   QueryRunWindow& window_;
   const std::vector<int>& rows_;
   std::optional<QueryRunWindow::Keywords> read_;
+  std::size_t first_ = 0;  // the position of read_'s first row
 };
 
 }  // namespace app

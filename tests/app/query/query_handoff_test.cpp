@@ -174,7 +174,7 @@ TEST_F(QueryHandoffTest, TheEndAndANoticeComeAfterTheRowsQueuedBeforeThem) {
   EXPECT_EQ(list.titles, titles);
 }
 
-// The worker reads the keywords of all its rows in one step, and again only after the list's
+// The worker reads the keywords of its rows in one step, and again only after the list's
 // keywords changed: a row asked for after an import is asked with the keyword it holds then.
 TEST_F(QueryHandoffTest, KeywordsAreReadInOneStepAndAgainOnlyAfterAChange) {
   const std::vector<int> rows = {1, 2, 3, 9};
@@ -211,6 +211,30 @@ TEST_F(QueryHandoffTest, KeywordsAreReadInOneStepAndAgainOnlyAfterAChange) {
   list.Import({"z"});
   std::string keyword;
   EXPECT_EQ(keywords.Get(0, keyword), RowRead::kRunOver);
+}
+
+// A long run reads its keywords a block at a time, never all at once; a row asked again after
+// the worker has gone past its block (a blocked row another egress repeats) is read again.
+TEST_F(QueryHandoffTest, ALongRunReadsItsKeywordsABlockAtATime) {
+  constexpr std::size_t kRows = RunKeywords::kBlockRows * 2 + 5;
+  std::vector<std::string> imported;
+  std::vector<int> rows;
+  for (std::size_t i = 1; i <= kRows; ++i) {
+    imported.push_back("k" + std::to_string(i));
+    rows.push_back(static_cast<int>(i));
+  }
+  list.Import(imported);
+  RunKeywords keywords(window, rows);
+  const int steps = list.steps;
+  std::string keyword;
+  for (std::size_t at = 0; at < kRows; ++at) {
+    ASSERT_EQ(keywords.Get(at, keyword), QueryRunWindow::RowRead::kKeyword);
+    ASSERT_EQ(keyword, "k" + std::to_string(at + 1));
+  }
+  EXPECT_EQ(list.steps, steps + 3);
+  ASSERT_EQ(keywords.Get(7, keyword), QueryRunWindow::RowRead::kKeyword);
+  EXPECT_EQ(keyword, "k8");
+  EXPECT_EQ(keywords.Get(kRows, keyword), QueryRunWindow::RowRead::kRowGone);
 }
 
 }  // namespace
