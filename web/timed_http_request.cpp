@@ -585,18 +585,27 @@ ByteBlock TimedHttpRequest(os::Desktop& desktop, std::string& url,
   }
 }
 
+namespace {
+
+// Why a typed fetch fails before anything is sent; none when it may go. Gives an address without
+// a scheme "http://".
+std::optional<TimedHttpResponse::Failure> RefusedBeforeSending(
+    std::string& url, const TimedHttpRequestOptions& options) {
+  if (TrimSpaces(url).empty()) return TimedHttpResponse::Failure::kOther;
+  if (!url.starts_with("http://") && !url.starts_with("https://")) url = "http://" + url;
+  if (options.stop.stop_requested()) return TimedHttpResponse::Failure::kStopped;
+  return std::nullopt;
+}
+
+}  // namespace
+
 TimedHttpResponse TimedHttpFetch(os::Desktop& desktop, std::string url,
                                  const TimedHttpRequestOptions& options,
                                  std::function<bool(std::string_view)> follow_redirect) {
   using Failure = TimedHttpResponse::Failure;
   TimedHttpResponse response;
-  if (TrimSpaces(url).empty()) {
-    response.failure = Failure::kOther;
-    return response;
-  }
-  if (!url.starts_with("http://") && !url.starts_with("https://")) url = "http://" + url;
-  if (options.stop.stop_requested()) {
-    response.failure = Failure::kStopped;
+  if (const std::optional<Failure> refused = RefusedBeforeSending(url, options)) {
+    response.failure = *refused;
     return response;
   }
   auto job = MakeJob(url, options);
@@ -632,13 +641,8 @@ TimedHttpResponse TimedHttpFetchOnThisThread(
     std::function<bool(std::string_view)> follow_redirect) {
   using Failure = TimedHttpResponse::Failure;
   TimedHttpResponse response;
-  if (TrimSpaces(url).empty()) {
-    response.failure = Failure::kOther;
-    return response;
-  }
-  if (!url.starts_with("http://") && !url.starts_with("https://")) url = "http://" + url;
-  if (options.stop.stop_requested()) {
-    response.failure = Failure::kStopped;
+  if (const std::optional<Failure> refused = RefusedBeforeSending(url, options)) {
+    response.failure = *refused;
     return response;
   }
   // Made before anything else of the request, so the time-out covers it all.
