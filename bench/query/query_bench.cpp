@@ -56,10 +56,18 @@ std::chrono::duration<double> ProcessCpu() {
   return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
+// A screen that shows a picture every 16 ms, as the program's X11 display does: the window
+// then takes a run's rows once a frame, as it does there.
+os::headless::HeadlessOptions LikeTheProgramsDisplay() {
+  os::headless::HeadlessOptions options;
+  options.frame_interval = std::chrono::milliseconds(16);
+  return options;
+}
+
 struct Fixture {
   HttpTestServer server{{.tls = true}};
   os::SteadyClock clock;
-  os::headless::HeadlessDisplay display;
+  os::headless::HeadlessDisplay display{LikeTheProgramsDisplay()};
   os::Desktop desktop{display, clock};
   app::testing_support::FakeKeywordList list{desktop};
   std::vector<std::string> keywords;
