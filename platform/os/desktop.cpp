@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "platform/os/thread_queue.h"
+#include "platform/os/window_ends.h"
 #include "platform/os/window_record.h"
 
 namespace platform::os {
@@ -95,6 +96,7 @@ Desktop::~Desktop() {
     Lock lock(mu_);
     for (auto& [id, rec] : windows_) all.push_back(rec->handle);
     windows_.clear();
+    NoteWindowEnd();
     z_order_.clear();
   }
   display([&](DisplayBackend& b) {
@@ -195,6 +197,7 @@ void Desktop::reap_dead_threads_windows() {
           if (*slot == w) *slot = Window{};
         }
         it = windows_.erase(it);
+        NoteWindowEnd();
       } else {
         ++it;
       }

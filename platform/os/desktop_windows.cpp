@@ -6,6 +6,7 @@
 #include "platform/os/desktop.h"
 #include "platform/os/thread_queue.h"
 #include "platform/os/utf.h"
+#include "platform/os/window_ends.h"
 #include "platform/os/window_record.h"
 
 namespace platform::os {
@@ -63,6 +64,7 @@ Window Desktop::create_window(const CreateWindowParams& params) {
   if (!display([&](DisplayBackend& b) { return b.create_window(w, description); })) {
     Lock lock(mu_);
     windows_.erase(w.id);
+    NoteWindowEnd();
     std::erase(z_order_, w);
     std::lock_guard qlock(queue->mu);
     --queue->window_count;
@@ -131,6 +133,7 @@ void Desktop::destroy_one(Window window) {
     if (it == windows_.end()) return;
     gone = std::move(it->second);
     windows_.erase(it);
+    NoteWindowEnd();
     std::erase(z_order_, window);
     ThreadQueue& q = *gone->queue;
     std::lock_guard qlock(q.mu);
@@ -163,9 +166,25 @@ Window Desktop::owner(Window window) const {
 }
 
 bool Desktop::is_own_window(Window window) const {
+  // Asked before every element call on the window's thread; the answer stays true until a
+  // window ends somewhere, so the last true one is remembered.
+  struct Known {
+    std::uint64_t desktop = 0;
+    std::uint64_t window = 0;
+    std::uint64_t ends = 0;
+  };
+  thread_local Known known;
+  if (window && known.desktop == serial_ && known.window == window.id &&
+      known.ends == WindowEnds().load(std::memory_order_acquire)) {
+    return true;
+  }
   Lock lock(mu_);
+  // Read before the look, so an end while looking makes the remembered answer stale at once.
+  const std::uint64_t ends = WindowEnds().load(std::memory_order_acquire);
   WindowRecord* rec = find(window);
-  return rec && rec->queue->thread == std::this_thread::get_id();
+  const bool own = rec && rec->queue->thread == std::this_thread::get_id();
+  if (own) known = {.desktop = serial_, .window = window.id, .ends = ends};
+  return own;
 }
 
 std::uint32_t Desktop::style(Window window) const {

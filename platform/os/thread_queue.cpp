@@ -1,5 +1,7 @@
 #include "platform/os/thread_queue.h"
 
+#include "platform/os/window_ends.h"
+
 namespace platform::os {
 
 void ThreadQueue::end() {
@@ -7,6 +9,7 @@ void ThreadQueue::end() {
   {
     std::lock_guard lock(mu);
     ended = true;
+    NoteWindowEnd();
     pending.swap(sent);
     posted.clear();
     input.clear();

@@ -1,6 +1,8 @@
 // Window lifetime, classes, procedures and their default handling, styles, geometry,
 // properties and painting.
 
+#include <thread>
+
 #include "desktop_fixture.h"
 #include "platform/os/virtual_keys.h"
 
@@ -48,6 +50,45 @@ TEST_F(WindowsTest, HandlesAreNeverReused) {
   EXPECT_NE(first, second);
   EXPECT_FALSE(desktop.is_window(first));
   EXPECT_TRUE(desktop.is_window(second));
+}
+
+// Whether a window is the calling thread's own is asked before every element call, and its last
+// true answer is remembered: it must still follow the window's end, the thread that asks and the
+// desktop asked.
+TEST_F(WindowsTest, AWindowIsTheCallingThreadsOwnUntilItEnds) {
+  const Window mine = make_window({0, 0, 10, 10});
+  EXPECT_TRUE(desktop.is_own_window(mine));
+  EXPECT_TRUE(desktop.is_own_window(mine));
+  bool seen_from_another_thread = true;
+  std::thread([&] { seen_from_another_thread = desktop.is_own_window(mine); }).join();
+  EXPECT_FALSE(seen_from_another_thread);
+
+  // Another desktop's window with the same handle, made by another thread, is not this one's.
+  ManualClock other_clock;
+  headless::HeadlessDisplay other_display;
+  Desktop other{other_display, other_clock};
+  other.register_class(WindowClass{.name = "plain"});
+  std::vector<Window> made;
+  std::thread([&] {
+    while (made.empty() || made.back().id < mine.id) {
+      made.push_back(other.create_window(CreateWindowParams{.class_name = "plain"}));
+      if (!made.back()) return;
+    }
+  }).join();
+  ASSERT_FALSE(made.empty());
+  ASSERT_EQ(made.back().id, mine.id);
+  EXPECT_FALSE(other.is_own_window(made.back()));
+  EXPECT_TRUE(desktop.is_own_window(mine));
+
+  desktop.destroy_window(mine);
+  EXPECT_FALSE(desktop.is_own_window(mine));
+  // A window of a thread that has ended is gone with it.
+  Window of_ended_thread;
+  std::thread([&] {
+    of_ended_thread = make_window({0, 0, 10, 10});
+    EXPECT_TRUE(desktop.is_own_window(of_ended_thread));
+  }).join();
+  EXPECT_FALSE(desktop.is_own_window(of_ended_thread));
 }
 
 TEST_F(WindowsTest, OwnedWindowsAreDestroyedWithTheirOwnerBeforeIt) {
