@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <iterator>
 #include <mutex>
-#include <thread>
 
 #include "app/window/main_window.h"
 #include "platform/os/desktop.h"
@@ -54,9 +52,6 @@ class QueryRunWindow::Handoff : public std::enable_shared_from_this<Handoff> {
   bool Queue(Queued row);
   // Takes every queued row now, whatever the pacing (a step the worker waits for).
   void TakeAll();
-  // Runs `step` on the window's thread after every row queued so far, each taken in its turn,
-  // and waits for it. False when it did not run: the window is gone.
-  bool AfterQueued(const std::function<void()>& step);
 
   QueryListAccess& list;
   const std::shared_ptr<QueryRunLedger> ledger;
@@ -141,52 +136,6 @@ void QueryRunWindow::Handoff::KillTimer() {
 void QueryRunWindow::Handoff::TakeAll() {
   KillTimer();
   Take(SIZE_MAX);
-}
-
-bool QueryRunWindow::Handoff::AfterQueued(const std::function<void()>& step) {
-  const std::thread::id caller = std::this_thread::get_id();
-  bool here = false;
-  if (!list.OnWindowThread([&] { here = std::this_thread::get_id() == caller; })) return false;
-  // On the window's thread (a face without a window) nothing is waiting to be taken in turn.
-  if (here) {
-    return list.OnWindowThread([&] {
-      TakeAll();
-      step();
-    });
-  }
-  // Told when the step has run, or was dropped with the window.
-  struct Waited {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool over = false;
-    bool ran = false;
-    void End(bool step_ran) {
-      {
-        std::lock_guard lock(mutex);
-        over = true;
-        ran = ran || step_ran;
-      }
-      done.notify_all();
-    }
-  };
-  struct Dropped {
-    explicit Dropped(std::shared_ptr<Waited> waited) : waited(std::move(waited)) {}
-    Dropped(const Dropped&) = delete;
-    Dropped& operator=(const Dropped&) = delete;
-    ~Dropped() { waited->End(false); }
-    const std::shared_ptr<Waited> waited;
-  };
-  auto waited = std::make_shared<Waited>();
-  auto dropped = std::make_shared<Dropped>(waited);
-  const bool posted = list.PostToWindowThread([&step, waited, dropped] {
-    step();
-    waited->End(true);
-  });
-  dropped.reset();
-  if (!posted) return false;
-  std::unique_lock lock(waited->mutex);
-  waited->done.wait(lock, [&] { return waited->over; });
-  return waited->ran;
 }
 
 void QueryRunWindow::Handoff::Take(std::size_t most) {
@@ -292,7 +241,7 @@ bool QueryRunWindow::QueueRow(int row, RunProgress progress, std::optional<RowRe
 bool QueryRunWindow::ShowNotice(std::u16string_view notice, RunProgress progress) {
   QueryListAccess& list = handoff_->list;
   bool shown = false;
-  handoff_->AfterQueued([&] {
+  list.OnWindowThread([&] {
     // Rows still queued would put their progress over the notice.
     handoff_->TakeAll();
     if (!Current()) return;
@@ -308,7 +257,8 @@ bool QueryRunWindow::ShowNotice(std::u16string_view notice, RunProgress progress
 void QueryRunWindow::Finish(std::u16string_view notice) {
   QueryListAccess& list = handoff_->list;
   QueryRunLedger& ledger = *handoff_->ledger;
-  handoff_->AfterQueued([&] {
+  list.OnWindowThread([&] {
+    // The rows still queued come first.
     handoff_->TakeAll();
     if (!Current()) return;
     if (ledger.engines_running > 1) {
