@@ -173,6 +173,7 @@ struct ExchangeFacts {
   std::string final_url;
   std::vector<std::string> redirects;
   net::TransferFailure failure = net::TransferFailure::kNone;
+  std::string failure_reason;
 };
 
 // Performs the block's request and writes entries 2 and 6 back; the body is the result, as
@@ -425,7 +426,10 @@ Body PerformRequest(RequestBlock& block, const std::stop_token& stop, ExchangeFa
       connection ? connection->OpenRequest(verb, UrlPath(url), "HTTP/1.1", flags) : nullptr;
   if (!request) {
     FailBlock(block);
-    if (facts != nullptr) facts->failure = net::TransferFailure::kOther;
+    if (facts != nullptr) {
+      facts->failure = net::TransferFailure::kOther;
+      facts->failure_reason = "other";
+    }
     return {};
   }
   if (facts != nullptr && facts->redirect_check) request->SetRedirectCheck(facts->redirect_check);
@@ -452,6 +456,7 @@ Body PerformRequest(RequestBlock& block, const std::stop_token& stop, ExchangeFa
     facts->final_url = request->FinalUrl();
     facts->redirects = request->Redirects();
     facts->failure = request->Failure();
+    facts->failure_reason = request->FailureReason();
   }
   request.reset();
   connection.reset();
@@ -619,6 +624,7 @@ TimedHttpResponse TimedHttpFetch(os::Desktop& desktop, std::string url,
     case WaitEnd::kTimedOut:
       job->stop.request_stop();
       response.failure = Failure::kTimedOut;
+      response.failure_reason = "timed out";
       return response;
     case WaitEnd::kStopped:
       job->stop.request_stop();
@@ -631,6 +637,7 @@ TimedHttpResponse TimedHttpFetch(os::Desktop& desktop, std::string url,
   response.final_url = std::move(job->facts.final_url);
   response.redirects = std::move(job->facts.redirects);
   response.failure = TypedFailure(job->facts.failure);
+  response.failure_reason = std::move(job->facts.failure_reason);
   response.raw_headers = AsText(job->block[RequestBlock::kCookiesOrRawHeaders]);
   response.body = std::move(job->text_page);
   return response;
@@ -655,6 +662,7 @@ TimedHttpResponse TimedHttpFetchOnThisThread(
   facts.deadline = &deadline;
   std::string body = PerformRequest<std::string>(block, options.stop, &facts);
   response.failure = TypedFailure(facts.failure);
+  response.failure_reason = std::move(facts.failure_reason);
   // Ended midway, a request tells nothing of where it had got to, as with a handed-over one.
   if (response.failure == Failure::kTimedOut || response.failure == Failure::kStopped) {
     return response;

@@ -80,6 +80,9 @@ struct TimedHttpResponse {
   std::string raw_headers;             // the final response's status line and header lines
   std::string body;                    // as received; `conversion` is not applied
   Failure failure = Failure::kNone;
+  // Why it failed, in a few words ("connection refused", "reset", "timed out", ...); empty
+  // when it did not.
+  std::string failure_reason;
 };
 
 // TimedHttpRequest's request, answered typed. `follow_redirect`, when given, is asked before

@@ -16,6 +16,7 @@ struct JournalRow {
   std::string count;  // code page 936
   RowOutcome outcome = RowOutcome::not_queried;
   int attempts = 0;  // the requests the result took
+  RowAnswer answer{};
 };
 
 // What the command line needs of the journal: the latest run of an input, and a record of this

@@ -157,8 +157,10 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
         if (e == 0) {
           row.count = result.count;
           row.outcome = result.outcome;
+          row.answer = result.answer;
         } else {
-          row.more[e - 1] = {.count = result.count, .outcome = result.outcome};
+          row.more[e - 1] = {
+              .count = result.count, .outcome = result.outcome, .answer = result.answer};
         }
       }
     }
@@ -212,26 +214,31 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
           std::move(asked),
           {.stop = stop.get_token(),
            .on_row =
-               [&](int engine, int nth, std::string_view count, RowOutcome outcome, int attempts) {
+               [&](int engine, int nth, std::string_view count, RowOutcome outcome, int attempts,
+                   const RowAnswer& answer) {
                  const int index = to_ask[static_cast<std::size_t>(nth)];
                  ExportRow& row = results[static_cast<std::size_t>(index)];
                  const int place = step_of(engine, nth);
-                 journal->RecordRow(
-                     names[static_cast<std::size_t>(engine)], index,
-                     {.count = std::string(count), .outcome = outcome, .attempts = attempts});
+                 journal->RecordRow(names[static_cast<std::size_t>(engine)], index,
+                                    {.count = std::string(count),
+                                     .outcome = outcome,
+                                     .attempts = attempts,
+                                     .answer = answer});
                  if (engine > 0) {
-                   row.more[static_cast<std::size_t>(engine - 1)] = {.count = std::string(count),
-                                                                     .outcome = outcome};
+                   row.more[static_cast<std::size_t>(engine - 1)] = {
+                       .count = std::string(count), .outcome = outcome, .answer = answer};
                    // The progress counts this engine's outcome.
                    progress.Handle(RowDone{.row = {.id = row.id,
                                                    .keyword = row.keyword,
                                                    .count = std::string(count),
-                                                   .outcome = outcome},
+                                                   .outcome = outcome,
+                                                   .answer = answer},
                                            .place = place});
                    return;
                  }
                  row.count = std::string(count);
                  row.outcome = outcome;
+                 row.answer = answer;
                  progress.Handle(RowDone{.row = row, .place = place});
                },
            .settings = settings,

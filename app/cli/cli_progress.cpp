@@ -1,5 +1,6 @@
 #include "app/cli/cli_progress.h"
 
+#include "app/journal/journal.h"
 #include "app/keywords/export_cells.h"
 #include "app/keywords/export_jsonl.h"
 
@@ -32,6 +33,26 @@ std::string Counts(const std::map<RowOutcome, int>& by_outcome, const char* sepa
     text += std::to_string(count);
   }
   return text;
+}
+
+// What went wrong with a failed result, as the summary counts it: why no answer came, or the
+// HTTP status of the answer; empty for a result that did not fail or says nothing.
+std::string FailureKind(const ExportRow& row) {
+  if (!IsFailedOutcome(row.outcome)) return {};
+  if (!row.answer.reason.empty()) return row.answer.reason;
+  const int status = row.answer.http_status;
+  if (status != 0 && (status < 200 || status > 299)) return "HTTP " + std::to_string(status);
+  return {};
+}
+
+std::string KindCounts(const std::map<std::string, int>& by_kind, bool json) {
+  std::string text;
+  for (const auto& [kind, count] : by_kind) {
+    if (!text.empty()) text += json ? "," : ", ";
+    text += json ? JsonString(kind) + ":" : kind + " ";
+    text += std::to_string(count);
+  }
+  return json ? "{" + text + "}" : text;
 }
 
 std::string CountsJson(const std::map<RowOutcome, int>& by_outcome) {
@@ -102,6 +123,7 @@ std::string ProgressReport::SummaryLine(int exit_status) const {
                 step_name_.c_str(), elapsed);
   std::string line = head;
   if (!by_outcome_.empty()) line += ": " + Counts(by_outcome_, ", ");
+  if (!by_kind_.empty()) line += "; failures: " + KindCounts(by_kind_, false);
   if (exit_status == kExitInterrupted) line += " (interrupted)";
   if (exit_status == kExitHalted) line += " (halted)";
   return line + "\n";
@@ -132,18 +154,21 @@ void ProgressReport::Tick() {
 void ProgressReport::Handle(const ProgressEvent& event) {
   std::lock_guard lock(mu_);
   if (const auto* row = std::get_if<RowDone>(&event)) {
-    std::optional<RowOutcome>* told = nullptr;
+    std::optional<Told>* told = nullptr;
     if (row->place && *row->place >= 0 && *row->place < total_) {
       places_.resize(static_cast<std::size_t>(total_));
       told = &places_[static_cast<std::size_t>(*row->place)];
     }
     if (told != nullptr && *told) {
-      if (--by_outcome_[**told] == 0) by_outcome_.erase(**told);
+      if (--by_outcome_[(*told)->outcome] == 0) by_outcome_.erase((*told)->outcome);
+      if (!(*told)->kind.empty() && --by_kind_[(*told)->kind] == 0) by_kind_.erase((*told)->kind);
     } else {
       ++done_;
     }
-    if (told != nullptr) *told = row->row.outcome;
+    std::string kind = FailureKind(row->row);
     ++by_outcome_[row->row.outcome];
+    if (!kind.empty()) ++by_kind_[kind];
+    if (told != nullptr) *told = Told{.outcome = row->row.outcome, .kind = std::move(kind)};
     if (view_ == ProgressView::jsonl) {
       const std::string line = JsonlLine(row->row);
       Emit("{\"event\":\"row\",\"done\":" + std::to_string(done_) +
@@ -184,6 +209,7 @@ void ProgressReport::Handle(const ProgressEvent& event) {
     if (view_ == ProgressView::jsonl) {
       Emit("{\"event\":\"finished\",\"done\":" + std::to_string(done_) +
            ",\"total\":" + std::to_string(total_) + ",\"counts\":" + CountsJson(by_outcome_) +
+           ",\"failures\":" + KindCounts(by_kind_, true) +
            ",\"exit\":" + std::to_string(finished->exit_status) + "}\n");
     } else if (view_ == ProgressView::bar || view_ == ProgressView::summary) {
       if (bar_shown_) {

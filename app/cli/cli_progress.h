@@ -88,7 +88,12 @@ class ProgressReport {
   mutable std::mutex mu_;
   int done_ = 0;
   std::map<RowOutcome, int> by_outcome_;
-  std::vector<std::optional<RowOutcome>> places_;  // each place's latest outcome, when told
+  std::map<std::string, int> by_kind_;  // failed results by why they failed
+  struct Told {
+    RowOutcome outcome = RowOutcome::not_queried;
+    std::string kind{};
+  };
+  std::vector<std::optional<Told>> places_;  // each place's latest result, when told
   std::optional<std::chrono::steady_clock::time_point> cooldown_until_;
   std::optional<EgressesChanged> egresses_;
   std::optional<std::chrono::steady_clock::time_point> drawn_at_;

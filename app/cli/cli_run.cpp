@@ -24,12 +24,13 @@ class EngineRun {
             const std::vector<std::string>& keywords, const CliRunOptions& options, int engine,
             std::mutex& told, std::atomic<bool>& halted)
       : attempts_(keywords.size()),
+        answers_(keywords.size()),
         list_(keywords,
               [this, &options, &told, engine](int row, std::string_view count, RowOutcome outcome) {
                 if (!options.on_row) return;
                 const std::lock_guard lock(told);
-                options.on_row(engine, row, count, outcome,
-                               attempts_[static_cast<std::size_t>(row)]);
+                const auto at = static_cast<std::size_t>(row);
+                options.on_row(engine, row, count, outcome, attempts_[at], answers_[at]);
               }),
         run_(MakeRun(desktop, environment, options, engine, told, halted)) {}
 
@@ -48,7 +49,9 @@ class EngineRun {
         .on_row =
             [this](const RowReport& report) {
               const auto at = static_cast<std::size_t>(report.row - 1);
-              if (at < attempts_.size()) attempts_[at] = report.attempts;
+              if (at >= attempts_.size()) return;
+              attempts_[at] = report.attempts;
+              answers_[at] = report.answer;
             },
         .on_cool_down =
             [&options, &told, engine](std::chrono::milliseconds length) {
@@ -100,7 +103,9 @@ class EngineRun {
                     .options = std::move(run_options)};
   }
 
-  std::vector<int> attempts_;  // by row; each row's written by the one thread that asks it
+  // By row; each row's written by the one thread that asks it.
+  std::vector<int> attempts_;
+  std::vector<RowAnswer> answers_;
   CliKeywordList list_;
   QueryRun run_;
 };

@@ -17,10 +17,10 @@ namespace app::cli {
 // engines they come from each engine's run, one at a time.
 struct CliRunOptions {
   std::stop_token stop{};
-  // Called for each row as its result comes: its index in `keywords`, the count, the outcome
-  // and the requests it took so far.
+  // Called for each row as its result comes: its index in `keywords`, the count, the outcome,
+  // the requests it took so far and what the engine last answered.
   std::function<void(int engine, int index, std::string_view count, RowOutcome outcome,
-                     int attempts)>
+                     int attempts, const RowAnswer& answer)>
       on_row{};
   // Pacing, cool-downs and the query template: the settings file's, under the flags.
   QuerySettings settings{};

@@ -30,7 +30,10 @@ class ProgramJournal final : public CliJournal {
       EngineRows& rows = prior.engines[name];
       for (std::size_t i = 0; i < run->rows.size(); ++i) {
         const app::JournalRow& row = run->rows[i];
-        JournalResult result{.count = row.count, .outcome = row.outcome, .attempts = row.attempts};
+        JournalResult result{.count = row.count,
+                             .outcome = row.outcome,
+                             .attempts = row.attempts,
+                             .answer = row.answer};
         if (e > 0) result = row.more[e - 1];
         if (result.outcome == RowOutcome::not_queried || IsFailedOutcome(result.outcome)) {
           prior.finished = false;
@@ -38,7 +41,8 @@ class ProgramJournal final : public CliJournal {
         if (result.outcome == RowOutcome::not_queried) continue;
         rows.emplace(static_cast<int>(i), JournalRow{.count = std::move(result.count),
                                                      .outcome = result.outcome,
-                                                     .attempts = result.attempts});
+                                                     .attempts = result.attempts,
+                                                     .answer = std::move(result.answer)});
       }
     }
     return prior;
@@ -52,7 +56,8 @@ class ProgramJournal final : public CliJournal {
 
   void RecordRow(const std::string& engine, int index, const JournalRow& row) override {
     if (run_) {
-      journal_->RecordRowResult(*run_, index + 1, row.count, row.outcome, row.attempts, engine);
+      journal_->RecordRowResult(*run_, index + 1, row.count, row.outcome, row.attempts, engine,
+                                row.answer);
     }
   }
 

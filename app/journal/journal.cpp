@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 // The tables, built up one version at a time: step i takes a file at version i to i + 1. A
 // file written by a newer program (a version past the last step) is left alone.
-constexpr std::array<const char*, 2> kMigrations = {
+constexpr std::array<const char*, 3> kMigrations = {
     R"sql(
 CREATE TABLE runs(
   id INTEGER PRIMARY KEY,
@@ -70,6 +70,11 @@ CREATE TABLE keywords(
 INSERT INTO keywords(run_id, row, keyword) SELECT run_id, row, keyword FROM rows;
 DROP TABLE rows;
 ALTER TABLE keywords RENAME TO rows;
+)sql",
+    // What the engine answered: the HTTP status (none: no answer came) and why no page came.
+    R"sql(
+ALTER TABLE results ADD COLUMN http_status INTEGER;
+ALTER TABLE results ADD COLUMN reason TEXT;
 )sql",
 };
 constexpr int kSchemaVersion = static_cast<int>(kMigrations.size());
@@ -278,7 +283,7 @@ class Journal::Impl {
   }
 
   bool RecordRowResult(std::int64_t run, int row, std::string_view count, RowOutcome outcome,
-                       int attempts, std::string_view engine) {
+                       int attempts, std::string_view engine, const RowAnswer& answer) {
     std::unique_lock lock(mutex_);
     WaitWritten(lock);
     if (!usable_) return false;
@@ -288,8 +293,9 @@ class Journal::Impl {
     if (!update_row_) {
       update_row_ = Statement(db_,
                               "INSERT OR REPLACE INTO results(run_id, row, engine, count, "
-                              "outcome, attempts, answered_unix_ms) SELECT run_id, row, ?, ?, ?, "
-                              "?, ? FROM rows WHERE run_id = ? AND row = ?",
+                              "outcome, attempts, answered_unix_ms, http_status, reason) SELECT "
+                              "run_id, row, ?, ?, ?, ?, ?, ?, ? FROM rows WHERE run_id = ? AND "
+                              "row = ?",
                               error);
       if (!update_row_) return Fault(error);
     }
@@ -298,8 +304,11 @@ class Journal::Impl {
     update_row_.BindInt(3, static_cast<int>(outcome));
     update_row_.BindInt(4, attempts);
     update_row_.BindInt(5, NowUnixMs());
-    update_row_.BindInt(6, run);
-    update_row_.BindInt(7, row);
+    // Left NULL when nothing was answered or said.
+    if (answer.http_status != 0) update_row_.BindInt(6, answer.http_status);
+    if (!answer.reason.empty()) update_row_.BindText(7, answer.reason);
+    update_row_.BindInt(8, run);
+    update_row_.BindInt(9, row);
     const int code = Step(update_row_, error);
     update_row_.Reset();
     if (code != SQLITE_DONE) return Fault(error);
@@ -345,8 +354,8 @@ class Journal::Impl {
     if (code != SQLITE_DONE) return FaultNone<JournalRun>(error);
 
     Statement results(db_,
-                      "SELECT row, engine, count, outcome, attempts FROM results "
-                      "WHERE run_id = ? ORDER BY row",
+                      "SELECT row, engine, count, outcome, attempts, http_status, reason "
+                      "FROM results WHERE run_id = ? ORDER BY row",
                       error);
     if (!results) return FaultNone<JournalRun>(error);
     results.BindInt(1, loaded.id);
@@ -367,11 +376,14 @@ class Journal::Impl {
       JournalRow& row = loaded.rows[at];
       JournalResult result{.count = results.ColumnBytes(2),
                            .outcome = static_cast<RowOutcome>(results.ColumnInt(3)),
-                           .attempts = static_cast<int>(results.ColumnInt(4))};
+                           .attempts = static_cast<int>(results.ColumnInt(4)),
+                           .answer = {.http_status = static_cast<int>(results.ColumnInt(5)),
+                                      .reason = results.ColumnBytes(6)}};
       if (place == 0) {
         row.count = std::move(result.count);
         row.outcome = result.outcome;
         row.attempts = result.attempts;
+        row.answer = std::move(result.answer);
       } else {
         row.more[place - 1] = std::move(result);
       }
@@ -687,8 +699,8 @@ std::optional<std::int64_t> Journal::RecordRun(std::span<const std::string> keyw
 }
 
 bool Journal::RecordRowResult(std::int64_t run, int row, std::string_view count, RowOutcome outcome,
-                              int attempts, std::string_view engine) {
-  return impl_->RecordRowResult(run, row, count, outcome, attempts, engine);
+                              int attempts, std::string_view engine, const RowAnswer& answer) {
+  return impl_->RecordRowResult(run, row, count, outcome, attempts, engine, answer);
 }
 
 std::optional<JournalRun> Journal::LoadLatestRun(std::span<const std::string> engines) {

@@ -15,12 +15,13 @@
 
 namespace app {
 
-// One engine's result of a row: the count text and the outcome of the last ask, and how many
-// requests that ask took.
+// One engine's result of a row: the count text and the outcome of the last ask, how many
+// requests that ask took, and what the engine last answered.
 struct JournalResult {
   std::string count{};
   RowOutcome outcome = RowOutcome::not_queried;
   int attempts = 0;
+  RowAnswer answer{};
   friend bool operator==(const JournalResult&, const JournalResult&) = default;
 };
 
@@ -33,6 +34,7 @@ struct JournalRow {
   RowOutcome outcome = RowOutcome::not_queried;
   int attempts = 0;
   std::vector<JournalResult> more{};
+  RowAnswer answer{};
   friend bool operator==(const JournalRow&, const JournalRow&) = default;
 
   // Engine `engine`'s outcome (0: the first).
@@ -107,10 +109,12 @@ class Journal {
   std::optional<std::int64_t> RecordRunLater(std::vector<std::string> keywords,
                                              std::string source_name, std::filesystem::path source);
   // Commits engine `engine`'s result of row `row` (from 1) of run `run` before it returns; the
-  // other engines' results of the row stay as they are. False when the run or row is not in the
-  // journal, or on a fault.
+  // other engines' results of the row stay as they are. `answer`: the HTTP status and the reason
+  // of a failure, kept beside the result. False when the run or row is not in the journal, or on
+  // a fault.
   bool RecordRowResult(std::int64_t run, int row, std::string_view count, RowOutcome outcome,
-                       int attempts, std::string_view engine = kBaiduEngineName);
+                       int attempts, std::string_view engine = kBaiduEngineName,
+                       const RowAnswer& answer = {});
 
   // The newest run, with all its rows and the results of `engines` (by name, the first in the
   // rows' own fields; none given: Baidu's); none when there is none (or on a fault).

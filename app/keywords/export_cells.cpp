@@ -20,6 +20,8 @@ std::string_view OutcomeWord(RowOutcome outcome) {
       return "无响应";
     case RowOutcome::blocked:
       return "被拦截";
+    case RowOutcome::server_error:
+      return "服务器错误";
   }
   return {};
 }

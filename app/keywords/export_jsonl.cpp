@@ -39,6 +39,18 @@ void AppendNumberOrText(std::string& out, std::string_view text) {
   }
 }
 
+// An HTTP status, or null when no answer came; a reason, or null when there is none.
+void AppendStatus(std::string& out, int http_status) {
+  out += http_status != 0 ? std::to_string(http_status) : std::string("null");
+}
+void AppendReason(std::string& out, const std::string& reason) {
+  if (reason.empty()) {
+    out += "null";
+  } else {
+    AppendJsonString(out, reason);
+  }
+}
+
 }  // namespace
 
 std::string JsonString(std::string_view utf8) {
@@ -54,7 +66,8 @@ std::string JsonlLine(const ExportRow& row, std::span<const ExportEngine> engine
   AppendJsonString(line, web::GbkToUtf8(row.keyword));
   if (engines.size() > 1) {
     const auto cell = [&row](std::size_t e) {
-      if (e == 0) return EngineCell{.count = row.count, .outcome = row.outcome};
+      if (e == 0)
+        return EngineCell{.count = row.count, .outcome = row.outcome, .answer = row.answer};
       return e - 1 < row.more.size() ? row.more[e - 1] : EngineCell{};
     };
     line += ",\"counts\":{";
@@ -71,6 +84,20 @@ std::string JsonlLine(const ExportRow& row, std::span<const ExportEngine> engine
       line += ':';
       AppendJsonString(line, OutcomeWord(cell(e).outcome));
     }
+    line += "},\"http_statuses\":{";
+    for (std::size_t e = 0; e < engines.size(); ++e) {
+      if (e > 0) line += ',';
+      AppendJsonString(line, engines[e].name);
+      line += ':';
+      AppendStatus(line, cell(e).answer.http_status);
+    }
+    line += "},\"reasons\":{";
+    for (std::size_t e = 0; e < engines.size(); ++e) {
+      if (e > 0) line += ',';
+      AppendJsonString(line, engines[e].name);
+      line += ':';
+      AppendReason(line, cell(e).answer.reason);
+    }
     line += "}}\n";
     return line;
   }
@@ -78,6 +105,10 @@ std::string JsonlLine(const ExportRow& row, std::span<const ExportEngine> engine
   AppendNumberOrText(line, row.count);
   line += ",\"status\":";
   AppendJsonString(line, OutcomeWord(row.outcome));
+  line += ",\"http_status\":";
+  AppendStatus(line, row.answer.http_status);
+  line += ",\"reason\":";
+  AppendReason(line, row.answer.reason);
   line += "}\n";
   return line;
 }

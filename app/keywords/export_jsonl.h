@@ -9,12 +9,14 @@
 namespace app {
 
 // One JSON object a line (LF) for each row, in UTF-8:
-//   {"id":1,"keyword":"词一","count":1234567,"status":"成功"}
+//   {"id":1,"keyword":"词一","count":1234567,"status":"成功","http_status":200,"reason":null}
 // The ID and the count are numbers where they are exact (as a workbook holds them), a count
-// that is not one stays a string, and a row without a count has null. Files of several writers
-// join by concatenation: there is no header.
-// With several engines the count and the status give way to objects keyed by engine name:
-//   {"id":1,"keyword":"词一","counts":{"baidu":123,"sogou":null},"statuses":{…}}
+// that is not one stays a string, and a row without a count has null. `http_status` is the
+// engine's last answer's (null when none came), `reason` why no page came (null when one did or
+// none is known). Files of several writers join by concatenation: there is no header.
+// With several engines the four give way to objects keyed by engine name:
+//   {"id":1,"keyword":"词一","counts":{"baidu":123,"sogou":null},"statuses":{…},
+//    "http_statuses":{…},"reasons":{…}}
 std::string JsonlLine(const ExportRow& row, std::span<const ExportEngine> engines = {});
 
 // A JSON string of UTF-8 text, quotes included.

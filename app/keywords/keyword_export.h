@@ -11,10 +11,12 @@
 
 namespace app {
 
-// One engine's result for a row, its count in code page 936.
+// One engine's result for a row, its count in code page 936, and what the engine last answered
+// (JSON lines carry it; the workbook and CSV do not).
 struct EngineCell {
   std::string count{};
   RowOutcome outcome = RowOutcome::not_queried;
+  RowAnswer answer{};
 };
 
 // One row of the keyword list as it stands, its texts in code page 936.
@@ -25,6 +27,7 @@ struct ExportRow {
   RowOutcome outcome = RowOutcome::not_queried;
   // With several engines, the second's and later ones' results, in their columns' order.
   std::vector<EngineCell> more{};
+  RowAnswer answer{};  // the first engine's
 };
 
 // An engine an export has columns for (UTF-8). Baidu alone, or none, gives the columns 收录量

@@ -166,7 +166,8 @@ bool EgressPool::FinishRow(int row, std::optional<QueryRunWindow::RowResult> res
                                   .keyword = result->keyword,
                                   .count = result->count,
                                   .outcome = result->outcome,
-                                  .attempts = attempts});
+                                  .attempts = attempts,
+                                  .answer = result->answer});
   }
   // The window shows the row's progress with the status it last showed.
   if (!window_.QueueRow(row, progress, std::move(result))) return false;
@@ -223,9 +224,11 @@ bool EgressPool::AskRow(std::size_t index, EngineSession& session, std::size_t p
       return false;
     }
     const bool blocked = reading.verdict == PageVerdict::blocked;
-    QueryRunWindow::RowResult result{.keyword = keyword,
-                                     .count = std::move(reading.count),
-                                     .outcome = OutcomeOf(reading.verdict)};
+    QueryRunWindow::RowResult result{
+        .keyword = keyword,
+        .count = std::move(reading.count),
+        .outcome = OutcomeOf(reading.verdict),
+        .answer = {.http_status = reading.http_status, .reason = std::move(reading.reason)}};
     if (!FinishRow(row, std::move(result), !blocked, attempts)) return false;
     if (!blocked) return true;
     if (pacing.ShouldHalt()) {

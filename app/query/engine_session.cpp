@@ -8,7 +8,22 @@ namespace app {
 namespace {
 
 bool NeedsRepeat(PageVerdict verdict) {
-  return verdict == PageVerdict::security || verdict == PageVerdict::no_page;
+  return verdict == PageVerdict::security || verdict == PageVerdict::no_page ||
+         verdict == PageVerdict::server_error;
+}
+
+// A home page that gave no answer, or the engine's own trouble, is asked again; one the engine
+// answered otherwise is what the session gets.
+bool HomeNeedsRepeat(const WebResponse& home) {
+  return home.failure != WebResponse::Failure::none || home.status == 0 || home.status >= 500;
+}
+
+std::string HomeFailure(const WebResponse& home) {
+  if (home.failure != WebResponse::Failure::none || home.status == 0) {
+    return home.failure_reason.empty() ? std::string("no answer") : home.failure_reason;
+  }
+  if (home.status >= 500) return "HTTP " + std::to_string(home.status);
+  return {};
 }
 
 // No answer from the engine at all: the egress's way out is broken, not the page.
@@ -35,16 +50,39 @@ void EngineSession::Count(const WebResponse& response) {
   }
 }
 
+bool EngineSession::GivenUp() const {
+  return give_up_after_failures_ > 0 && failures_in_row_ >= give_up_after_failures_;
+}
+
 // An engine without a home page starts every session from its result pages alone; its egress
 // is then tried by the first row rather than here.
 bool EngineSession::Prepare() {
+  home_failure_.clear();
   const std::string address = engine_->HomeAddress();
   if (address.empty()) {
     engine_->PrepareSession(WebResponse{});
     return true;
   }
-  const WebResponse home = transport_.FetchHome(address, engine_->RequestHeaders());
-  Count(home);
+  const auto fetch = [&] {
+    WebResponse home = transport_.FetchHome(address, engine_->RequestHeaders());
+    Count(home);
+    return home;
+  };
+  WebResponse home = fetch();
+  bool timed_out_before = false;
+  for (int repeats = 0; HomeNeedsRepeat(home) && repeats < kMostRepeats; ++repeats) {
+    if (run_.stop.stop_requested() || GivenUp()) break;
+    // A stalled home page is tried once more, as a row's page is; a minute each is enough.
+    if (home.failure == WebResponse::Failure::timed_out) {
+      if (timed_out_before) break;
+      timed_out_before = true;
+    } else {
+      web::PumpWait(run_.desktop, kRepeatPauseMs, {}, run_.stop);
+      if (run_.stop.stop_requested()) break;
+    }
+    home = fetch();
+  }
+  home_failure_ = HomeFailure(home);
   engine_->PrepareSession(home);
   return home.status != 0;
 }
@@ -54,25 +92,35 @@ PageReading EngineSession::Ask(const std::string& query, int& requests) {
   const WebResponse response = transport_.FetchResult(
       engine_->ResultAddress(query), engine_->FollowCheck(), engine_->RequestHeaders());
   Count(response);
-  return engine_->Classify(response);
+  PageReading reading = engine_->Classify(response);
+  reading.http_status = response.status;
+  reading.reason = response.failure_reason;
+  if (reading.reason.empty() && reading.verdict == PageVerdict::no_page) {
+    reading.reason = "empty page";
+  }
+  return reading;
 }
 
 PageReading EngineSession::AskWithRepeats(const std::string& query, int& requests) {
-  const auto given_up = [&] {
-    return give_up_after_failures_ > 0 && failures_in_row_ >= give_up_after_failures_;
-  };
   PageReading reading = Ask(query, requests);
-  for (int repeats = 0;
-       NeedsRepeat(reading.verdict) && !run_.stop.stop_requested() && !given_up();) {
-    reading = Ask(query, requests);
-    if (++repeats == kMostRepeats) break;
-    if (NeedsRepeat(reading.verdict) && !given_up()) {
+  bool timed_out_before = false;
+  for (int repeats = 0; !run_.stop.stop_requested() && !GivenUp();) {
+    if (reading.verdict == PageVerdict::timed_out) {
+      // The stalled connection is closed; one more try goes on a fresh one.
+      if (timed_out_before) break;
+      timed_out_before = true;
+    } else {
+      if (!NeedsRepeat(reading.verdict) || repeats == kMostRepeats) break;
+      ++repeats;
+      // Each repeat a second after the request before it, the first one too.
       web::PumpWait(run_.desktop, kRepeatPauseMs, {}, run_.stop);
+      if (run_.stop.stop_requested()) break;
     }
+    reading = Ask(query, requests);
   }
   if (reading.verdict == PageVerdict::security) reading.verdict = PageVerdict::blocked;
   if (reading.verdict == PageVerdict::blocked) {
-    pacing_.OnBlock();
+    pacing_.OnBlock(reading.retry_after);
   } else if (IsPage(reading.verdict)) {
     pacing_.OnPage();
   }

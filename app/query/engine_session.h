@@ -20,13 +20,15 @@ class EngineSession {
   // ends a row's repeats once that many requests in a row failed to connect.
   EngineSession(const QueryRun& run, std::string proxy, int give_up_after_failures = 0);
 
-  // Starts a fresh session from the home page. False when it could not be reached (the session
-  // then holds the engine's defaults).
+  // Starts a fresh session from the home page, asked again as a row's page is when no answer
+  // comes. False when it still could not be reached (the session then holds the engine's
+  // defaults; home_failure() says why).
   bool Prepare();
-  // The first page, then repeats while it is empty or the security check: the first repeat at
-  // once, each later one after a pause, ten at most. The security check still there after them
-  // is a block; a block ends the repeats at once. The session's pacing hears of the block or the
-  // page.
+  // The first page, then repeats while it is empty, an HTTP error or the security check, each a
+  // pause after the request before it, ten at most. The security check still there after them
+  // is a block; a block ends the repeats at once. A request that timed out is tried once more at
+  // once, on a fresh connection. The session's pacing hears of the block (with the wait the
+  // engine asked for) or the page.
   PageReading AskWithRepeats(const std::string& query, int& requests);
   // Forgets the session's cookies, so the next one starts without them.
   void DropCookies() { transport_.DropCookies(); }
@@ -34,10 +36,14 @@ class EngineSession {
   RunPacing& pacing() { return pacing_; }
   // Requests in a row (home pages included) that got no answer from the engine at all.
   int failures_in_row() const { return failures_in_row_; }
+  // Why the latest Prepare could not reach the home page ("connection refused", "HTTP 503");
+  // empty when it could.
+  const std::string& home_failure() const { return home_failure_; }
 
  private:
   PageReading Ask(const std::string& query, int& requests);
   void Count(const WebResponse& response);
+  bool GivenUp() const;
 
   const QueryRun& run_;
   RunTransport transport_;
@@ -45,6 +51,7 @@ class EngineSession {
   RunPacing pacing_;
   int give_up_after_failures_;
   int failures_in_row_ = 0;
+  std::string home_failure_;
 };
 
 }  // namespace app

@@ -84,6 +84,7 @@ class QueryRunWindow {
     std::string keyword;
     std::string count;
     RowOutcome outcome = RowOutcome::not_queried;
+    RowAnswer answer{};  // for the hooks; the list shows the count and the outcome
   };
   bool QueueRow(int row, RunProgress progress, std::optional<RowResult> result);
   // A notice in the title and the title label, with the progress; an empty one leaves the

@@ -31,6 +31,8 @@ RowOutcome OutcomeOf(PageVerdict verdict) {
       return RowOutcome::blocked;
     case PageVerdict::timed_out:
       return RowOutcome::timed_out;
+    case PageVerdict::server_error:
+      return RowOutcome::server_error;
     case PageVerdict::no_page:
       break;
   }
@@ -53,13 +55,26 @@ class RunSteps {
  private:
   bool Stopped() const { return run_.stop.stop_requested(); }
   void PrepareSession() { session_.Prepare(); }
+  // A home page that could not be reached is said once a run; the run goes on without it.
+  void TellHomeFailure(RunProgress progress);
   bool CoolDown(RunProgress progress);
 
   const QueryRun& run_;
   QueryRunWindow window_;
   EngineSession session_;
   RunPacing& pacing_ = session_.pacing();
+  bool home_failure_told_ = false;
 };
+
+void RunSteps::TellHomeFailure(RunProgress progress) {
+  if (home_failure_told_ || session_.home_failure().empty() || Stopped()) return;
+  home_failure_told_ = true;
+  std::fprintf(stderr,
+               "shoulu: the home page %s cannot be reached (%s); rows are asked without its "
+               "values\n",
+               run_.environment.home.c_str(), session_.home_failure().c_str());
+  window_.ShowNotice(kHomeFailureNotice, progress);
+}
 
 // Waits out a cool-down, its countdown in the title second by second. False when stopped.
 bool RunSteps::CoolDown(RunProgress progress) {
@@ -86,6 +101,7 @@ void RunSteps::Run() {
   const std::optional<std::vector<int>> rows = window_.ReadRows(run_.options.rows);
   if (!rows) return;
   const int total = static_cast<int>(rows->size());
+  TellHomeFailure({.done = 0, .total = total});
   RunKeywords keywords(window_, *rows);
   using RowRead = QueryRunWindow::RowRead;
   bool pause_before = false;  // between requests; a cool-down stands in for it
@@ -111,15 +127,18 @@ void RunSteps::Run() {
       PageReading reading = session_.AskWithRepeats(query, attempts);
       if (Stopped()) return;
       blocked = reading.verdict == PageVerdict::blocked;
-      result = QueryRunWindow::RowResult{.keyword = std::move(keyword),
-                                         .count = std::move(reading.count),
-                                         .outcome = OutcomeOf(reading.verdict)};
+      result = QueryRunWindow::RowResult{
+          .keyword = std::move(keyword),
+          .count = std::move(reading.count),
+          .outcome = OutcomeOf(reading.verdict),
+          .answer = {.http_status = reading.http_status, .reason = std::move(reading.reason)}};
       if (run_.options.on_row) {
         run_.options.on_row(RowReport{.row = row,
                                       .keyword = result->keyword,
                                       .count = result->count,
                                       .outcome = result->outcome,
-                                      .attempts = attempts});
+                                      .attempts = attempts,
+                                      .answer = result->answer});
       }
     }
     const bool halt = blocked && pacing_.ShouldHalt();
@@ -143,6 +162,7 @@ void RunSteps::Run() {
       session_.DropCookies();
       PrepareSession();
       if (Stopped()) return;
+      TellHomeFailure(progress);
       pause_before = false;
       continue;
     }

@@ -29,6 +29,7 @@ struct RowReport {
   std::string count;    // code page 936; empty unless counted
   RowOutcome outcome = RowOutcome::not_queried;
   int attempts = 0;  // result requests made for the row so far in this run
+  RowAnswer answer{};
 };
 using RowHook = std::function<void(const RowReport&)>;
 
@@ -75,6 +76,7 @@ inline constexpr int kMostRepeats = 10;
 inline constexpr int kRepeatPauseMs = 1000;
 
 // The notices a run shows in the title.
+inline constexpr char16_t kHomeFailureNotice[] = u"首页无法访问";
 std::u16string CoolDownNotice(std::chrono::milliseconds remaining);
 // How long a countdown waits before it shows its next whole second.
 std::chrono::milliseconds CountdownStep(std::chrono::milliseconds remaining);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace app {
 
 // What a query run found for a row; kept in the row's data value.
@@ -10,7 +12,16 @@ enum class RowOutcome : int {
   security_page = 3,
   timed_out = 4,
   no_page = 5,
-  blocked = 6,  // the engine sent its verification service instead of a page
+  blocked = 6,       // the engine sent its verification service instead of a page
+  server_error = 7,  // the engine answered with an HTTP error status, never a page
+};
+
+// What the engine's last answer for a row was, beside its outcome: the HTTP status (0: none
+// came) and, when no page came, why ("connection refused", "reset", "timed out", ...).
+struct RowAnswer {
+  int http_status = 0;
+  std::string reason{};
+  friend bool operator==(const RowAnswer&, const RowAnswer&) = default;
 };
 
 // With several engines a row's data value holds each engine's outcome in four bits of its own,

@@ -13,9 +13,9 @@ class RowResultSink {
  public:
   virtual ~RowResultSink() = default;
   // `row` is the list row from 1; `attempts` the requests the result took (0: not told);
-  // `engine` the name of the engine that gave it.
+  // `engine` the name of the engine that gave it; `answer` what its last answer was.
   virtual void RowFinished(int row, std::string_view count, RowOutcome outcome, int attempts,
-                           std::string_view engine) = 0;
+                           std::string_view engine, const RowAnswer& answer) = 0;
 };
 
 }  // namespace app

@@ -29,8 +29,9 @@ RunPacing::Duration RunPacing::NextPause() {
   return Seconds(std::max(pause, raised_s_));
 }
 
-int RunPacing::OnBlock() {
+int RunPacing::OnBlock(std::optional<std::chrono::seconds> retry_after) {
   ++blocks_in_row_;
+  retry_after_ = retry_after;
   pages_since_change_ = 0;
   raised_s_ = raised_s_ == 0 ? kFirstRaisedPauseS : std::min(kMostRaisedPauseS, raised_s_ * 2);
   return blocks_in_row_;
@@ -40,7 +41,9 @@ RunPacing::Duration RunPacing::CoolDown() {
   const double factor =
       std::min(kMostCoolDownFactor, std::pow(2.0, std::max(0, blocks_in_row_ - 1)));
   const double jitter = 1 + kJitter * (2 * uniform_() - 1);
-  return Seconds(cooldown_s_ * factor * jitter);
+  const Duration cool_down = Seconds(cooldown_s_ * factor * jitter);
+  if (retry_after_) return std::max<Duration>(cool_down, *retry_after_);
+  return cool_down;
 }
 
 void RunPacing::OnPage() {

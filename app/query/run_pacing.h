@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 #include "app/settings/query_settings.h"
 
@@ -22,8 +23,9 @@ class RunPacing {
 
   // The pause before the next result request.
   Duration NextPause();
-  // A block happened: the number of blocks in a row, the pause raised.
-  int OnBlock();
+  // A block happened: the number of blocks in a row, the pause raised. `retry_after`: the wait
+  // the engine asked for with it, which the cool-down then lasts at least.
+  int OnBlock(std::optional<std::chrono::seconds> retry_after = std::nullopt);
   // The cool-down after the latest block.
   Duration CoolDown();
   // Whether the blocks in a row have reached the most the run takes.
@@ -50,6 +52,7 @@ class RunPacing {
   int blocks_in_row_ = 0;
   double raised_s_ = 0;  // 0: the configured delay alone
   int pages_since_change_ = 0;
+  std::optional<std::chrono::seconds> retry_after_;  // of the latest block
 };
 
 }  // namespace app

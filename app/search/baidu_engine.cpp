@@ -1,8 +1,10 @@
 #include "app/search/baidu_engine.h"
 
-#include <algorithm>
+#include <optional>
 #include <utility>
 
+#include "app/search/http_answer.h"
+#include "app/search/result_count.h"
 #include "app/search/search_home.h"
 #include "web/code_page_text.h"
 #include "web/quick_random.h"
@@ -57,6 +59,7 @@ PageReading BaiduEngine::Classify(const WebResponse& response) const {
   if (response.failure == WebResponse::Failure::timed_out)
     return {.verdict = PageVerdict::timed_out};
   if (response.failure != WebResponse::Failure::none) return {.verdict = PageVerdict::no_page};
+  if (std::optional<PageReading> answer = ReadHttpStatus(response)) return *std::move(answer);
   // The markers are looked for in the page as it came (UTF-8), and only the count is converted:
   // converting a whole page to find a few words cost more than the rest of reading it.
   const std::string_view page = BodyText(response.body);
@@ -66,14 +69,11 @@ PageReading BaiduEngine::Classify(const WebResponse& response) const {
       return {.verdict = PageVerdict::security};
     }
   }
-  std::string count;
   for (const std::string& before : markers_.count_before) {
-    count = web::TextBetween(page, before, markers_.count_after);
-    if (!count.empty()) break;
+    const std::string digits = CountDigits(web::TextBetween(page, before, markers_.count_after));
+    if (!digits.empty()) return {.verdict = PageVerdict::count, .count = digits};
   }
-  std::erase(count, ',');
-  if (count.empty()) return {.verdict = PageVerdict::no_count};
-  return {.verdict = PageVerdict::count, .count = web::Utf8ToGbk(count)};
+  return {.verdict = PageVerdict::no_count};
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/search/http_answer.h"
 #include "web/code_page_text.h"
 #include "web/text_between.h"
 #include "web/url_encode.h"
@@ -44,6 +45,7 @@ PageReading DataEngine::Classify(const WebResponse& response) const {
     return {.verdict = PageVerdict::timed_out};
   }
   if (response.failure != WebResponse::Failure::none) return {.verdict = PageVerdict::no_page};
+  if (std::optional<PageReading> answer = ReadHttpStatus(response)) return *std::move(answer);
   std::string_view body(response.body);
   body = body.substr(0, body.find('\0'));
   if (body.empty()) return {.verdict = PageVerdict::no_page};
@@ -65,28 +67,6 @@ PageReading DataEngine::Classify(const WebResponse& response) const {
     return {.verdict = PageVerdict::count, .count = web::Utf8ToGbk(digits)};
   }
   return {.verdict = PageVerdict::no_count};
-}
-
-std::string CountDigits(std::string_view text) {
-  std::string digits;
-  while (!text.empty()) {
-    const char c = text.front();
-    if (c >= '0' && c <= '9') {
-      digits += c;
-      text.remove_prefix(1);
-    } else if (c == ',' || c == ' ' || c == '\t' || c == '\'') {
-      text.remove_prefix(1);
-    } else if (text.starts_with("\xC2\xA0")) {  // no-break space
-      text.remove_prefix(2);
-    } else if (text.starts_with("&nbsp;")) {
-      text.remove_prefix(6);
-    } else if (text.starts_with("\xEF\xBC\x8C")) {  // full-width comma
-      text.remove_prefix(3);
-    } else {
-      return {};
-    }
-  }
-  return digits;
 }
 
 }  // namespace app

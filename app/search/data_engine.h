@@ -6,6 +6,7 @@
 
 #include "app/search/block_signs.h"
 #include "app/search/engine_description.h"
+#include "app/search/result_count.h"
 #include "app/search/search_engine.h"
 
 namespace app {
@@ -29,9 +30,5 @@ class DataEngine final : public SearchEngine {
   EngineDescription description_;
   BlockSigns signs_;
 };
-
-// The digits of a count as a page writes it ("约 1,234,567", "12 345"): the text without its
-// separators, or empty when anything but digits and separators is left.
-std::string CountDigits(std::string_view text);
 
 }  // namespace app

@@ -35,4 +35,31 @@ std::string ResultCount(std::string_view page) {
   return value;
 }
 
+std::string CountDigits(std::string_view text) {
+  std::string digits;
+  while (!text.empty()) {
+    const char c = text.front();
+    if (c >= '0' && c <= '9') {
+      digits += c;
+      text.remove_prefix(1);
+    } else if (c == '<') {
+      // A tag such as <b> or </em> around or inside the number; one left open is no number.
+      const std::size_t end = text.find('>');
+      if (end == std::string_view::npos) return {};
+      text.remove_prefix(end + 1);
+    } else if (c == ',' || c == ' ' || c == '\t' || c == '\'') {
+      text.remove_prefix(1);
+    } else if (text.starts_with("\xC2\xA0")) {  // no-break space
+      text.remove_prefix(2);
+    } else if (text.starts_with("&nbsp;")) {
+      text.remove_prefix(6);
+    } else if (text.starts_with("\xEF\xBC\x8C")) {  // full-width comma
+      text.remove_prefix(3);
+    } else {
+      return {};
+    }
+  }
+  return digits;
+}
+
 }  // namespace app

@@ -12,4 +12,9 @@ bool IsSecurityPage(std::string_view page);
 // it, ">百度为您找到相关结果") and "个", thousands separators removed; empty without a marker.
 std::string ResultCount(std::string_view page);
 
+// The digits of a count as a page writes it ("约 1,234,567", "12 345", "<b>1,234</b>"): markup
+// tags removed, then spaces and thousands separators; empty when anything but digits is left.
+// Every engine reads its count by this one rule.
+std::string CountDigits(std::string_view text);
+
 }  // namespace app

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,23 +17,30 @@ struct WebResponse {
   std::vector<std::string> redirects{};  // every redirect's target in order
   std::string headers{};                 // the final response's header lines
   std::string body{};                    // as received
-  std::string cookies{};                 // "name=value" items the response set, ";"-joined
+  std::string cookies{};                 // "name=value" items the session holds, ";"-joined
   Failure failure = Failure::none;
+  std::string failure_reason{};  // "connection refused", "reset", "timed out", ...
 };
 
 // What an engine reads in a result response.
 enum class PageVerdict {
-  count,      // the announced count was read
-  no_count,   // a page without a count
-  security,   // the engine's in-page security check
-  blocked,    // the engine sent its verification service instead of a page
-  timed_out,  // no answer in time
-  no_page,    // nothing came back (or an empty page)
+  count,         // the announced count was read
+  no_count,      // a page without a count
+  security,      // the engine's in-page security check
+  blocked,       // the engine sent its verification service instead of a page
+  timed_out,     // no answer in time
+  no_page,       // nothing came back (or an empty page)
+  server_error,  // an HTTP answer outside 2xx that is no block: never a page
 };
 
 struct PageReading {
   PageVerdict verdict = PageVerdict::no_page;
   std::string count{};  // code page 936; only for `count`
+  // A block the engine said when to end (Retry-After): the cool-down lasts at least this long.
+  std::optional<std::chrono::seconds> retry_after{};
+  // The last answer's HTTP status (0: none came) and, when none came, why.
+  int http_status = 0;
+  std::string reason{};
 };
 
 // One search engine: what the run needs to ask it and to understand its answers. The run does

@@ -25,8 +25,8 @@ class JournalRowSink final : public RowResultSink {
   JournalRowSink(std::shared_ptr<Journal> journal, std::int64_t run)
       : journal_(std::move(journal)), run_(run) {}
   void RowFinished(int row, std::string_view count, RowOutcome outcome, int attempts,
-                   std::string_view engine) override {
-    journal_->RecordRowResult(run_, row, count, outcome, attempts, engine);
+                   std::string_view engine, const RowAnswer& answer) override {
+    journal_->RecordRowResult(run_, row, count, outcome, attempts, engine, answer);
   }
 
  private:

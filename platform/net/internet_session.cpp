@@ -1,6 +1,7 @@
 #include "platform/net/internet_session.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/base/percent_encoding.h"
@@ -302,6 +303,57 @@ TransferFailure FailureOf(const Exchange& exchange, const std::stop_token& stop)
   }
 }
 
+// Why an exchange failed, in a few words a person reading a log or a journal knows.
+std::string FailureReasonOf(const Exchange& exchange, TransferFailure failure) {
+  switch (failure) {
+    case TransferFailure::kNone:
+      return {};
+    case TransferFailure::kStopped:
+      return "stopped";
+    case TransferFailure::kTimedOut:
+      return "timed out";
+    case TransferFailure::kTooLarge:
+      return "too large";
+    default:
+      break;
+  }
+  long os_error = 0;
+  if (exchange.easy != nullptr) curl_easy_getinfo(exchange.easy, CURLINFO_OS_ERRNO, &os_error);
+  if (os_error == ECONNRESET || os_error == EPIPE) return "reset";
+  switch (exchange.result) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+      return "name not found";
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return "proxy name not found";
+    case CURLE_COULDNT_CONNECT:
+      if (os_error == ECONNREFUSED) return "connection refused";
+      if (os_error == ENETUNREACH || os_error == EHOSTUNREACH) return "unreachable";
+      return "cannot connect";
+    case CURLE_OPERATION_TIMEDOUT:
+      return "timed out";
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+      return "certificate";
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CIPHER:
+      return "tls";
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+      return "reset";
+    case CURLE_GOT_NOTHING:
+      return "closed without an answer";
+    case CURLE_PARTIAL_FILE:
+      return "cut short";
+    case CURLE_PROXY:
+      return "proxy";
+    default:
+      return "other";
+  }
+}
+
 bool IsRedirect(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -387,6 +439,7 @@ bool InternetRequest::Send(std::string_view headers, std::span<const std::uint8_
   final_url_.clear();
   redirects_.clear();
   failure_ = TransferFailure::kOther;
+  failure_reason_ = "other";
   auto lease = TransferPool::Process().Take(session_.ProxyText());
   if (!lease) return false;
   const bool use_store = (flags_ & kInternetFlagNoCookies) == 0;
@@ -417,6 +470,7 @@ bool InternetRequest::Send(std::string_view headers, std::span<const std::uint8_
     exchange.body.KeepAsText(body_as_text);
     if (!Perform(*lease, request, stop, deadline, exchange)) {
       failure_ = FailureOf(exchange, stop);
+      failure_reason_ = FailureReasonOf(exchange, failure_);
       return false;
     }
     final_url_ = url;
@@ -461,6 +515,7 @@ bool InternetRequest::Send(std::string_view headers, std::span<const std::uint8_
   body_ = std::move(exchange.body);
   status_ = static_cast<int>(exchange.status);
   failure_ = TransferFailure::kNone;
+  failure_reason_.clear();
   sent_ = true;
   return true;
 }

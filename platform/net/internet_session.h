@@ -171,6 +171,9 @@ class InternetRequest {
   const std::string& FinalUrl() const { return final_url_; }
   const std::vector<std::string>& Redirects() const { return redirects_; }
   TransferFailure Failure() const { return failure_; }
+  // Why Send failed, in a few words ("connection refused", "reset", "timed out", "certificate",
+  // "name not found", ...); empty after a successful one.
+  const std::string& FailureReason() const { return failure_reason_; }
 
  private:
   friend class InternetConnection;
@@ -192,6 +195,7 @@ class InternetRequest {
   std::string final_url_;
   std::vector<std::string> redirects_;
   TransferFailure failure_ = TransferFailure::kNone;
+  std::string failure_reason_;
 };
 
 // Stores a cookie for `url` as a response setting "name=data" would (data may carry

@@ -372,7 +372,7 @@ TEST_F(JournalTest, AJournalOfOneEngineOpensWithItsResultsAsBaidus) {
   EXPECT_EQ(journal->RecordRun(std::vector<std::string>{"x"}, "x.txt", "x"), 5);
   EXPECT_THAT(notices, IsEmpty());
   RawReader reader(Path());
-  EXPECT_EQ(reader.One("PRAGMA user_version"), "2");
+  EXPECT_EQ(reader.One("PRAGMA user_version"), "3");
 }
 
 // The tables are brought up to date in one transaction: a step that fails halfway (here a

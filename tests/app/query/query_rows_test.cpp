@@ -26,8 +26,8 @@ class RecordingSink : public RowResultSink {
       return a.row == b.row && a.count == b.count && a.outcome == b.outcome;
     }
   };
-  void RowFinished(int row, std::string_view count, RowOutcome outcome, int,
-                   std::string_view) override {
+  void RowFinished(int row, std::string_view count, RowOutcome outcome, int, std::string_view,
+                   const RowAnswer&) override {
     std::lock_guard lock(mutex_);
     told_.push_back({row, std::string(count), outcome, std::this_thread::get_id()});
   }
