@@ -115,10 +115,14 @@ TEST_F(CliJournalTest, AResumedRunAsksOnlyRowsWithoutAResultAndKeepsTheOthers) {
   EXPECT_THAT(journal.recorded, ElementsAre("baidu 2:300", "baidu 3:400"));
   EXPECT_TRUE(journal.finished);
   EXPECT_EQ(Output(),
-            "{\"id\":1,\"keyword\":\"kw1\",\"count\":11,\"status\":\"成功\"}\n"
-            "{\"id\":2,\"keyword\":\"kw2\",\"count\":null,\"status\":\"超时\"}\n"
-            "{\"id\":3,\"keyword\":\"kw3\",\"count\":300,\"status\":\"成功\"}\n"
-            "{\"id\":4,\"keyword\":\"kw4\",\"count\":400,\"status\":\"成功\"}\n");
+            "{\"id\":1,\"keyword\":\"kw1\",\"count\":11,\"status\":\"成功\",\"http_status\":null,"
+            "\"reason\":null}\n"
+            "{\"id\":2,\"keyword\":\"kw2\",\"count\":null,\"status\":\"超时\",\"http_status\":null,"
+            "\"reason\":null}\n"
+            "{\"id\":3,\"keyword\":\"kw3\",\"count\":300,\"status\":\"成功\",\"http_status\":200,"
+            "\"reason\":null}\n"
+            "{\"id\":4,\"keyword\":\"kw4\",\"count\":400,\"status\":\"成功\",\"http_status\":200,"
+            "\"reason\":null}\n");
 }
 
 TEST_F(CliJournalTest, RetryFailedAsksTheFailedRowsAgain) {
@@ -127,8 +131,10 @@ TEST_F(CliJournalTest, RetryFailedAsksTheFailedRowsAgain) {
   EXPECT_EQ(Run({"--resume", "--retry-failed", "--shard", "1/2", "--quiet"}, said), kExitAllPages);
   EXPECT_THAT(AskedKeywords(), ElementsAre("kw2", "kw4"));
   EXPECT_EQ(Output(),
-            "{\"id\":2,\"keyword\":\"kw2\",\"count\":200,\"status\":\"成功\"}\n"
-            "{\"id\":4,\"keyword\":\"kw4\",\"count\":400,\"status\":\"成功\"}\n");
+            "{\"id\":2,\"keyword\":\"kw2\",\"count\":200,\"status\":\"成功\",\"http_status\":200,"
+            "\"reason\":null}\n"
+            "{\"id\":4,\"keyword\":\"kw4\",\"count\":400,\"status\":\"成功\",\"http_status\":200,"
+            "\"reason\":null}\n");
 }
 
 TEST_F(CliJournalTest, WithoutResumeANewRunStartsAndSaysResumeWouldContinue) {
@@ -193,13 +199,21 @@ TEST_F(CliJournalTest, AResumedRunOfTwoEnginesAsksEachTheRowsItLacks) {
   EXPECT_THAT(recorded, ElementsAre("baidu 1:200 x2", "baidu 3:400", "sogou 2:9", "sogou 3:9"));
   EXPECT_EQ(Output(),
             "{\"id\":1,\"keyword\":\"kw1\",\"counts\":{\"baidu\":11,\"sogou\":5},"
-            "\"statuses\":{\"baidu\":\"成功\",\"sogou\":\"成功\"}}\n"
+            "\"statuses\":{\"baidu\":\"成功\",\"sogou\":\"成功\"},"
+            "\"http_statuses\":{\"baidu\":null,\"sogou\":null},"
+            "\"reasons\":{\"baidu\":null,\"sogou\":null}}\n"
             "{\"id\":2,\"keyword\":\"kw2\",\"counts\":{\"baidu\":200,\"sogou\":6},"
-            "\"statuses\":{\"baidu\":\"成功\",\"sogou\":\"成功\"}}\n"
+            "\"statuses\":{\"baidu\":\"成功\",\"sogou\":\"成功\"},"
+            "\"http_statuses\":{\"baidu\":200,\"sogou\":null},"
+            "\"reasons\":{\"baidu\":null,\"sogou\":null}}\n"
             "{\"id\":3,\"keyword\":\"kw3\",\"counts\":{\"baidu\":33,\"sogou\":9},"
-            "\"statuses\":{\"baidu\":\"成功\",\"sogou\":\"成功\"}}\n"
+            "\"statuses\":{\"baidu\":\"成功\",\"sogou\":\"成功\"},"
+            "\"http_statuses\":{\"baidu\":null,\"sogou\":200},"
+            "\"reasons\":{\"baidu\":null,\"sogou\":null}}\n"
             "{\"id\":4,\"keyword\":\"kw4\",\"counts\":{\"baidu\":400,\"sogou\":9},"
-            "\"statuses\":{\"baidu\":\"成功\",\"sogou\":\"成功\"}}\n");
+            "\"statuses\":{\"baidu\":\"成功\",\"sogou\":\"成功\"},"
+            "\"http_statuses\":{\"baidu\":200,\"sogou\":200},"
+            "\"reasons\":{\"baidu\":null,\"sogou\":null}}\n");
 }
 
 }  // namespace

@@ -58,14 +58,14 @@ TEST(CliProgress, JsonEventsOneALineInTheirOrder) {
   out.report.Handle(Finished{.exit_status = kExitHalted});
   EXPECT_EQ(out.Text(),
             "{\"event\":\"row\",\"done\":1,\"total\":3,\"id\":1,\"keyword\":\"kw\",\"count\":5,"
-            "\"status\":\"成功\"}\n"
+            "\"status\":\"成功\",\"http_status\":null,\"reason\":null}\n"
             "{\"event\":\"cooldown_started\",\"seconds\":1.500}\n"
             "{\"event\":\"cooldown_ended\"}\n"
             "{\"event\":\"row\",\"done\":2,\"total\":3,\"id\":2,\"keyword\":\"kw\",\"count\":null,"
-            "\"status\":\"超时\"}\n"
+            "\"status\":\"超时\",\"http_status\":null,\"reason\":null}\n"
             "{\"event\":\"halted\",\"reason\":\"blocked \\\"3\\\" times\"}\n"
             "{\"event\":\"finished\",\"done\":2,\"total\":3,\"counts\":{\"成功\":1,\"超时\":1},"
-            "\"exit\":3}\n");
+            "\"failures\":{},\"exit\":3}\n");
 }
 
 TEST(CliProgress, BarShowsRateTimeLeftCountsAndCooldown) {
@@ -119,6 +119,27 @@ TEST(CliProgress, APlaceToldAgainReplacesItsOutcome) {
   EXPECT_EQ(out.Text(), "shoulu: 2 of 2 rows in 0.0 s: 成功 1, 被拦截 1 (halted)\n");
 }
 
+// The summary counts why the failed results failed: the transfer's reason, or the HTTP status
+// of an error answer; a place told again counts its latest reason only.
+TEST(CliProgress, TheSummaryCountsWhyResultsFailed) {
+  Captured out(ProgressView::summary, 4);
+  const auto told = [&](int place, RowOutcome outcome, RowAnswer answer) {
+    RowDone done = Row(place + 1, "", outcome);
+    done.row.answer = std::move(answer);
+    done.place = place;
+    out.report.Handle(done);
+  };
+  told(0, RowOutcome::no_page, {.reason = "connection refused"});
+  told(1, RowOutcome::no_page, {.reason = "connection refused"});
+  told(1, RowOutcome::timed_out, {.reason = "timed out"});
+  told(2, RowOutcome::server_error, {.http_status = 503});
+  told(3, RowOutcome::count_read, {.http_status = 200});
+  out.report.Handle(Finished{.exit_status = kExitSomeFailed});
+  EXPECT_EQ(out.Text(),
+            "shoulu: 4 of 4 rows in 0.0 s: 成功 1, 超时 1, 无响应 1, 服务器错误 1; failures: "
+            "HTTP 503 1, connection refused 1, timed out 1\n");
+}
+
 // With several engines a step is one engine's result of a row, and the summary says so.
 TEST(CliProgress, SeveralEnginesCountResults) {
   Captured out(ProgressView::summary, 4);
@@ -136,15 +157,26 @@ TEST(CliJsonl, NumbersNullAndEscapedText) {
   EXPECT_EQ(
       JsonlLine(
           {.id = "7", .keyword = "a\"b\\c\td", .count = "0", .outcome = RowOutcome::count_read}),
-      "{\"id\":7,\"keyword\":\"a\\\"b\\\\c\\u0009d\",\"count\":0,\"status\":\"成功\"}\n");
+      "{\"id\":7,\"keyword\":\"a\\\"b\\\\c\\u0009d\",\"count\":0,\"status\":\"成功\",\"http_"
+      "status\":null,\"reason\":null}\n");
   // Not an exact number: a string; none: null.
   EXPECT_EQ(
       JsonlLine({.id = "8", .keyword = "", .count = "0123", .outcome = RowOutcome::count_read}),
-      "{\"id\":8,\"keyword\":\"\",\"count\":\"0123\",\"status\":\"成功\"}\n");
+      "{\"id\":8,\"keyword\":\"\",\"count\":\"0123\",\"status\":\"成功\",\"http_status\":null,"
+      "\"reason\":null}\n");
   EXPECT_EQ(
       JsonlLine(
           {.id = "9", .keyword = "\xB4\xCA", .count = "", .outcome = RowOutcome::no_count_marker}),
-      "{\"id\":9,\"keyword\":\"词\",\"count\":null,\"status\":\"无收录量标记\"}\n");
+      "{\"id\":9,\"keyword\":\"词\",\"count\":null,\"status\":\"无收录量标记\",\"http_status\":"
+      "null,\"reason\":null}\n");
+  // What the engine answered: its HTTP status, and why no page came.
+  EXPECT_EQ(
+      JsonlLine({.id = "10", .outcome = RowOutcome::server_error, .answer = {.http_status = 503}}),
+      "{\"id\":10,\"keyword\":\"\",\"count\":null,\"status\":\"服务器错误\","
+      "\"http_status\":503,\"reason\":null}\n");
+  EXPECT_EQ(JsonlLine({.id = "11", .outcome = RowOutcome::no_page, .answer = {.reason = "reset"}}),
+            "{\"id\":11,\"keyword\":\"\",\"count\":null,\"status\":\"无响应\","
+            "\"http_status\":null,\"reason\":\"reset\"}\n");
 }
 
 TEST(CliKeywordList, AStepQueuedByAStepRunsRightAfterIt) {

@@ -118,6 +118,31 @@ TEST_F(JournalTest, EveryRowResultIsCommittedBeforeTheCallReturns) {
 
 // An import's run is written on the journal's own thread; whatever comes next waits for it, so
 // results are never recorded into a run not yet there.
+// Beside each result the journal keeps what the engine answered: the HTTP status (NULL when no
+// answer came) and why no page came (NULL when nothing is said), and gives them back.
+TEST_F(JournalTest, EachResultKeepsTheHttpStatusAndTheReasonOfAFailure) {
+  auto journal = OpenJournal();
+  ASSERT_TRUE(journal);
+  const std::vector<std::string> keywords = {"one", "two", "three"};
+  const auto run = journal->RecordRun(keywords, "words.txt", std::string(64, 'a'));
+  ASSERT_TRUE(run);
+  ASSERT_TRUE(journal->RecordRowResult(*run, 1, "", RowOutcome::server_error, 11, "baidu",
+                                       {.http_status = 503}));
+  ASSERT_TRUE(journal->RecordRowResult(*run, 2, "", RowOutcome::no_page, 11, "baidu",
+                                       {.reason = "connection refused"}));
+  ASSERT_TRUE(journal->RecordRowResult(*run, 3, "5", RowOutcome::count_read, 1));
+  RawReader reader(Path());
+  EXPECT_EQ(reader.One("SELECT group_concat(ifnull(http_status, '-') || '/' || ifnull(reason, "
+                       "'-'), ',') FROM (SELECT * FROM results ORDER BY row)"),
+            "503/-,-/connection refused,-/-");
+  const std::optional<JournalRun> loaded = journal->LoadRun(*run);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->rows[0].answer, (RowAnswer{.http_status = 503}));
+  EXPECT_EQ(loaded->rows[1].answer, (RowAnswer{.reason = "connection refused"}));
+  EXPECT_EQ(loaded->rows[2].answer, RowAnswer{});
+  EXPECT_THAT(journal->FailedRows(*run), ElementsAre(1, 2)) << "a server error is a failed row";
+}
+
 TEST_F(JournalTest, ARunWrittenLaterIsThereBeforeAnythingElseIsDone) {
   auto journal = OpenJournal();
   ASSERT_TRUE(journal);

@@ -279,8 +279,42 @@ TEST_F(QueryBlockTest, AGivenRowSetIsAskedInItsOrderAndReported) {
                                        u"Tarnel软件 — 2/3", u"Tarnel软件 — 3/3", u"Tarnel软件"));
 }
 
-// A run's rows share one kept-alive connection; a request that timed out leaves its
-// connection behind.
+// An HTTP error answer is never a page: a 503 is asked again as a missing page is and ends as
+// a server error (a failed row, no cool-down); a 503 with Retry-After, and a 429, are blocks,
+// whose cool-down lasts at least the wait the engine asked for.
+TEST_F(QueryBlockTest, HttpErrorsAreServerErrorsOrBlocksThatWaitAsAsked) {
+  AnswerResults([](const std::string& keyword, int nth) {
+    if (keyword == "busy") return ScriptedResponse::Text(CountPage("5"), 503);
+    if (keyword == "wait" && nth == 0) {
+      ScriptedResponse wait = ScriptedResponse::Text("come back later", 503);
+      wait.header_lines = {"Retry-After: 900"};
+      return wait;
+    }
+    if (keyword == "slow" && nth == 0) return ScriptedResponse::Text("too many", 429);
+    return ScriptedResponse::Text(CountPage("7"));
+  });
+  WriteSettings("[query]\ncooldown = 60\n");
+  list.Import({"busy", "wait", "slow"});
+  OnStartClick(*controller);
+  ASSERT_TRUE(RunToEnd());
+
+  const std::vector<std::string> asked = AskedKeywords();
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "busy"), 11);
+  EXPECT_EQ(list.rows[0].outcome, RowOutcome::server_error);
+  EXPECT_EQ(list.rows[0].count, "");
+  EXPECT_EQ(list.rows[1].outcome, RowOutcome::count_read);
+  EXPECT_EQ(list.rows[2].outcome, RowOutcome::count_read);
+  EXPECT_EQ(Requests("/").size(), 3u) << "a fresh session after each block";
+  // Ten repeats of the 503 a second apart, then the engine's 900 s rather than the 60 s.
+  EXPECT_EQ(SleptInSession(1), seconds(10 + 900));
+  // The raised pause before the next row, then the configured cool-down within its jitter.
+  EXPECT_GE(SleptInSession(2), seconds(2 + 48));
+  EXPECT_LE(SleptInSession(2), seconds(2 + 72));
+}
+
+// A run's home page and rows share one kept-alive connection; a request that timed out leaves its
+// connection behind and is tried once more, at once, on a fresh one: a row that stalled once
+// gets its count, one that stalls again is 超时.
 TEST_F(QueryBlockTest, RowsShareOneConnectionAndATimedOutOneIsNotReused) {
   std::vector<std::string> keywords;
   for (int i = 0; i < 100; ++i) keywords.push_back("k" + std::to_string(i));
@@ -292,31 +326,44 @@ TEST_F(QueryBlockTest, RowsShareOneConnectionAndATimedOutOneIsNotReused) {
   EXPECT_TRUE(std::all_of(results.begin(), results.end(), [&](const RecordedRequest& r) {
     return r.connection == results[0].connection;
   }));
-  EXPECT_EQ(engine.ConnectionCount(), 2) << "the home page's and the rows'";
+  EXPECT_EQ(engine.ConnectionCount(), 1) << "the home page and the rows share one";
 
   std::atomic<bool> silent_asked{false};
-  AnswerResults([&](const std::string& keyword, int) {
-    if (keyword != "silent") return ScriptedResponse::Text(CountPage("1"));
+  AnswerResults([&](const std::string& keyword, int nth) {
+    if (keyword != "silent" && (keyword != "stalls once" || nth > 0)) {
+      return ScriptedResponse::Text(CountPage("1"));
+    }
     silent_asked = true;
     ScriptedResponse silent;
     silent.never_answer = true;
     return silent;
   });
-  list.Import({"before", "silent", "after"});
+  list.Import({"before", "stalls once", "silent", "after"});
   OnStartClick(*controller);
+  std::vector<milliseconds> other_sleeps;
   ASSERT_TRUE(PumpUntil([&] {
     if (silent_asked && clock.SleepsFor(seconds(60))) {
       silent_asked = false;
       clock.advance(seconds(60));
+    } else if (const auto span = clock.SleepSpan(); span && *span != seconds(60)) {
+      other_sleeps.push_back(std::chrono::duration_cast<milliseconds>(*span));
+      clock.advance(*span);
     }
     return !controller->Running();
   }));
   const std::vector<RecordedRequest> second = Requests("/s");
-  ASSERT_EQ(second.size(), 103u);
+  ASSERT_EQ(second.size(), 106u);
+  // before, stalls once (twice), silent (twice), after
   EXPECT_EQ(second[100].connection, second[101].connection);
   EXPECT_NE(second[102].connection, second[101].connection);
-  EXPECT_EQ(list.rows[1].outcome, RowOutcome::timed_out);
-  EXPECT_EQ(list.rows[2].count, "1");
+  EXPECT_EQ(second[103].connection, second[102].connection);
+  EXPECT_NE(second[104].connection, second[103].connection);
+  EXPECT_NE(second[105].connection, second[104].connection);
+  EXPECT_EQ(list.rows[1].outcome, RowOutcome::count_read);
+  EXPECT_EQ(list.rows[1].count, "1");
+  EXPECT_EQ(list.rows[2].outcome, RowOutcome::timed_out);
+  EXPECT_EQ(list.rows[3].count, "1");
+  EXPECT_TRUE(other_sleeps.empty()) << "a time-out is tried again at once";
 }
 
 }  // namespace

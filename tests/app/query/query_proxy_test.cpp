@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <set>
+
 #include "query_fixture.h"
 #include "support/connect_proxy.h"
 
@@ -11,7 +13,8 @@ using QueryProxyTest = QueryTest;
 
 // With a proxy variable naming the local proxy, both requests of a run go through it; with
 // no_proxy covering the host, or with no variable, they go direct. The variables are read when
-// the run starts.
+// the run starts. A connection kept alive through the same proxy by an earlier run may carry
+// the next run's requests: every request goes on a connection the proxy opened, or on none.
 TEST_F(QueryProxyTest, BothRequestsFollowTheProxyVariables) {
   test_support::ConnectProxy proxy;
   ASSERT_TRUE(proxy.Running());
@@ -33,6 +36,7 @@ TEST_F(QueryProxyTest, BothRequestsFollowTheProxyVariables) {
       {{}, false},
   };
   list.Import({"one", "two"});
+  std::set<int> tunnelled;  // the engine's connections that came through the proxy
   for (const Case& c : cases) {
     for (const auto& [name, value] : c.variables) setenv(name, value.c_str(), 1);
     const std::size_t tunnels_before = proxy.Targets().size();
@@ -48,11 +52,18 @@ TEST_F(QueryProxyTest, BothRequestsFollowTheProxyVariables) {
     const std::size_t tunnels = targets.size() - tunnels_before;
     if (c.through_proxy) {
       // Every connection the engine accepted in this run came through a tunnel to it.
-      EXPECT_GE(tunnels, 1u) << first;
       EXPECT_EQ(static_cast<int>(tunnels), engine.ConnectionCount() - connections_before) << first;
       for (std::size_t i = tunnels_before; i < targets.size(); ++i) EXPECT_EQ(targets[i], target);
+      for (int serial = connections_before + 1; serial <= engine.ConnectionCount(); ++serial) {
+        tunnelled.insert(serial);
+      }
     } else {
       EXPECT_EQ(tunnels, 0u) << first;
+    }
+    const std::vector<test_support::RecordedRequest> requests = engine.Requests();
+    for (std::size_t i = requests_before; i < requests.size(); ++i) {
+      EXPECT_EQ(tunnelled.contains(requests[i].connection), c.through_proxy)
+          << first << ": " << requests[i].request_line;
     }
   }
 }

@@ -55,9 +55,10 @@ TEST_F(QueryTrustTest, ARunAgainstAnUntrustedEngineGoesOnAndSendsNothing) {
   const std::string said = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(ended);
   EXPECT_EQ(stranger.RequestCount(), 0u) << "no request line reached the stranger";
-  // The home request and eleven for each row: the stranger is tried, never trusted.
-  EXPECT_EQ(stranger.ConnectionCount(), 1 + 2 * 11);
-  EXPECT_EQ(pauses, 2 * 9);
+  // Eleven home requests and eleven for each row, each repeat a second after the request
+  // before it: the stranger is tried, never trusted.
+  EXPECT_EQ(stranger.ConnectionCount(), 11 + 2 * 11);
+  EXPECT_EQ(pauses, 10 + 2 * 10);
   for (const FakeKeywordList::Row& row : list.rows) {
     EXPECT_EQ(row.count, "");
     EXPECT_EQ(row.outcome, RowOutcome::no_page);

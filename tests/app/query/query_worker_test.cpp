@@ -33,7 +33,8 @@ class QueryPacedTest : public QueryTest {
 
 // The home request goes out once with the browser-like headers and no cookie; each result
 // request carries the search address in its order, the keyword encoded as UTF-8, the form
-// values unchanged and isid made of the BAIDUID, with the result client's headers.
+// values unchanged and isid made of the BAIDUID, with the result client's headers and the
+// cookies the home page set: one session, one jar.
 TEST_F(QueryWorkerTest, TheRequestsOnTheWireAreExactlyTheSearchEnginesOwn) {
   struct Case {
     std::string keyword;
@@ -56,8 +57,8 @@ TEST_F(QueryWorkerTest, TheRequestsOnTheWireAreExactlyTheSearchEnginesOwn) {
   ASSERT_EQ(home.size(), 1u);
   EXPECT_EQ(home[0].request_line, "GET / HTTP/1.1");
   EXPECT_THAT(home[0].header_lines,
-              ElementsAre(host, "Accept: */*", "Referer: " + engine.BaseUrl(),
-                          "Accept-Language: zh-cn", std::string("User-Agent: ") + kAgent,
+              ElementsAre(host, std::string("User-Agent: ") + kAgent, "Accept: */*",
+                          "Referer: " + engine.BaseUrl(), "Accept-Language: zh-cn",
                           "Content-Type: application/x-www-form-urlencoded"));
 
   const std::vector<RecordedRequest> results = Requests("/s");
@@ -84,15 +85,17 @@ TEST_F(QueryWorkerTest, TheRequestsOnTheWireAreExactlyTheSearchEnginesOwn) {
     EXPECT_EQ(sent.QueryParameter("rsv_t"), kRsvT);
     EXPECT_THAT(sent.header_lines,
                 ElementsAre(host, std::string("User-Agent: ") + kAgent,
+                            "Cookie: BAIDUID=" + std::string(kBaiduId) + ":FG=1; BIDUPSID=77",
                             std::string("Accept: ") + kResultAccept,
                             "Referer: " + engine.BaseUrl() + target, "Accept-Language: zh-cn"));
   }
 }
 
 // The list after a run: each row's count and outcome, its requests and the pauses before them,
-// as the engine answered. The calls per row keep their order: write, then make visible. A
-// security check still there after eleven requests is a block: the row is written as blocked,
-// and asked again after the cool-down (none here).
+// as the engine answered. Every repeat comes a second after the request before it, the first
+// one too; a request that timed out is tried once more at once. The calls per row keep their
+// order: write, then make visible. A security check still there after eleven requests is a
+// block: the row is written as blocked, and asked again after the cool-down (none here).
 TEST_F(QueryWorkerTest, CountsRepeatsAndPausesFollowTheEnginesAnswers) {
   enum Answer {
     kAbout,
@@ -117,11 +120,11 @@ TEST_F(QueryWorkerTest, CountsRepeatsAndPausesFollowTheEnginesAnswers) {
       {"about", kAbout, "1234567", RowOutcome::count_read, 1, 0},
       {"plain", kPlain, "1234", RowOutcome::count_read, 1, 0},
       {"none", kNoMarker, "", RowOutcome::no_count_marker, 1, 0},
-      {"check twice", kSecurityTwice, "56", RowOutcome::count_read, 3, 1},
-      {"empty twice", kEmptyTwice, "78", RowOutcome::count_read, 3, 1},
-      {"check eleven", kSecurityEleven, "90", RowOutcome::count_read, 12, 9, true},
-      {"empty always", kEmpty, "", RowOutcome::no_page, 11, 9},
-      {"silent", kSilent, "", RowOutcome::timed_out, 1, 0},
+      {"check twice", kSecurityTwice, "56", RowOutcome::count_read, 3, 2},
+      {"empty twice", kEmptyTwice, "78", RowOutcome::count_read, 3, 2},
+      {"check eleven", kSecurityEleven, "90", RowOutcome::count_read, 12, 10, true},
+      {"empty always", kEmpty, "", RowOutcome::no_page, 11, 10},
+      {"silent", kSilent, "", RowOutcome::timed_out, 2, 0},
       {"after", kAbout, "1234567", RowOutcome::count_read, 1, 0},
   };
   std::map<std::string, Answer> answers;
