@@ -1,12 +1,16 @@
 // Serves a scripted set of pages on 127.0.0.1 for shell-driven tests of the program:
 //
-//   shoulu_test_http_serve [--tls] [--authority-out FILE] [--log FILE] SCRIPT
+//   shoulu_test_http_serve [--tls] [--authority-out FILE] [--log FILE] [--refuse-first-ms N]
+//                          SCRIPT
 //
 // Prints the port on the first line of stdout, then serves until stdin ends or SIGTERM/SIGINT.
 // With --tls, the throw-away authority that signed the certificate is written to FILE, so a
-// client can be told to trust it (for example through SSL_CERT_FILE).
+// client can be told to trust it (for example through SSL_CERT_FILE). --refuse-first-ms refuses
+// every connection for the first N milliseconds, as an engine that is not up yet does.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -27,7 +31,8 @@ void RequestStop(int) {
 }
 
 int Usage() {
-  std::cerr << "usage: shoulu_test_http_serve [--tls] [--authority-out FILE] [--log FILE] SCRIPT\n";
+  std::cerr << "usage: shoulu_test_http_serve [--tls] [--authority-out FILE] [--log FILE] "
+               "[--refuse-first-ms N] SCRIPT\n";
   return 2;
 }
 
@@ -48,12 +53,17 @@ void WaitForStop() {
 int main(int argc, char** argv) {
   bool tls = false;
   std::string authority_out, log_path, script_path;
+  long refuse_first_ms = 0;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--tls") {
       tls = true;
     } else if ((arg == "--authority-out" || arg == "--log") && i + 1 < argc) {
       (arg == "--log" ? log_path : authority_out) = argv[++i];
+    } else if (arg == "--refuse-first-ms" && i + 1 < argc) {
+      char* end = nullptr;
+      refuse_first_ms = std::strtol(argv[++i], &end, 10);
+      if (*end != '\0' || refuse_first_ms < 0) return Usage();
     } else if (script_path.empty() && !arg.starts_with("--")) {
       script_path = arg;
     } else {
@@ -82,6 +92,7 @@ int main(int argc, char** argv) {
     std::cerr << "cannot start the server\n";
     return 1;
   }
+  if (refuse_first_ms > 0) server.RefuseConnectionsFor(std::chrono::milliseconds(refuse_first_ms));
   for (auto& [path, page] : parsed.script->pages) server.On(path, page);
   if (parsed.script->fallback) {
     test_support::ScriptedResponse fallback = *parsed.script->fallback;

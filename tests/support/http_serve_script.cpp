@@ -52,6 +52,8 @@ std::string Apply(std::string_view word, std::string_view rest, ScriptedResponse
       page.delay = std::chrono::milliseconds(*value);
     else if (word == "reset-after")
       page.reset_after_body_bytes = static_cast<std::size_t>(*value);
+    else if (word == "reset-first")
+      page.reset_first = static_cast<int>(*value);
     else
       return "unknown directive " + std::string(word);
   }

@@ -20,6 +20,7 @@ namespace test_support {
 //   body-size 1000000       a generated body of that many bytes
 //   chunked | close | never-answer
 //   delay-ms 250 | reset-after 100
+//   reset-first 2           the first two requests of the page are reset with no answer
 //
 // Blank lines and lines starting with "#" are ignored.
 struct ServeScript {

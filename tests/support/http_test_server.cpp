@@ -373,8 +373,38 @@ void HttpTestServer::Stop() {
   for (ConnectionThread& connection : threads) connection.thread.join();
 }
 
+void HttpTestServer::RefuseConnectionsFor(std::chrono::milliseconds span) {
+  std::lock_guard lock(mutex_);
+  refuse_until_ = std::chrono::steady_clock::now() + span;
+  // Disconnecting a listening socket takes it out of the listening state and keeps its port:
+  // connections are refused until it listens again.
+  sockaddr unspecified{};
+  unspecified.sa_family = AF_UNSPEC;
+  connect(listen_fd_, &unspecified, sizeof unspecified);
+}
+
 void HttpTestServer::AcceptLoop() {
   for (;;) {
+    std::optional<std::chrono::steady_clock::time_point> refuse_until;
+    {
+      std::lock_guard lock(mutex_);
+      refuse_until = refuse_until_;
+    }
+    if (refuse_until) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          *refuse_until - std::chrono::steady_clock::now());
+      pollfd wake{wake_fd_, POLLIN, 0};
+      if (left.count() > 0) {
+        if (poll(&wake, 1, static_cast<int>(std::min<std::int64_t>(left.count() + 1, 1000))) > 0) {
+          return;
+        }
+        continue;
+      }
+      std::lock_guard lock(mutex_);
+      refuse_until_.reset();
+      listen(listen_fd_, 64);
+      continue;
+    }
     pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
     if (poll(fds, 2, -1) < 0) continue;
     if (fds[1].revents != 0) return;
@@ -422,11 +452,19 @@ ScriptedResponse HttpTestServer::Answer(const RecordedRequest& request) {
   Handler fallback;
   {
     std::lock_guard lock(mutex_);
-    for (const auto& [path, response] : routes_) {
-      if (MatchesQueryRoute(path, request)) return response;
+    // A page that resets its first requests counts them down where it is kept.
+    const auto answer = [](ScriptedResponse& response) {
+      if (response.reset_first <= 0) return response;
+      --response.reset_first;
+      ScriptedResponse reset;
+      reset.reset_at_once = true;
+      return reset;
+    };
+    for (auto& [path, response] : routes_) {
+      if (MatchesQueryRoute(path, request)) return answer(response);
     }
     auto route = routes_.find(request.Path());
-    if (route != routes_.end()) return route->second;
+    if (route != routes_.end()) return answer(route->second);
     fallback = fallback_;
   }
   if (fallback) return fallback(request);
@@ -458,6 +496,10 @@ void HttpTestServer::Serve(int fd, int serial) {
     if (observer) observer(request);
 
     ScriptedResponse response = Answer(request);
+    if (response.reset_at_once) {
+      connection.Reset();
+      break;
+    }
     if (response.never_answer) {
       WaitUnlessStopping(std::chrono::milliseconds::max());
       break;

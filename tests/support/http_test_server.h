@@ -48,7 +48,11 @@ struct ScriptedResponse {
   std::chrono::milliseconds delay{0};
   // Send the headers and this many body bytes, then reset the connection.
   std::optional<std::size_t> reset_after_body_bytes;
-  bool never_answer = false;      // keep the connection open and silent until the server stops
+  bool never_answer = false;  // keep the connection open and silent until the server stops
+  // The first this many requests of the page are reset after they arrive, with no answer; the
+  // ones after get the answer.
+  int reset_first = 0;
+  bool reset_at_once = false;     // reset the connection as soon as the request has arrived
   bool close_connection = false;  // "Connection: close", then close
 
   static ScriptedResponse Text(std::string body, int status = 200);
@@ -95,6 +99,10 @@ class HttpTestServer {
   std::vector<RecordedRequest> Requests() const;
   std::size_t RequestCount() const;
   int ConnectionCount() const;  // connections accepted so far
+  // Refuses every connection (the port stays the server's) for `span` from now, as a machine
+  // with nothing listening does; then accepts again.
+  void RefuseConnectionsFor(std::chrono::milliseconds span);
+
   // Runs `on_request` on the connection's thread after each request has been recorded.
   void SetRequestObserver(std::function<void(const RecordedRequest&)> on_request);
 
@@ -122,6 +130,7 @@ class HttpTestServer {
   mutable std::mutex mutex_;
   std::condition_variable stop_signal_;
   bool stopping_ = false;
+  std::optional<std::chrono::steady_clock::time_point> refuse_until_;
   std::map<std::string, ScriptedResponse> routes_;
   Handler fallback_;
   std::function<void(const RecordedRequest&)> observer_;

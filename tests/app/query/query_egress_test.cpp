@@ -58,10 +58,25 @@ class QueryEgressTest : public QueryTest {
   }
 
   // Runs until the run is over, moving the clock over every pause (never a request's wait).
+  // The clock knows the latest sleep only: a request's wait armed by one egress after another
+  // egress began a pause hides the pause. A request to the local engine ends within
+  // milliseconds, so a request's wait still shown after a while of real time is one that ended,
+  // and a second moves the hidden pause on.
   bool RunToEnd() {
+    std::optional<std::chrono::steady_clock::time_point> waiting_since;
     return PumpUntil([&] {
       const auto span = clock.SleepSpan();
-      if (span && *span != seconds(60)) clock.advance(*span);
+      if (span && *span != seconds(60)) {
+        clock.advance(*span);
+        waiting_since.reset();
+      } else if (span) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!waiting_since) waiting_since = now;
+        if (now - *waiting_since > std::chrono::milliseconds(300)) {
+          clock.advance(seconds(1));
+          waiting_since.reset();
+        }
+      }
       return !controller->Running() && controller->WorkersAlive() == 0;
     });
   }
@@ -100,8 +115,8 @@ TEST_F(QueryEgressTest, RowsSpreadOverTheEgressesEachWithItsOwnCookies) {
     if (request.Path() != "/s") return ScriptedResponse::Text("not found", 404);
     ScriptedResponse page = NumberPage(QueryParameter(request.Target(), "wd"));
     const std::string cookies = request.Header("Cookie").value_or("");
-    if (cookies.find("SID=") == std::string::npos) {
-      page.header_lines = {"Set-Cookie: SID=" + std::to_string(++issued) + "; path=/"};
+    if (cookies.find("EGRESS_SID=") == std::string::npos) {
+      page.header_lines = {"Set-Cookie: EGRESS_SID=" + std::to_string(++issued) + "; path=/"};
     }
     // Slow enough that a free egress is always there to take the next row.
     page.delay = std::chrono::milliseconds(20);
@@ -124,7 +139,7 @@ TEST_F(QueryEgressTest, RowsSpreadOverTheEgressesEachWithItsOwnCookies) {
   std::set<std::string> sessions;
   for (const RecordedRequest& request : Requests("/s")) {
     const std::string cookies = request.Header("Cookie").value_or("");
-    const std::size_t at = cookies.find("SID=");
+    const std::size_t at = cookies.find("EGRESS_SID=");
     if (at == std::string::npos) continue;
     const std::string sid = cookies.substr(at, cookies.find(';', at) - at);
     sessions_of_connection[request.connection].insert(sid);
@@ -161,7 +176,7 @@ TEST_F(QueryEgressTest, AnEgressThatCannotReachTheEngineIsLeftOut) {
     EXPECT_EQ(text.find("hunter2"), std::string::npos) << text;
   }
   EXPECT_TRUE(named_in_title);
-  EXPECT_EQ(good.Targets().size(), 2u) << "the home page's, and one kept alive for every row";
+  EXPECT_EQ(good.Targets().size(), 1u) << "one kept alive for the home page and every row";
 }
 
 // An egress the engine starts blocking (its proxy leads to a stand-in that sends every result

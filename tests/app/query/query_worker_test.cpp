@@ -300,19 +300,64 @@ TEST_F(QueryWorkerTest, AnEmptyListAsksOnlyForTheHomePage) {
   EXPECT_EQ(Requests("/s").size(), 1u);
 }
 
-// An unreachable home page: empty form values, isid the random number padded to 16, and the
-// run goes on.
+// A home page that resets its first request is asked again a second later, as a row's page
+// is, and the run gets its values.
+TEST_F(QueryWorkerTest, AHomePageThatFailsOnceIsAskedAgain) {
+  ScriptedResponse home =
+      ScriptedResponse::Text(std::string("<input name=\"rsv_pq\" value=\"") + kRsvPq + "\">");
+  home.reset_first = 1;
+  engine.On("/", home);
+  list.Import({"one"});
+  ::testing::internal::CaptureStderr();
+  OnStartClick(*controller);
+  int pauses = 0;
+  ASSERT_TRUE(PumpUntil([&] {
+    if (clock.SleepsFor(std::chrono::seconds(1))) {
+      ++pauses;
+      clock.advance(std::chrono::seconds(1));
+    }
+    return !controller->Running() && controller->WorkersAlive() == 0;
+  }));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Requests("/").size(), 2u);
+  EXPECT_EQ(pauses, 1);
+  const std::vector<RecordedRequest> results = Requests("/s");
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(QueryParameter(results[0].Target(), "rsv_pq"), kRsvPq);
+  EXPECT_EQ(said.find("cannot be reached"), std::string::npos) << said;
+}
+
+// An unreachable home page is asked eleven times, a second apart; then it is said once, on
+// standard error (with why) and in the title, and the run goes on with empty form values and
+// isid the random number padded to 16.
 TEST_F(QueryWorkerTest, AnUnreachableHomePageStillLetsTheRunGoOn) {
   engine.On("/", [] {
     ScriptedResponse reset;
-    reset.reset_after_body_bytes = 0;
+    reset.reset_at_once = true;
     return reset;
   }());
-  list.Import({"one"});
+  list.Import({"one", "two"});
+  ::testing::internal::CaptureStderr();
   OnStartClick(*controller);
-  ASSERT_TRUE(PumpUntilIdle());
+  int pauses = 0;
+  ASSERT_TRUE(PumpUntil([&] {
+    if (clock.SleepsFor(std::chrono::seconds(1))) {
+      ++pauses;
+      clock.advance(std::chrono::seconds(1));
+    }
+    return !controller->Running() && controller->WorkersAlive() == 0;
+  }));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Requests("/").size(), 11u);
+  EXPECT_EQ(pauses, 10);
+  const std::string line =
+      "shoulu: the home page " + engine.BaseUrl() + " cannot be reached (reset)";
+  EXPECT_NE(said.find(line), std::string::npos) << said;
+  EXPECT_EQ(said.find(line), said.rfind(line)) << said;
+  EXPECT_NE(std::find(list.titles.begin(), list.titles.end(), u"Tarnel软件 — 首页无法访问 — 1/2"),
+            list.titles.end());
   const std::vector<RecordedRequest> results = Requests("/s");
-  ASSERT_EQ(results.size(), 1u);
+  ASSERT_EQ(results.size(), 2u);
   const std::string target = results[0].Target();
   const std::string isid = QueryParameter(target, "isid");
   EXPECT_EQ(isid.size(), 16u);
