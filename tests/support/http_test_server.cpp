@@ -376,8 +376,8 @@ void HttpTestServer::Stop() {
 void HttpTestServer::RefuseConnectionsFor(std::chrono::milliseconds span) {
   std::lock_guard lock(mutex_);
   refuse_until_ = std::chrono::steady_clock::now() + span;
-  // Disconnecting a listening socket takes it out of the listening state and keeps its port:
-  // connections are refused until it listens again.
+  // Disconnecting a listening socket takes it out of the listening state: connections are
+  // refused until the accept loop listens on the port again.
   sockaddr unspecified{};
   unspecified.sa_family = AF_UNSPEC;
   connect(listen_fd_, &unspecified, sizeof unspecified);
@@ -400,13 +400,28 @@ void HttpTestServer::AcceptLoop() {
         }
         continue;
       }
+      // The port was let go with the listening state: listen on it again from a new socket.
       std::lock_guard lock(mutex_);
       refuse_until_.reset();
-      listen(listen_fd_, 64);
+      const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      int one = 1;
+      setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      address.sin_port = htons(port_);
+      if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+          listen(fd, 64) == 0) {
+        close(listen_fd_);
+        listen_fd_ = fd;
+      } else if (fd >= 0) {
+        close(fd);
+      }
       continue;
     }
     pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0) continue;
+    // Woken now and then to see whether connections are to be refused.
+    if (poll(fds, 2, 200) <= 0) continue;
     if (fds[1].revents != 0) return;
     int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;

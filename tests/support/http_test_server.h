@@ -99,8 +99,8 @@ class HttpTestServer {
   std::vector<RecordedRequest> Requests() const;
   std::size_t RequestCount() const;
   int ConnectionCount() const;  // connections accepted so far
-  // Refuses every connection (the port stays the server's) for `span` from now, as a machine
-  // with nothing listening does; then accepts again.
+  // Refuses every connection for `span` from now, as a machine with nothing listening does;
+  // then listens on the same port again.
   void RefuseConnectionsFor(std::chrono::milliseconds span);
 
   // Runs `on_request` on the connection's thread after each request has been recorded.
