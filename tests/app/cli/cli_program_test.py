@@ -157,8 +157,10 @@ def workbook_cells(path):
 
 
 def expected_records(rows, ids=None):
+    """The JSON lines of rows whose pages all came (HTTP 200, no failure)."""
     return [{"id": ids[n] if ids else n + 1, "keyword": row.keyword, "count": row.count,
-             "status": row.status} for n, row in enumerate(rows)]
+             "status": row.status, "http_status": 200, "reason": None}
+            for n, row in enumerate(rows)]
 
 
 class CliTest(unittest.TestCase):
@@ -282,7 +284,7 @@ class ProgressEventsTest(CliTest):
         self.assertEqual({e["total"] for e in rows}, {6})
         self.assertEqual([e["count"] for e in rows], [1001, 1002, 1003, 1004, 1005, 1006])
         self.assertEqual(events[-1], {"event": "finished", "done": 6, "total": 6,
-                                      "counts": {"成功": 6}, "exit": 0})
+                                      "counts": {"成功": 6}, "failures": {}, "exit": 0})
         self.assertEqual(len(events), 7)
 
 
@@ -475,8 +477,46 @@ class BlockTest(CliTest):
         self.assertEqual(self.engine.asked_keywords(), ["kw1", "kw2"])
 
 
+class HttpErrorTest(CliTest):
+    """An engine answering 503 for one keyword: never a page."""
+    rows = [counted("kw1", 1001),
+            Row("busy", page=result_page("busy", "百度为您找到相关结果约5个"), count=None,
+                status="服务器错误", extra=["status 503"])]
+
+    def test_an_error_answer_is_a_failed_row_asked_again_by_retry_failed(self):
+        env = self.engine.environment(SHOULU_TIME_SCALE="100")
+        status, out, err = self.run_program("--input", self.input, "--format", "jsonl", env=env)
+        self.assertEqual(status, 2, err)
+        records = [json.loads(line) for line in out.decode().splitlines()]
+        self.assertEqual([(r["status"], r["http_status"]) for r in records],
+                         [("成功", 200), ("服务器错误", 503)])
+        self.assertIn("failures: HTTP 503 1", err)
+        # Asked again as a page that did not come: the first request and ten repeats.
+        self.assertEqual(self.engine.asked_keywords().count("busy"), 11)
+        # The home page's cookie goes with every result request of the session.
+        with open(self.engine.log, encoding="utf-8") as f:
+            entries = f.read().split("\n\n")
+        results = [e for e in entries if e.startswith("GET /s?")]
+        self.assertTrue(results)
+        for entry in results:
+            self.assertIn("Cookie: BAIDUID=%s:FG=1" % BAIDUID, entry)
+
+        asked_before = len(self.engine.asked_keywords())
+        status, out, err = self.run_program("--input", self.input, "--format", "jsonl",
+                                            "--resume", "--retry-failed", env=env)
+        self.assertEqual(status, 2, err)
+        self.assertEqual(set(self.engine.asked_keywords()[asked_before:]), {"busy"})
+
+
 class TemplateTest(CliTest):
     rows = numbered_rows(2)
+
+    def extra_pages(self):
+        # Pages of their own: an answer the engine has no page for (404) is asked again.
+        pages = []
+        for n in (1, 2):
+            pages += ["page /s?wd=site:kw%d" % n, "body <html>site</html>"]
+        return pages
 
     def test_the_template_is_what_goes_on_the_wire_and_the_keyword_what_is_written(self):
         status, out, err = self.run_program("--input", self.input, "--template",
@@ -510,7 +550,9 @@ class ResumeTest(CliTest):
         status, _, err = self.run_program("--input", self.input, "--output", "b.csv",
                                           env=env)
         self.assertIn("--resume would continue it", err)
-        self.assertEqual(self.engine.asked_keywords()[3:], ["kw1", "kw2", "kw3", "kw4", "kw5"])
+        # kw3 times out again, and is tried once more on a fresh connection.
+        self.assertEqual(self.engine.asked_keywords()[3:],
+                         ["kw1", "kw2", "kw3", "kw3", "kw4", "kw5"])
         # That new run timed out on kw3 too; the latest run is now the new one.
         asked_before = len(self.engine.asked_keywords())
         status, _, err = self.run_program("--input", self.input, "--resume", "--output", "c.csv",
@@ -526,15 +568,16 @@ class ResumeTest(CliTest):
 
         status, _, err = self.run_program("--input", self.input, "--resume", "--retry-failed",
                                           "--output", "d.csv", env=env)
-        self.assertEqual(self.engine.asked_keywords()[asked_before:], ["kw3"])
+        self.assertEqual(self.engine.asked_keywords()[asked_before:], ["kw3", "kw3"])
 
     def test_resume_continues_a_killed_run(self):
         env = self.kill_on_the_slow_row()
 
         status, _, err = self.run_program("--input", self.input, "--resume", "--output", "b.csv",
                                           env=env)
-        self.assertEqual(self.engine.asked_keywords()[3:], ["kw3", "kw4", "kw5"],
-                         "rows 1 and 2 come from the journal")
+        self.assertEqual(self.engine.asked_keywords()[3:], ["kw3", "kw3", "kw4", "kw5"],
+                         "rows 1 and 2 come from the journal; kw3 times out and is tried once "
+                         "more")
         with open(self.path("b.csv"), encoding="utf-8", newline="") as f:
             lines = f.read().splitlines()
         self.assertEqual(len(lines), 6, lines)
@@ -604,7 +647,9 @@ class EnginesTest(SogouTest):
                         records = [json.loads(line) for line in f]
                     self.assertEqual(records, [
                         {"id": r[0], "keyword": r[1], "counts": {"baidu": r[2], "sogou": r[4]},
-                         "statuses": {"baidu": r[3], "sogou": r[5]}} for r in expected])
+                         "statuses": {"baidu": r[3], "sogou": r[5]},
+                         "http_statuses": {"baidu": 200, "sogou": 200},
+                         "reasons": {"baidu": None, "sogou": None}} for r in expected])
                 else:
                     cells = workbook_cells(self.path(name))
                     self.assertEqual([cells[(1, c)][1] for c in range(1, 7)], header.split(","))
