@@ -303,7 +303,8 @@ class ListView : public Element {
   void OnMouseLeave();
   void OnPress(std::uint32_t message, LPARAM lparam);
   void OnRelease(std::uint32_t message, LPARAM lparam);
-  void OnWheel(WPARAM wparam);
+  // Whether the list took the notch: it has rows to scroll.
+  bool OnWheel(WPARAM wparam);
   void OnRowsChanged(WPARAM what, int row);
   void OnCleared();
   void OnScrollTo(int position);

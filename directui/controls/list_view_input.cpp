@@ -204,14 +204,15 @@ void ListView::OnRelease(std::uint32_t message, LPARAM lparam) {
 
 // --- wheel ----------------------------------------------------------------------------------
 
-void ListView::OnWheel(WPARAM wparam) {
-  if (vertical_bar.visible == 0) return;
+bool ListView::OnWheel(WPARAM wparam) {
+  if (vertical_bar.visible == 0) return false;
   const int step = (style == lg::kStyleReport ? 3 : 1) * row_height;
   const auto delta = static_cast<std::int16_t>((wparam >> 16) & 0xFFFF);
   const int moved = delta > 0 ? vertical_offset + step : vertical_offset - step;
   vertical_offset = lg::LimitVerticalOffset(moved, content_height, static_cast<int>(view.height));
   vertical_bar.Position(-vertical_offset);
   ScrollRows();
+  return true;
 }
 
 // --- keys -----------------------------------------------------------------------------------

@@ -63,7 +63,8 @@ LRESULT ListView::HandleMessage(Element*, std::uint32_t message, WPARAM wparam, 
       OnRelease(message, lparam);
       break;
     case os::WM_MOUSEWHEEL:
-      OnWheel(wparam);
+      // Taken whenever the rows can scroll, at an end too; otherwise the parent is asked.
+      if (OnWheel(wparam)) return 0;
       break;
     case os::WM_KEYDOWN:
       if (OnNavigationKey(wparam)) return 0;

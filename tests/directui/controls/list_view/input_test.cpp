@@ -172,7 +172,7 @@ TEST_F(ListInputTest, TheWheelMovesThreeRowsANotchWithinTheContent) {
 
   FillRows(92);
   ASSERT_EQ(list.vertical_bar.visible, 1);
-  Click(CellPoint(1));  // the list takes the focus, and with it the wheel
+  PointTo(CellPoint(1));  // the wheel goes to the list under the pointer
   const int step = 3 * list.row_height;
   const int end = list.content_height - static_cast<int>(list.view.height);
   Wheel(-1);
