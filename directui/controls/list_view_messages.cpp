@@ -206,6 +206,8 @@ void ListView::UpdateVerticalRange() {
   vertical_bar.SetVisible(needed ? 1 : 0);
   if (needed) {
     vertical_bar.Maximum(content_height - static_cast<int>(view.height));
+    // A press on the track moves the rows by a view's height.
+    vertical_bar.PageSize(static_cast<int>(view.height));
     const bool narrowed = view.width != body.width - 10;
     view.width = body.width - 10;
     // The horizontal bar ends where the vertical one starts.

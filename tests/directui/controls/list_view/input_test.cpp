@@ -249,6 +249,20 @@ TEST_F(ListInputTest, TheBarsLieAlongTheBodyAndDraggingTheThumbScrollsTheRows) {
   SaveShown("thumb_dragged");
 }
 
+// A press on the track below the thumb moves the rows a view's height; above it, back.
+TEST_F(ListInputTest, APressOnTheTrackMovesTheRowsAPage) {
+  FillRows(92);
+  const RectF bar = list.vertical_bar.bounds;
+  const int page = static_cast<int>(list.view.height);
+  EXPECT_EQ(list.vertical_bar.PageSize(), page);
+  Click({static_cast<int>(bar.x) + 5, static_cast<int>(bar.y + bar.height) - 15});
+  EXPECT_EQ(list.vertical_offset, -page);
+  EXPECT_EQ(list.vertical_bar.Position(), page);
+  Click({static_cast<int>(bar.x) + 5, static_cast<int>(bar.y) + 12});
+  EXPECT_EQ(list.vertical_offset, 0);
+  EXPECT_THAT(presses, ::testing::IsEmpty());
+}
+
 class CheckBoxTest : public ListViewTest {
  protected:
   void SetUp() override {
