@@ -134,6 +134,7 @@ void ListView::OnDestroy() {
   horizontal_offset = vertical_offset = 0;
   first_visible = last_visible = 1;
   hot_row = hot_column = current_row = 0;
+  column_resize_ = {};
   total_width = content_height = 0;
   range_update_posted_ = false;
   PublishShape();

@@ -263,6 +263,40 @@ TEST_F(ListInputTest, APressOnTheTrackMovesTheRowsAPage) {
   EXPECT_THAT(presses, ::testing::IsEmpty());
 }
 
+// A column's right edge in the header drags to widen or narrow the column, never below the
+// narrowest; the columns after it move along, and no row is pressed or clicked.
+TEST_F(ListInputTest, ADraggedHeaderDividerResizesItsColumn) {
+  const float header_y = list.bounds.y + list.header.y + list.header.height / 2;
+  // The edge between ID (45) and 关键词 (180), 2 pixels off: the grip takes it.
+  const os::Point edge{static_cast<int>(list.bounds.x + list.header.x) + 45 + 2,
+                       static_cast<int>(header_y)};
+  PointTo(edge);
+  EXPECT_EQ(list.cursor, os::CursorShape::size_we);
+  display.press();
+  Pump();
+  PointTo({edge.x + 20, edge.y + 30});  // off the header, still held
+  display.release();
+  Pump();
+  EXPECT_EQ(list.GetColumnWidth(1), 65);
+  EXPECT_EQ(list.GetColumnWidth(2), 180);
+  const int width_2 = list.GetColumnWidth(2);
+  const os::Point second{static_cast<int>(list.bounds.x + list.header.x) + 65 + width_2,
+                         static_cast<int>(header_y)};
+  PointTo(second);
+  display.press();
+  Pump();
+  PointTo({second.x - 400, second.y});
+  display.release();
+  Pump();
+  EXPECT_EQ(list.GetColumnWidth(2), list_geometry::kNarrowestDraggedColumn);
+  EXPECT_TRUE(presses.empty());
+  EXPECT_TRUE(clicks.empty());
+  // Away from every edge the header is no grip.
+  PointTo({edge.x + 100, edge.y});  // edges at 65, 73 and 193 now
+  EXPECT_EQ(list.cursor, os::CursorShape::none);
+  SaveShown("divider_dragged");
+}
+
 class CheckBoxTest : public ListViewTest {
  protected:
   void SetUp() override {
