@@ -20,7 +20,6 @@ std::unique_ptr<directui::Button> StartButton;
 std::unique_ptr<directui::Button> StopButton;
 std::unique_ptr<directui::Button> ExportButton;
 std::unique_ptr<directui::PopupMenu> WindowMenu;
-std::unique_ptr<directui::Label> ListOverlayLabel;
 
 KeywordListAccess KeywordAccess;
 std::unique_ptr<QueryRunController> QueryRuns;
@@ -40,7 +39,6 @@ void CreateGlobals() {
   StopButton = std::make_unique<directui::Button>();
   ExportButton = std::make_unique<directui::Button>();
   WindowMenu = std::make_unique<directui::PopupMenu>();
-  ListOverlayLabel = std::make_unique<directui::Label>();
 }
 
 void ReleaseGlobals() {
@@ -59,7 +57,6 @@ void ReleaseGlobals() {
   StopButton.reset();
   ExportButton.reset();
   WindowMenu.reset();
-  ListOverlayLabel.reset();
 }
 
 }  // namespace app

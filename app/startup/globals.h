@@ -40,7 +40,6 @@ extern std::unique_ptr<directui::Button> StartButton;
 extern std::unique_ptr<directui::Button> StopButton;
 extern std::unique_ptr<directui::Button> ExportButton;
 extern std::unique_ptr<directui::PopupMenu> WindowMenu;
-extern std::unique_ptr<directui::Label> ListOverlayLabel;
 
 // The query run behind the start and stop buttons, working on KeywordList and StartButton
 // through KeywordAccess. The window's "created" handler makes it; it goes first.

@@ -86,14 +86,10 @@ void CreateList(const directui::HostWindow& window) {
   KeywordList->AddColumn(WideToAnsi(u"关键词"), {.width = 180, .alignment = 0});
   // The count columns of the engines the settings choose; a run sets them again as it starts.
   ShowChosenEngineColumns();
+  // Presses on the list are the list's: its rows, its scroll bars and its header's dividers.
+  // Only the caption and the bare background move the window.
   KeywordList->BindEvent(os::WM_LBUTTONDBLCLK, AtPoint(OnListDoubleClickAt));
-}
-
-// The overlay lies over the list, so a press there drags the window; a double click or a right
-// click still reaches the rows beneath it (the list's own right click is its owner's).
-void BindListOverlay() {
-  ListOverlayLabel->BindEvent(os::WM_LBUTTONDBLCLK, AtPoint(OnListDoubleClickAt));
-  ListOverlayLabel->BindEvent(os::WM_RBUTTONUP, AtPoint(OpenListMenuAt));
+  KeywordList->BindEvent(os::WM_RBUTTONUP, AtPoint(OpenListMenuAt));
 }
 
 void CreateButton(directui::Button& button, const directui::HostWindow& window, Box box,
@@ -137,8 +133,6 @@ void OnMainWindowCreated() {
   CreateElements(window);
   BindKeyboardShortcuts();
   RebuildWindowMenu(WideToAnsi(u"窗口置顶"), MenuIcon(MenuIconId::top_most), OnTopMostItem);
-  ListOverlayLabel->Create(window, kListBox.x, kListBox.y, kListBox.width, kListBox.height);
-  BindListOverlay();
   BackPanel->SetVisible(directui::kHidden);
 }
 

@@ -8,8 +8,8 @@ namespace app {
 
 // MainWindow's "created" event, in one pass: the branding title, MainHost bound to the window
 // with the sky background and the settings, minimise and close buttons, the wipe from the
-// top, every element at its place, the bindings, the window menu, the list's overlay and,
-// last, the back panel hidden.
+// top, every element at its place, the bindings, the window menu and, last, the back panel
+// hidden.
 void OnMainWindowCreated();
 
 // The caption buttons MainHost gives the window: settings, minimise and close.

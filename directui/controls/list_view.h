@@ -303,12 +303,20 @@ class ListView : public Element {
   void OnMouseLeave();
   void OnPress(std::uint32_t message, LPARAM lparam);
   void OnRelease(std::uint32_t message, LPARAM lparam);
-  void OnWheel(WPARAM wparam);
+  // Whether the list took the notch: it has rows to scroll.
+  bool OnWheel(WPARAM wparam);
   void OnRowsChanged(WPARAM what, int row);
   void OnCleared();
   void OnScrollTo(int position);
   void UpdateVerticalRange();
   void OnColumnsChanged(LPARAM lparam);
+
+  // Column dividers in the header (list_view_input.cpp): the column whose right edge is at the
+  // point (window coordinates), 0 for none; a press there starts dragging it, the moves widen
+  // or narrow the column, the release ends it.
+  int HeaderDividerAt(int x, int y) const;
+  bool StartColumnResize(int x, int y);
+  void DragColumnDivider(int x);
 
   // Presses, one step of the press each.
   bool ToggleCheckBox(int row, int x, int y);
@@ -328,6 +336,15 @@ class ListView : public Element {
   void MoveSelectionTo(int row, bool extend);
   // Scrolls the least that shows the whole row.
   void ScrollRowIntoView(int row);
+
+  // The divider being dragged: its column (0 for none), where the press was and the column's
+  // width then.
+  struct ColumnResize {
+    int column = 0;
+    int pressed_x = 0;
+    int width_before = 0;
+  };
+  ColumnResize column_resize_{};
   // Rows that fit whole into the view, at least one.
   int RowsPerPage() const;
 

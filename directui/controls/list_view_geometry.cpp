@@ -1,6 +1,7 @@
 #include "directui/controls/list_view_geometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace directui::list_geometry {
 
@@ -76,6 +77,21 @@ int ColumnAt(std::span<const int> widths, float x) {
     left = right;
   }
   return 1;
+}
+
+int DividerAt(std::span<const int> widths, float x) {
+  int found = 0;
+  float nearest = kDividerGrip;
+  float edge = 0;
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    edge += static_cast<float>(widths[i]);
+    const float distance = std::abs(x - edge);
+    if (distance <= nearest) {
+      nearest = distance;
+      found = static_cast<int>(i) + 1;
+    }
+  }
+  return found;
 }
 
 int LimitVerticalOffset(int offset, int content_height, int view_height) {

@@ -51,6 +51,16 @@ int TotalWidth(std::span<const int> widths, int body_width);
 // no column does.
 int ColumnAt(std::span<const int> widths, float x);
 
+// Within this many pixels of a column's right edge a press in the header takes the divider.
+inline constexpr float kDividerGrip = 4;
+// A dragged divider leaves its column at least this wide.
+inline constexpr int kNarrowestDraggedColumn = 8;
+
+// The column (from 1) whose right edge lies within kDividerGrip of x, measured from the left of
+// the first column: the nearest, and of edges that coincide the last, so a column shrunk to
+// nothing can be pulled open again. 0 when no edge is that near.
+int DividerAt(std::span<const int> widths, float x);
+
 // A vertical offset held between the end of the content and its top.
 int LimitVerticalOffset(int offset, int content_height, int view_height);
 

@@ -60,6 +60,14 @@ void ListView::SetRowStateAndPush(int row, int state) {
 // --- hover ----------------------------------------------------------------------------------
 
 void ListView::OnMouseMove(LPARAM lparam) {
+  if (column_resize_.column != 0) {
+    DragColumnDivider(os::x_of_lparam(lparam));
+    return;
+  }
+  // Over a divider the pointer shows that it can be dragged.
+  cursor = HeaderDividerAt(os::x_of_lparam(lparam), os::y_of_lparam(lparam)) != 0
+               ? os::CursorShape::size_we
+               : os::CursorShape::none;
   int row = 0;
   int column = 1;
   HitTest(os::x_of_lparam(lparam), os::y_of_lparam(lparam), &row, &column, true);
@@ -98,11 +106,45 @@ void ListView::OnMouseLeave() {
   hot_row = 0;
 }
 
+// --- column dividers -------------------------------------------------------------------------
+
+int ListView::HeaderDividerAt(int x, int y) const {
+  if (style != lg::kStyleReport || header_hidden != 0 || columns.empty()) return 0;
+  const float px = static_cast<float>(x) - bounds.x;
+  const float py = static_cast<float>(y) - bounds.y;
+  // The grip reaches a little past the header's ends, as far as it reaches across an edge.
+  const RectF grip{header.x - lg::kDividerGrip, header.y, header.width + 2 * lg::kDividerGrip,
+                   header.height};
+  if (!Inside(grip, px, py)) return 0;
+  return lg::DividerAt(ColumnWidths(), px - header.x - static_cast<float>(horizontal_offset));
+}
+
+bool ListView::StartColumnResize(int x, int y) {
+  const int column = HeaderDividerAt(x, y);
+  if (column == 0) return false;
+  column_resize_ = {.column = column,
+                    .pressed_x = x,
+                    .width_before = columns[static_cast<std::size_t>(column - 1)].width};
+  return true;
+}
+
+void ListView::DragColumnDivider(int x) {
+  if (!Valid(std::nullopt, column_resize_.column)) {
+    column_resize_ = {};
+    return;
+  }
+  const int width = std::max(lg::kNarrowestDraggedColumn,
+                             column_resize_.width_before + (x - column_resize_.pressed_x));
+  SetColumnWidth(column_resize_.column, width);
+}
+
 // --- presses --------------------------------------------------------------------------------
 
 void ListView::OnPress(std::uint32_t message, LPARAM lparam) {
   const int x = os::x_of_lparam(lparam);
   const int y = os::y_of_lparam(lparam);
+  column_resize_ = {};
+  if (message == os::WM_LBUTTONDOWN && StartColumnResize(x, y)) return;
   int row = 0;
   HitTest(x, y, &row, nullptr, false);
   if (row == 0) return;
@@ -195,6 +237,10 @@ void ListView::ClearSelectionStates(int except_row, bool repaint) {
 }
 
 void ListView::OnRelease(std::uint32_t message, LPARAM lparam) {
+  if (column_resize_.column != 0) {
+    column_resize_ = {};  // a divider was dragged: no row was clicked
+    return;
+  }
   int row = 0;
   HitTest(os::x_of_lparam(lparam), os::y_of_lparam(lparam), &row, nullptr, false);
   if (row != current_row) return;
@@ -204,14 +250,15 @@ void ListView::OnRelease(std::uint32_t message, LPARAM lparam) {
 
 // --- wheel ----------------------------------------------------------------------------------
 
-void ListView::OnWheel(WPARAM wparam) {
-  if (vertical_bar.visible == 0) return;
+bool ListView::OnWheel(WPARAM wparam) {
+  if (vertical_bar.visible == 0) return false;
   const int step = (style == lg::kStyleReport ? 3 : 1) * row_height;
   const auto delta = static_cast<std::int16_t>((wparam >> 16) & 0xFFFF);
   const int moved = delta > 0 ? vertical_offset + step : vertical_offset - step;
   vertical_offset = lg::LimitVerticalOffset(moved, content_height, static_cast<int>(view.height));
   vertical_bar.Position(-vertical_offset);
   ScrollRows();
+  return true;
 }
 
 // --- keys -----------------------------------------------------------------------------------

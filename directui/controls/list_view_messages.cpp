@@ -63,7 +63,8 @@ LRESULT ListView::HandleMessage(Element*, std::uint32_t message, WPARAM wparam, 
       OnRelease(message, lparam);
       break;
     case os::WM_MOUSEWHEEL:
-      OnWheel(wparam);
+      // Taken whenever the rows can scroll, at an end too; otherwise the parent is asked.
+      if (OnWheel(wparam)) return 0;
       break;
     case os::WM_KEYDOWN:
       if (OnNavigationKey(wparam)) return 0;
@@ -133,6 +134,7 @@ void ListView::OnDestroy() {
   horizontal_offset = vertical_offset = 0;
   first_visible = last_visible = 1;
   hot_row = hot_column = current_row = 0;
+  column_resize_ = {};
   total_width = content_height = 0;
   range_update_posted_ = false;
   PublishShape();
@@ -205,6 +207,8 @@ void ListView::UpdateVerticalRange() {
   vertical_bar.SetVisible(needed ? 1 : 0);
   if (needed) {
     vertical_bar.Maximum(content_height - static_cast<int>(view.height));
+    // A press on the track moves the rows by a view's height.
+    vertical_bar.PageSize(static_cast<int>(view.height));
     const bool narrowed = view.width != body.width - 10;
     view.width = body.width - 10;
     // The horizontal bar ends where the vertical one starts.

@@ -199,7 +199,10 @@ void ListView::PaintHeader(bool force) {
       const bool wide = q.width - body.width > 1e-7f;
       horizontal_bar.SetVisible(wide ? 1 : 0);
       view.height = wide ? body.height - 10 : body.height;
-      if (wide) horizontal_bar.Maximum(static_cast<int>(q.width - view.width) - 2);
+      if (wide) {
+        horizontal_bar.Maximum(static_cast<int>(q.width - view.width) - 2);
+        horizontal_bar.PageSize(static_cast<int>(view.width));
+      }
     }
   }
   if (header_surface.empty()) return;

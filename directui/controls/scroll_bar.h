@@ -16,7 +16,7 @@ struct ScrollBarOptions {
   int minimum = 0;
   // 0 or less: nothing to scroll (no thumb, no notifications, no part under the pointer).
   int maximum = 100;
-  int page_size = 10;  // kept and answered, not used by the bar
+  int page_size = 10;  // what a press on the track adds per repeat
   int step = 1;        // what an arrow adds per repeat
   // 1: the change routine hears every move of a dragged thumb; 0: once, on the release.
   int continuous_tracking = 1;
@@ -35,9 +35,10 @@ enum class BarPaint : int {
 
 // A thin windowless scroll bar (kind 19): an arrow at each end, a track and a thumb, horizontal
 // or vertical. It keeps an integer position in minimum..maximum, steps it every 100 ms while an
-// arrow is held, follows a dragged thumb, and tells its owner of each change through the
-// change routine. Away from the pointer it shows only a faint thumb and fades in five 60 ms
-// steps to its full look with arrows and track when the pointer comes.
+// arrow is held, pages it toward the pointer at once and then every 100 ms while the track is
+// held (until the thumb reaches the pointer), follows a dragged thumb, and tells its owner of
+// each change through the change routine. Away from the pointer it shows only a faint thumb and
+// fades in five 60 ms steps to its full look with arrows and track when the pointer comes.
 //
 // The owner (a list view) uses:
 //   bar.Create(list, 0, 0, 10, 10, {.orientation = kScrollBarVertical, .visible = 0});
@@ -113,6 +114,9 @@ class ScrollBar : public Element {
   void StartFade();
   void StartRepeat();
   void StopRepeat();
+  // One page toward the pointer (window coordinates) unless the thumb is under it; whether the
+  // position moved.
+  bool PageTowardPointer(LPARAM pointer);
   LPARAM PointerInWindow() const;
 
   // Painting (scroll_bar_paint.cpp).

@@ -1,4 +1,4 @@
-// The scroll bar's messages: the mouse, the arrow repeat, the fade and the layout.
+// The scroll bar's messages: the mouse, the arrow and track repeat, the fade and the layout.
 #include <algorithm>
 #include <cstdint>
 
@@ -39,6 +39,7 @@ LRESULT ScrollBar::HandleMessage(Element* element, std::uint32_t message, WPARAM
       break;
     case os::WM_LBUTTONDOWN:
       PaintBar(element, BarPaint::press, wparam, lparam);
+      if (pressed_part_ == ScrollBarPart::track) PageTowardPointer(lparam);
       break;
     case os::WM_LBUTTONUP:
       OnLeftUp();
@@ -111,6 +112,9 @@ void ScrollBar::OnTimer() {
         next = maximum_;
       }
       break;
+    case ScrollBarPart::track:
+      if (!PageTowardPointer(PointerInWindow())) StopRepeat();
+      return;
     default:
       StopRepeat();
       return;
@@ -119,6 +123,31 @@ void ScrollBar::OnTimer() {
       static_cast<int>(std::max<std::int64_t>(std::min<std::int64_t>(next, maximum_), minimum_));
   PaintBar(this, BarPaint::pointer_moved, 0, 0);
   NotifyChange();
+}
+
+bool ScrollBar::PageTowardPointer(LPARAM pointer) {
+  const float along =
+      AlongBar(orientation_, {static_cast<float>(os::x_of_lparam(pointer)) - bounds.x,
+                              static_cast<float>(os::y_of_lparam(pointer)) - bounds.y});
+  const int thumb_start = ThumbOffset();
+  // Once the thumb has come under the pointer the track is done paging.
+  int direction = 0;
+  if (along < static_cast<float>(thumb_start)) {
+    direction = -1;
+  } else if (along >= static_cast<float>(thumb_start + thumb_length_)) {
+    direction = 1;
+  }
+  if (direction == 0 || thumb_length_ == 0) return false;
+  // In 64 bits, so a large page cannot wrap past a bound.
+  const std::int64_t next =
+      static_cast<std::int64_t>(position_) + direction * std::max<std::int64_t>(page_size_, 1);
+  const int limited =
+      static_cast<int>(std::max<std::int64_t>(std::min<std::int64_t>(next, maximum_), minimum_));
+  if (limited == position_) return false;
+  position_ = limited;
+  PaintBar(this, BarPaint::pointer_moved, 0, 0);
+  NotifyChange();
+  return true;
 }
 
 void ScrollBar::OnDestroy() {

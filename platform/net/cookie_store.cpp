@@ -10,6 +10,8 @@
 #include <map>
 #include <memory>
 
+#include "platform/net/public_suffix.h"
+
 namespace platform::net {
 namespace {
 
@@ -144,8 +146,12 @@ bool CookieStore::Receive(const CookieOrigin& origin, std::string_view set_cooki
     if (key == "domain" && !value.empty()) {
       std::string domain = Lower(value.front() == '.' ? value.substr(1) : value);
       if (domain.empty() || !DomainMatches(cookie.domain, domain)) return false;
-      // An address cannot cover other hosts, so its Domain attribute changes nothing.
-      cookie.host_only = IsIpAddress(domain);
+      // An address cannot cover other hosts, so its Domain attribute changes nothing; nor can a
+      // public suffix ("com.cn"), which would reach every site under it: only a host that is
+      // itself such a name may set a cookie for itself alone.
+      const bool suffix = !IsIpAddress(domain) && IsPublicSuffix(domain);
+      if (suffix && domain != cookie.domain) return false;
+      cookie.host_only = suffix || IsIpAddress(domain);
       cookie.domain = std::move(domain);
     } else if (key == "path") {
       if (!value.empty() && value.front() == '/') cookie.path = std::string(value);

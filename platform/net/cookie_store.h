@@ -30,7 +30,8 @@ class CookieStore {
 
   // A Set-Cookie value ("name=value; Path=/; Domain=...; Expires=...; Max-Age=...; Secure")
   // received from `origin`. False when it is refused (no name and no value, a domain the host
-  // does not belong to); an expired one removes its namesake.
+  // does not belong to, a public suffix such as "com.cn" named by a host under it); an expired
+  // one removes its namesake.
   bool Receive(const CookieOrigin& origin, std::string_view set_cookie);
   // The Cookie header value for a request to `origin` ("a=1; b=2"), empty when none applies.
   std::string CookiesFor(const CookieOrigin& origin) const;

@@ -377,7 +377,9 @@ void Desktop::wheel(Window over, Point screen, int notches, Modifiers mods) {
     sync_modifiers(mods);
     cursor_ = screen;
     if (!find(over)) over = {};
-    target = find(focus_) ? focus_ : find(capture_) ? capture_ : over;
+    // As a button: the window under the pointer, whichever has the keyboard, unless one holds
+    // the mouse.
+    target = find(capture_) ? capture_ : over;
     mk = mouse_key_flags();
   }
   if (!target) return;

@@ -142,6 +142,9 @@ class Host : public HostRecord {
   // HandleMouse without the tooltip relay.
   void RouteMouse(std::uint32_t message, WPARAM wparam, LPARAM lparam);
   void HandleCapturedMouse(std::uint32_t message, WPARAM wparam, LPARAM lparam);
+  // A wheel notch goes to the element under the pointer, or the nearest of its parents that
+  // scrolls; the keyboard focus stays where it is.
+  void RouteWheel(WPARAM wparam, LPARAM lparam);
   void HandleLeftPress(Element* element, WPARAM wparam, LPARAM lparam);
   void PressElement(Element* element, WPARAM wparam, LPARAM lparam);
   void RelayToToolTip(std::uint32_t message, WPARAM wparam, LPARAM lparam);

@@ -32,7 +32,6 @@ bool IsFocusedElementInput(std::uint32_t message) {
     case os::WM_SYSKEYUP:
     case os::WM_IME_COMPOSITION:
     case os::WM_COMMAND:
-    case os::WM_MOUSEWHEEL:
       return true;
     default:
       return false;
@@ -101,6 +100,9 @@ LRESULT Host::WindowProc(std::uint32_t message, WPARAM wparam, LPARAM lparam) {
     case os::WM_LBUTTONDBLCLK:
       desktop().send_message(handle(), os::WM_LBUTTONDOWN, DOUBLECLICK_MARK, lparam);
       return 0;
+    case os::WM_MOUSEWHEEL:
+      RouteWheel(wparam, lparam);
+      break;
     case os::WM_MOUSELEAVE:
       return OnMouseLeave(wparam, lparam);
     case os::WM_TIMER:

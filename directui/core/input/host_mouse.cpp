@@ -1,5 +1,5 @@
-// The host's mouse handling: hover, capture, click, focus by press, double click, dragging the
-// frameless window and maximising it from its caption.
+// The host's mouse handling: hover, capture, click, focus by press, double click, the wheel,
+// dragging the frameless window and maximising it from its caption.
 #include "directui/core/element/element_delivery.h"
 #include "directui/core/element/element_messages.h"
 #include "directui/core/host/host.h"
@@ -98,6 +98,21 @@ void Host::HandleCapturedMouse(std::uint32_t message, WPARAM wparam, LPARAM lpar
   pressed_state = 0;
   pressed_element = nullptr;
   hovered_element = Alive(under);
+}
+
+void Host::RouteWheel(WPARAM wparam, LPARAM lparam) {
+  if (busy != 0) return;
+  // The wheel carries the pointer in screen coordinates.
+  const os::Rect outer = desktop().window_rect(handle());
+  Element* element =
+      HitTest(os::x_of_lparam(lparam) - outer.left, os::y_of_lparam(lparam) - outer.top);
+  // An element that does not scroll answers -1 and its parent is asked: the notch over a list's
+  // scroll bar or header scrolls the list.
+  while (element != nullptr) {
+    Element* parent = element->parent;
+    if (DispatchElementMessage(element, os::WM_MOUSEWHEEL, wparam, lparam) != -1) return;
+    element = Alive(parent);
+  }
 }
 
 void Host::HandleLeftPress(Element* element, WPARAM wparam, LPARAM lparam) {

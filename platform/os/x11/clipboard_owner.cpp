@@ -46,13 +46,18 @@ Bool IsStamp(Display*, XEvent* event, XPointer argument) {
          event->xproperty.atom == wanted->atom;
 }
 
+const Clock& RealTime() {
+  static const SteadyClock clock;
+  return clock;
+}
+
 }  // namespace
 
-ClipboardOwner::ClipboardOwner(Display* display, XWindow root, std::size_t max_chunk)
-    : display_(display) {
+ClipboardOwner::ClipboardOwner(Display* display, XWindow root, const Options& options)
+    : display_(display), clock_(options.clock != nullptr ? *options.clock : RealTime()) {
   const std::size_t server = ServerChunk(display);
   chunk_ = std::max<std::size_t>(
-      std::min(max_chunk != 0 ? max_chunk : kLargestChunk, std::min(server, kLargestChunk)), 1);
+      std::min(options.max_chunk.value_or(kLargestChunk), std::min(server, kLargestChunk)), 1);
   std::array<char*, 10> names{
       const_cast<char*>("CLIPBOARD"),   const_cast<char*>("TARGETS"),
       const_cast<char*>("TIMESTAMP"),   const_cast<char*>("MULTIPLE"),
@@ -104,6 +109,7 @@ bool ClipboardOwner::Offer(std::string utf8) {
 }
 
 bool ClipboardOwner::Handle(const XEvent& event) {
+  DropStalled();
   switch (event.type) {
     case SelectionRequest:
       if (event.xselectionrequest.owner != window_) return false;
@@ -122,6 +128,10 @@ bool ClipboardOwner::Handle(const XEvent& event) {
       if (event.xproperty.window == window_) return true;
       if (event.xproperty.state != PropertyDelete) return false;
       Continue(event.xproperty);
+      return false;
+    case DestroyNotify:
+      // Also the news of one of the program's own windows: the desktop hears it too.
+      DropTransfersOf(event.xdestroywindow.window);
       return false;
     default:
       return false;
@@ -217,7 +227,8 @@ void ClipboardOwner::Send(XWindow requestor, Atom property, Atom type,
   std::erase_if(transfers_, [&](const Transfer& t) {
     return t.requestor == requestor && t.property == property;
   });
-  XSelectInput(display_, requestor, PropertyChangeMask);
+  // The requestor's deletions move the transfer on; its destruction ends it.
+  XSelectInput(display_, requestor, PropertyChangeMask | StructureNotifyMask);
   const long size = static_cast<long>(std::min<std::size_t>(data->size(), 0x7FFFFFFF));
   XChangeProperty(display_, requestor, property, incr_, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&size), 1);
@@ -225,7 +236,8 @@ void ClipboardOwner::Send(XWindow requestor, Atom property, Atom type,
                         .property = property,
                         .type = type,
                         .data = std::move(data),
-                        .sent = 0});
+                        .sent = 0,
+                        .last_moved = clock_.now()});
 }
 
 void ClipboardOwner::Continue(const XPropertyEvent& event) {
@@ -239,12 +251,37 @@ void ClipboardOwner::Continue(const XPropertyEvent& event) {
                   reinterpret_cast<const unsigned char*>(transfer->data->data() + transfer->sent),
                   static_cast<int>(size));
   transfer->sent += size;
+  transfer->last_moved = clock_.now();
   // The empty chunk after the last one ends the transfer.
   if (size == 0) {
-    XSelectInput(display_, event.window, NoEventMask);
     transfers_.erase(transfer);
+    StopListeningUnlessNeeded(event.window);
   }
   XFlush(display_);
+}
+
+void ClipboardOwner::DropStalled() {
+  if (transfers_.empty()) return;
+  const Clock::TimePoint now = clock_.now();
+  std::vector<XWindow> requestors;
+  std::erase_if(transfers_, [&](const Transfer& t) {
+    if (now - t.last_moved < kStalledTransfer) return false;
+    requestors.push_back(t.requestor);
+    return true;
+  });
+  for (const XWindow requestor : requestors) StopListeningUnlessNeeded(requestor);
+}
+
+void ClipboardOwner::DropTransfersOf(XWindow requestor) {
+  // The window is gone: nothing is asked of it any more.
+  std::erase_if(transfers_, [&](const Transfer& t) { return t.requestor == requestor; });
+}
+
+void ClipboardOwner::StopListeningUnlessNeeded(XWindow requestor) {
+  const bool needed = std::any_of(transfers_.begin(), transfers_.end(),
+                                  [&](const Transfer& t) { return t.requestor == requestor; });
+  // A requestor that has meanwhile gone answers with an error, which the program ignores.
+  if (!needed) XSelectInput(display_, requestor, NoEventMask);
 }
 
 }  // namespace platform::os::x11

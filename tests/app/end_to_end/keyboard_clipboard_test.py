@@ -6,7 +6,8 @@ ring on the list and then on a button, Ctrl+A and Ctrl+C put the rows on the CLI
 xclip reads them back (as UTF-8, as Latin-1 STRING, and the TARGETS offered), keys choose the
 rows that are copied, F5 starts a run and Esc stops it, a double click on a keyword and Enter
 open its result page through a stand-in opener, and last 100,000 rows are imported, copied and
-pasted whole (they go by INCR). Every wait is bounded; nothing is asserted about time.
+pasted whole (they go by INCR), and the long list's thumb is dragged (the rows move, the window
+stays) and its rows scrolled by the wheel. Every wait is bounded; nothing is asserted about time.
 
   keyboard_clipboard_test.py --program PATH --server PATH [--artifacts DIR] [--pictures DIR]
 """
@@ -158,6 +159,34 @@ def run(session):
     keys.copied(expected.encode("utf-8"), "the 100,000 rows on the clipboard")
     # The text stays for every paste while the program runs.
     check(keys.clipboard() == expected.encode("utf-8"), "a second paste differs")
+
+    # The mouse on the long list: the thumb dragged down scrolls the rows and leaves the window
+    # where it was; the wheel over the rows scrolls them further.
+    drag_thumb_and_turn_the_wheel(session)
+
+
+def drag_thumb_and_turn_the_wheel(session):
+    window_before = session.geometry()
+    at_top = session.grab(KEYWORD_LIST)
+    session.keep_picture("long_list_at_top")
+    bar_x = KEYWORD_LIST[0] + KEYWORD_LIST[2] - 7  # the vertical bar, 10 wide at the list's right
+    thumb_y = KEYWORD_LIST[1] + 45  # the thumb, 30 long, at the top of the track under the header
+    session.xdotool("mousemove", "--window", session.window, str(bar_x), str(thumb_y),
+                    "mousedown", "1", "sleep", "0.1",
+                    "mousemove", "--window", session.window, str(bar_x), str(thumb_y + 40),
+                    "sleep", "0.1",
+                    "mousemove", "--window", session.window, str(bar_x), str(thumb_y + 80),
+                    "sleep", "0.1", "mouseup", "1")
+    session.wait_for("the rows moved by the thumb", lambda: session.grab(KEYWORD_LIST) != at_top)
+    check(session.geometry() == window_before,
+          "dragging the thumb moved the window from %r to %r"
+          % (window_before, session.geometry()))
+    session.keep_picture("thumb_dragged")
+    dragged = session.grab(KEYWORD_LIST)
+    session.xdotool("mousemove", "--window", session.window, str(KEYWORD_LIST[0] + 150),
+                    str(KEYWORD_LIST[1] + 150), "click", "5")
+    session.wait_for("the rows moved by the wheel", lambda: session.grab(KEYWORD_LIST) != dragged)
+    check(session.geometry() == window_before, "the wheel moved the window")
 
 
 def main():

@@ -1,5 +1,5 @@
 // What a person sees once the program has started: every element at its place with its
-// settings, the caption buttons, the list's columns, the overlay, and the opening wipe.
+// settings, the caption buttons, the list's columns, and the opening wipe.
 #include <gmock/gmock.h>
 
 #include <string>
@@ -35,7 +35,6 @@ std::vector<Placed> Layout() {
       {"StartButton", StartButton.get(), {105, 292, 80, 40}},
       {"StopButton", StopButton.get(), {198, 292, 80, 40}},
       {"ExportButton", ExportButton.get(), {291, 292, 80, 40}},
-      {"ListOverlayLabel", ListOverlayLabel.get(), {12, 30, 359, 257}},
   };
 }
 
@@ -135,9 +134,10 @@ TEST_F(ProgramTest, TheListHasItsThreeColumnsAndSettings) {
     EXPECT_EQ(KeywordList->columns[static_cast<std::size_t>(c - 1)].alignment, want.alignment);
   }
   EXPECT_EQ(KeywordList->GetRowCount(), 0);
-  // The double click is bound; nothing else.
-  ASSERT_EQ(KeywordList->event_table.bindings().size(), 1u);
+  // The double click and the right button's release (the list's menu) are bound; nothing else.
+  ASSERT_EQ(KeywordList->event_table.bindings().size(), 2u);
   EXPECT_EQ(KeywordList->event_table.bindings()[0].code, platform::os::WM_LBUTTONDBLCLK);
+  EXPECT_EQ(KeywordList->event_table.bindings()[1].code, platform::os::WM_RBUTTONUP);
 }
 
 TEST_F(ProgramTest, TheFourButtonsShowTheirCaptionsInTheProgramsFace) {
@@ -166,16 +166,18 @@ TEST_F(ProgramTest, TheFourButtonsShowTheirCaptionsInTheProgramsFace) {
   }
 }
 
-TEST_F(ProgramTest, TheEmptyOverlayCoversTheWholeListSoTheHostFindsItEverywhere) {
-  EXPECT_EQ(ListOverlayLabel->SetText(), "");
-  EXPECT_EQ(ListOverlayLabel->bounds, KeywordList->bounds);
+// Nothing lies over the list: the host finds the list, or its scroll bar, wherever the list
+// is, so its presses are its own.
+TEST_F(ProgramTest, TheHostFindsTheListAndItsScrollBarUnderThePointer) {
+  for (int i = 0; i < 60; ++i) KeywordList->InsertRow();
+  Pump();
+  ASSERT_NE(KeywordList->vertical_bar.visible, 0);
   for (int y : {30, 40, 150, 286}) {
-    for (int x : {12, 100, 360, 370}) {
-      EXPECT_EQ(MainHost->HitTest(x, y), ListOverlayLabel.get()) << x << ", " << y;
+    for (int x : {12, 100, 355}) {
+      EXPECT_EQ(MainHost->HitTest(x, y), KeywordList.get()) << x << ", " << y;
     }
   }
-  // The overlay draws nothing of its own: the list's white body and its header show through.
-  EXPECT_GT(Shown(191, 200) >> 16 & 0xFF, 0xE0u);
+  EXPECT_EQ(MainHost->HitTest(365, 150), &KeywordList->vertical_bar);
   EXPECT_EQ(MainHost->HitTest(5, 150), nullptr);  // left of the list: the bare background
 }
 
@@ -227,7 +229,7 @@ TEST_F(ProgramTest, ReleasingTheGlobalsAfterTheWindowHasGoneTouchesNothingOfIt) 
   EXPECT_EQ(KeywordList->handle, nullptr) << "the host took its elements with the window";
   ReleaseGlobals();
   EXPECT_FALSE(MainHost);
-  EXPECT_FALSE(ListOverlayLabel);
+  EXPECT_FALSE(WindowMenu);
 }
 
 }  // namespace

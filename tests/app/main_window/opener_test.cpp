@@ -88,8 +88,8 @@ class ProgramOpenerTest : public ProgramTest {
     EXPECT_TRUE(chosen);
   }
 
-  // The list's double click as the host would deliver it were the overlay not there: the
-  // pointer comes onto the row, then the press of the second click.
+  // The list's double click as the host delivers it: the pointer comes onto the row, then the
+  // press of the second click.
   void DoubleClickRow(int row) {
     KeywordList->EnsureVisible(row);
     Pump();
@@ -114,7 +114,7 @@ class ProgramOpenerTest : public ProgramTest {
     return {};
   }
 
-  // A double click as a person gives it: on the overlay that lies over the list.
+  // A double click as a person gives it, on the list.
   void DoubleClickOnScreen(int row, int x) {
     KeywordList->EnsureVisible(row);
     Pump();
@@ -252,8 +252,7 @@ TEST_F(ProgramOpenerTest, ADoubleClickOrEnterOpensTheKeywordsResultPage) {
     }
   }
   // Enter opens the selected rows' pages, top to bottom; a row without a keyword opens nothing.
-  display.type_key(os::VK_TAB);
-  Pump();
+  // The double clicks gave the list the keyboard.
   ASSERT_EQ(MainHost->focused_element, KeywordList.get());
   KeywordList->GetSelectedRow(0);
   KeywordList->SelectRow(4);

@@ -129,8 +129,7 @@ TEST_P(ProgramScaleTest, TheShapesCutCornersAreScaledWithIt) {
   EXPECT_GT(outside, 0) << "the corners are cut";
 }
 
-// The list hears no pointer in this window (its area moves the window): its rows and the wheel
-// are what the scale must leave alone.
+// The list's rows and the wheel over them are what the scale must leave alone.
 TEST_P(ProgramScaleTest, TheListShowsTheSameRowsAndTheWheelMovesThreeRows) {
   for (int i = 1; i <= 60; ++i) {
     const int row = KeywordList->InsertRow();

@@ -48,6 +48,33 @@ TEST(CookieStore, RefusesCookiesOfOtherDomainsAndEmptyOnes) {
   EXPECT_EQ(store.CookiesFor(At("2.3.4")), "");
 }
 
+// A Domain that is a public suffix would reach every site registered under it: refused from a
+// host under it, and kept for the host alone when the host is that very name.
+TEST(CookieStore, APublicSuffixDomainReachesNoOtherSite) {
+  struct Case {
+    std::string set_cookie;
+    std::string from;
+    bool received;
+    std::string to;  // another host under the same suffix
+    bool sent;
+  };
+  const Case cases[] = {
+      {"a=1; Domain=.com.cn", "www.shop.com.cn", false, "www.other.com.cn", false},
+      {"a=1; Domain=com", "www.shop.com", false, "other.com", false},
+      {"a=1; Domain=github.io", "me.github.io", false, "you.github.io", false},  // a private one
+      {"a=1; Domain=test", "h.test", false, "x.test", false},  // one label: always a suffix
+      {"a=1; Domain=com.cn", "com.cn", true, "shop.com.cn", false},
+      {"a=1; Domain=shop.com.cn", "www.shop.com.cn", true, "img.shop.com.cn", true},
+      {"a=1; Domain=.baidu.com", "www.baidu.com", true, "m.baidu.com", true},
+  };
+  for (const Case& c : cases) {
+    CookieStore store;
+    EXPECT_EQ(store.Receive(At(c.from), c.set_cookie), c.received) << c.set_cookie;
+    EXPECT_EQ(store.CookiesFor(At(c.from)), c.received ? "a=1" : "") << c.set_cookie;
+    EXPECT_EQ(store.CookiesFor(At(c.to)), c.sent ? "a=1" : "") << c.set_cookie << " to " << c.to;
+  }
+}
+
 TEST(CookieStore, ANewValueReplacesItsNamesakeAndAnExpiredOneRemovesIt) {
   CookieStore store;
   store.Receive(At("h.test"), "a=1");

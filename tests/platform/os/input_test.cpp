@@ -386,16 +386,29 @@ TEST_F(InputTest, AMessageNotTakenFromTheQueueIsNotTranslated) {
   EXPECT_THAT(take(WM_CHAR), IsEmpty());
 }
 
-TEST_F(InputTest, TheWheelGoesToTheFocusWindowWithItsDelta) {
+// The wheel goes where the pointer is, whichever window has the keyboard, unless a window
+// holds the mouse; over no window of ours it goes nowhere.
+TEST_F(InputTest, TheWheelGoesToTheWindowUnderThePointerWithItsDelta) {
   desktop.set_foreground_window(left);
   take_all();
   display.move_pointer({250, 60});
   display.turn_wheel(-2);
   std::vector<Message> wheels = take(WM_MOUSEWHEEL);
   ASSERT_EQ(wheels.size(), 1u);
-  EXPECT_EQ(wheels[0].window, left);
+  EXPECT_EQ(wheels[0].window, right) << "not the focus window";
   EXPECT_EQ(static_cast<std::int16_t>(high_word(wheels[0].wparam)), -2 * WHEEL_DELTA);
   EXPECT_EQ(x_of_lparam(wheels[0].lparam), 250);  // screen coordinates
+
+  desktop.set_capture(left);
+  display.turn_wheel(1);
+  wheels = take(WM_MOUSEWHEEL);
+  ASSERT_EQ(wheels.size(), 1u);
+  EXPECT_EQ(wheels[0].window, left) << "the window holding the mouse";
+  desktop.release_capture();
+
+  display.move_pointer({150, 300});
+  display.turn_wheel(1);
+  EXPECT_THAT(take(WM_MOUSEWHEEL), IsEmpty());
 }
 
 TEST_F(InputTest, TakingAMouseMessageAsksTheWindowForItsCursor) {

@@ -134,7 +134,7 @@ TEST_F(FractionalScaleListTest, ScrollsShowWhatAWholePaintShows) {
 }
 
 TEST_F(FractionalScaleListTest, WheelNotchesShowWhatAWholePaintShows) {
-  // A click gives the list the focus, and with it the wheel; the clicked row is selected.
+  // The wheel goes to the list under the pointer; the clicked row is selected.
   display.move_pointer({static_cast<int>(150 * kScale), static_cast<int>(150 * kScale)});
   Pump();
   display.press(os::MouseButton::left);

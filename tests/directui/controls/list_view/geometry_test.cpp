@@ -94,6 +94,23 @@ TEST(ListGeometryTest, TotalWidthAndColumns) {
   }
 }
 
+TEST(ListGeometryTest, DividerAtFindsTheNearestRightEdgeWithinTheGrip) {
+  struct Case {
+    float x;
+    int column;
+  };
+  const std::vector<int> with_empty{45, 0, 180};  // edges at 45, 45 and 225
+  for (const Case c : {Case{45, 2}, Case{41, 2}, Case{49, 2}, Case{40.5f, 0}, Case{100, 0},
+                       Case{222, 3}, Case{229, 3}, Case{230, 0}, Case{0, 0}}) {
+    EXPECT_EQ(DividerAt(with_empty, c.x), c.column) << c.x;
+  }
+  EXPECT_EQ(DividerAt({}, 0), 0);
+  // Two edges 6 apart: each point takes the nearer.
+  const std::vector<int> narrow{40, 6};
+  EXPECT_EQ(DividerAt(narrow, 42), 1);
+  EXPECT_EQ(DividerAt(narrow, 44), 2);
+}
+
 TEST(ListGeometryTest, HeightsAndLimits) {
   EXPECT_EQ(HeaderHeight(19, 0, false), 25);
   EXPECT_EQ(HeaderHeight(19, 16, false), 25);

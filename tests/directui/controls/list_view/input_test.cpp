@@ -172,7 +172,7 @@ TEST_F(ListInputTest, TheWheelMovesThreeRowsANotchWithinTheContent) {
 
   FillRows(92);
   ASSERT_EQ(list.vertical_bar.visible, 1);
-  Click(CellPoint(1));  // the list takes the focus, and with it the wheel
+  PointTo(CellPoint(1));  // the wheel goes to the list under the pointer
   const int step = 3 * list.row_height;
   const int end = list.content_height - static_cast<int>(list.view.height);
   Wheel(-1);
@@ -247,6 +247,54 @@ TEST_F(ListInputTest, TheBarsLieAlongTheBodyAndDraggingTheThumbScrollsTheRows) {
   EXPECT_EQ(list.vertical_offset, -list.vertical_bar.Position());
   EXPECT_EQ(list.first_visible, -list.vertical_offset / list.row_height + 1);
   SaveShown("thumb_dragged");
+}
+
+// A press on the track below the thumb moves the rows a view's height; above it, back.
+TEST_F(ListInputTest, APressOnTheTrackMovesTheRowsAPage) {
+  FillRows(92);
+  const RectF bar = list.vertical_bar.bounds;
+  const int page = static_cast<int>(list.view.height);
+  EXPECT_EQ(list.vertical_bar.PageSize(), page);
+  Click({static_cast<int>(bar.x) + 5, static_cast<int>(bar.y + bar.height) - 15});
+  EXPECT_EQ(list.vertical_offset, -page);
+  EXPECT_EQ(list.vertical_bar.Position(), page);
+  Click({static_cast<int>(bar.x) + 5, static_cast<int>(bar.y) + 12});
+  EXPECT_EQ(list.vertical_offset, 0);
+  EXPECT_THAT(presses, ::testing::IsEmpty());
+}
+
+// A column's right edge in the header drags to widen or narrow the column, never below the
+// narrowest; the columns after it move along, and no row is pressed or clicked.
+TEST_F(ListInputTest, ADraggedHeaderDividerResizesItsColumn) {
+  const float header_y = list.bounds.y + list.header.y + list.header.height / 2;
+  // The edge between ID (45) and 关键词 (180), 2 pixels off: the grip takes it.
+  const os::Point edge{static_cast<int>(list.bounds.x + list.header.x) + 45 + 2,
+                       static_cast<int>(header_y)};
+  PointTo(edge);
+  EXPECT_EQ(list.cursor, os::CursorShape::size_we);
+  display.press();
+  Pump();
+  PointTo({edge.x + 20, edge.y + 30});  // off the header, still held
+  display.release();
+  Pump();
+  EXPECT_EQ(list.GetColumnWidth(1), 65);
+  EXPECT_EQ(list.GetColumnWidth(2), 180);
+  const int width_2 = list.GetColumnWidth(2);
+  const os::Point second{static_cast<int>(list.bounds.x + list.header.x) + 65 + width_2,
+                         static_cast<int>(header_y)};
+  PointTo(second);
+  display.press();
+  Pump();
+  PointTo({second.x - 400, second.y});
+  display.release();
+  Pump();
+  EXPECT_EQ(list.GetColumnWidth(2), list_geometry::kNarrowestDraggedColumn);
+  EXPECT_TRUE(presses.empty());
+  EXPECT_TRUE(clicks.empty());
+  // Away from every edge the header is no grip.
+  PointTo({edge.x + 100, edge.y});  // edges at 65, 73 and 193 now
+  EXPECT_EQ(list.cursor, os::CursorShape::none);
+  SaveShown("divider_dragged");
 }
 
 class CheckBoxTest : public ListViewTest {

@@ -137,21 +137,32 @@ TEST_F(ScrollBarTest, ADraggedThumbTellsEachChangeOrOnlyTheLastOnRelease) {
   }
 }
 
-TEST_F(ScrollBarTest, APressOnTheTrackHighlightsItAndMovesNothing) {
+// A press on the track pages toward the pointer at once, then every 100 ms while held, until
+// the thumb has come under the pointer; a press above the thumb pages back.
+TEST_F(ScrollBarTest, APressOnTheTrackPagesTowardThePointerUntilTheThumbReachesIt) {
   CountedBar bar;
   ASSERT_NE(MakeBar(bar, host.window, kVerticalAt, kVertical), nullptr);
-  bar.Position(20);
+  ASSERT_EQ(bar.PageSize(), 10);
+  bar.Position(20);  // the thumb at 41..122
   PointerTo(205, 160);
   Press();
   EXPECT_EQ(bar.GetPressedPart(), ScrollBarPart::track);
-  EXPECT_EQ(bar.GetHotPart(), ScrollBarPart::track);
-  Advance(500);
-  PointerTo(205, 150);
+  EXPECT_EQ(bar.Position(), 30) << "a page at once";
+  // 90 puts the thumb at 83..164, under the pointer: no more after that.
+  Advance(1000);
+  EXPECT_EQ(bar.Position(), 90);
+  EXPECT_THAT(told, ElementsAre(30, 40, 50, 60, 70, 80, 90));
+  EXPECT_GT(Darkness(205, 100), Darkness(205, 70) + 30) << "the thumb is shown where it went";
+  Release();
+  EXPECT_EQ(bar.GetPressedPart(), ScrollBarPart::none);
+
+  told.clear();
+  PointerTo(205, 35);  // above the thumb
+  Press();
   Release();
   Advance(500);
-  EXPECT_EQ(bar.Position(), 20);
-  EXPECT_THAT(changes, IsEmpty());
-  EXPECT_EQ(bar.GetPressedPart(), ScrollBarPart::none);
+  EXPECT_EQ(bar.Position(), 80) << "one page back, and the release stops the repeat";
+  EXPECT_THAT(told, ElementsAre(80));
 }
 
 TEST_F(ScrollBarTest, PointerOverAnArrowHighlightsItAndLeavingItTakesThatBack) {

@@ -191,7 +191,7 @@ TEST_F(HostTest, KeysAndCommandsGoToTheFocusedElement) {
   host.focused_element = &probe;
   for (std::uint32_t m :
        {os::WM_KEYDOWN, os::WM_KEYUP, os::WM_CHAR, os::WM_SYSKEYDOWN, os::WM_SYSKEYUP,
-        os::WM_IME_COMPOSITION, os::WM_COMMAND, os::WM_MOUSEWHEEL, os::WM_SYSCHAR}) {
+        os::WM_IME_COMPOSITION, os::WM_COMMAND, os::WM_SYSCHAR}) {
     desktop.send_message(w, m, 65, 7);
     EXPECT_EQ(probe.Count(m), 1) << m;
   }

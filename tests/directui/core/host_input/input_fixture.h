@@ -51,6 +51,7 @@ class Probe : public Element {
     received.push_back({message, wparam, lparam});
     if (message == EXM_QUERYCAPTURE) return capture_answer;
     if (message == os::WM_KEYDOWN) return key_answer;
+    if (message == os::WM_MOUSEWHEEL) return wheel_answer;
     return -1;
   }
 
@@ -68,6 +69,7 @@ class Probe : public Element {
 
   LRESULT capture_answer = -1;
   LRESULT key_answer = -1;
+  LRESULT wheel_answer = -1;  // 0: it scrolls
   std::vector<Received> received;
 };
 

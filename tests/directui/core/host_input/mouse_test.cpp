@@ -250,6 +250,45 @@ TEST_F(MouseTest, RightButtonsCallTheirRoutinesWithTheElementUnder) {
   EXPECT_EQ(host.focused_element, nullptr);
 }
 
+// A notch goes to what lies under the pointer: the innermost element, then its parents until
+// one scrolls, and never to the focused element elsewhere, whose focus stays.
+TEST_F(MouseTest, TheWheelGoesToTheElementUnderThePointerAndItsParentsNotToTheFocus) {
+  Attach();
+  Probe focused, scroller, bar, label;
+  ASSERT_NE(focused.Create(host.window, MakeRectF(20, 200, 50, 30)), nullptr);
+  ASSERT_NE(scroller.Create(host.window, MakeRectF(100, 40, 150, 100)), nullptr);
+  ASSERT_NE(bar.Create(&scroller, MakeRectF(240, 40, 10, 100)), nullptr);
+  ASSERT_NE(label.Create(host.window, MakeRectF(300, 40, 50, 30), 0, 0), nullptr);
+  scroller.wheel_answer = 0;
+  Press(30, 210);
+  Release(30, 210);
+  ASSERT_EQ(host.focused_element, &focused);
+  struct Case {
+    int x, y;
+    int scroller, bar, label;  // notches each has heard so far
+  };
+  const Case cases[] = {
+      {150, 90, 1, 0, 0},  // the scroller itself
+      {245, 90, 2, 1, 0},  // its child, which does not scroll: the scroller takes it
+      {320, 50, 2, 1, 1},  // an element that does not scroll, with no parent: nobody
+      {10, 300, 2, 1, 1},  // bare background
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+    PointerTo(c.x, c.y);
+    display.turn_wheel(-1);
+    Pump();
+    EXPECT_EQ(scroller.Count(os::WM_MOUSEWHEEL), c.scroller);
+    EXPECT_EQ(bar.Count(os::WM_MOUSEWHEEL), c.bar);
+    EXPECT_EQ(label.Count(os::WM_MOUSEWHEEL), c.label);
+  }
+  EXPECT_EQ(focused.Count(os::WM_MOUSEWHEEL), 0);
+  EXPECT_EQ(host.focused_element, &focused);
+  ASSERT_TRUE(scroller.Last(os::WM_MOUSEWHEEL));
+  EXPECT_EQ(static_cast<std::int16_t>(os::high_word(scroller.Last(os::WM_MOUSEWHEEL)->wparam)),
+            -os::WHEEL_DELTA);
+}
+
 TEST_F(MouseTest, ClicksAreIgnoredWhileAFadeInRuns) {
   Attach();
   Probe button;
