@@ -8,6 +8,8 @@
 #include <random>
 #include <utility>
 
+#include "app/keywords/output_path.h"
+
 namespace app {
 namespace {
 
@@ -25,7 +27,12 @@ std::string NameOf(const std::string& path) {
 
 }  // namespace
 
-std::optional<ReplacingFile> ReplacingFile::Create(const std::string& final_path) {
+std::optional<ReplacingFile> ReplacingFile::Create(const std::string& name) {
+  // A link stays a link: the file it leads to is the one replaced, from its own folder.
+  const OutputPath resolved = ResolveOutputPath(name);
+  const bool followed =
+      resolved.kind == OutputPath::Kind::absent || resolved.kind == OutputPath::Kind::regular;
+  const std::string final_path = followed ? resolved.path : name;
   const std::string prefix = FolderOf(final_path) + "/." + NameOf(final_path) + ".";
   std::random_device entropy;
   for (int attempt = 0; attempt < 100; ++attempt) {
