@@ -14,19 +14,6 @@
 namespace app {
 namespace {
 
-// A name's folder and last part, as the caller wrote them ("out.csv" is in ".").
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string RealFolder(const std::string& folder) {
   const std::unique_ptr<char, decltype(&std::free)> real(::realpath(folder.c_str(), nullptr),
                                                          &std::free);
@@ -55,14 +42,26 @@ bool IsOwnDescriptorFolder(const std::string& real) {
 
 }  // namespace
 
+std::string FolderOfName(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return name.substr(0, slash);
+}
+
+std::string LastPartOfName(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
 OutputPath ResolveOutputPath(const std::string& name) {
   // As many links as the kernel follows in one path.
   constexpr int kMostLinks = 40;
   std::string current = name;
   for (int hop = 0; hop <= kMostLinks; ++hop) {
-    const std::string folder = RealFolder(FolderOf(current));
+    const std::string folder = RealFolder(FolderOfName(current));
     if (folder.empty()) return {.kind = OutputPath::Kind::failed, .error = errno};
-    const std::string last = NameOf(current);
+    const std::string last = LastPartOfName(current);
     if (IsOwnDescriptorFolder(folder)) {
       if (const std::optional<int> fd = Number(last)) {
         return {.kind = OutputPath::Kind::descriptor, .path = current, .descriptor = *fd};

@@ -27,6 +27,10 @@ struct OutputPath {
 // Follows `name`'s links, a link's relative target taken from the link's own folder.
 OutputPath ResolveOutputPath(const std::string& name);
 
+// A name's folder and last part, as written ("out.csv" is in ".", "/x" in "/").
+std::string FolderOfName(const std::string& name);
+std::string LastPartOfName(const std::string& name);
+
 // What a node of this mode is called in a message ("a socket", "a folder").
 const char* NodeKindName(unsigned mode);
 
