@@ -1,5 +1,7 @@
 #include "app/cli/cli_plan.h"
 
+#include <cstdint>
+
 #include "app/journal/journal.h"
 
 namespace app::cli {
@@ -7,7 +9,9 @@ namespace app::cli {
 RowPlan PlanRows(int row_count, Shard shard, const CliJournal::EngineRows* prior,
                  bool retry_failed) {
   RowPlan plan;
-  for (int index = shard.index; index < row_count; index += shard.count) {
+  // In 64 bits: the last index plus a large count passes what an int holds.
+  for (std::int64_t next = shard.index; next < row_count; next += shard.count) {
+    const int index = static_cast<int>(next);
     plan.covered.push_back(index);
     bool keep = false;
     if (prior) {
