@@ -24,4 +24,24 @@ RowPlan PlanRows(int row_count, Shard shard, const CliJournal::EngineRows* prior
   return plan;
 }
 
+std::string HowQueriesDiffer(const CliJournal::PriorRun& prior, const RunQuery& query) {
+  std::string differs;
+  if (prior.query_template && *prior.query_template != query.query_template) {
+    differs = "--template " + *prior.query_template + ", not " + query.query_template;
+  }
+  if (prior.engine_names && *prior.engine_names != query.engines) {
+    if (!differs.empty()) differs += "; ";
+    differs +=
+        "--engines " + JoinedNames(*prior.engine_names) + ", not " + JoinedNames(query.engines);
+  }
+  return differs;
+}
+
+bool IsFinished(const CliJournal::PriorRun& prior, int row_count, const RunQuery& query) {
+  for (const std::string& engine : query.engines) {
+    if (!PlanRows(row_count, query.shard, prior.RowsOf(engine), true).to_ask.empty()) return false;
+  }
+  return true;
+}
+
 }  // namespace app::cli
