@@ -346,6 +346,14 @@ class OutputTargetTest(CliTest):
         self.assertEqual(done.returncode, 0, done.stderr)
         with open(substituted, encoding="utf-8", newline="") as f:
             self.assertEqual(f.read(), expected_csv(self.rows))
+        # A workbook too, though its writer needs a file it can go back in.
+        workbook = self.path("substituted.xlsx")
+        done = subprocess.run(
+            ["bash", "-c", '"$0" --input "$1" --format xlsx --output >(cat >"$2"); s=$?; '
+             'wait $!; exit $s', OPTIONS.program, self.input, workbook],
+            capture_output=True, env=self.engine.environment(), timeout=RUN_WAIT, cwd=self.work)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(workbook_cells(workbook)[(3, 3)], ("n", "1002"))
         self.assertEqual(leftovers(self.work), [])
 
     def test_a_reader_gone_away_is_a_write_error(self):
