@@ -1,5 +1,7 @@
 #include "app/cli/cli_input.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/os/unique_fd.h"
 
 #include "app/journal/journal.h"
 #include "app/keywords/export_writers.h"
@@ -32,14 +36,28 @@ class SpooledInput {
   SpooledInput(const SpooledInput&) = delete;
   SpooledInput& operator=(const SpooledInput&) = delete;
 
-  bool CopyFrom(int source) {
+  // False when the input cannot be read or kept (said), or on a stop (unsaid).
+  bool CopyFrom(int source, std::stop_token stop) {
     if (fd_ < 0) {
       std::fprintf(stderr, "shoulu: standard input cannot be kept: %s\n", std::strerror(errno));
       return false;
     }
+    // A pipe or a terminal can keep the reader waiting for ever: a stop wakes the wait.
+    const platform::os::UniqueFd woken(::eventfd(0, EFD_CLOEXEC));
+    const std::stop_callback wake(stop, [&woken] {
+      const std::uint64_t one = 1;
+      [[maybe_unused]] const ssize_t written = ::write(woken.get(), &one, sizeof one);
+    });
     char chunk[1 << 16];
     std::uint64_t total = 0;
     for (;;) {
+      pollfd waits[2] = {{source, POLLIN, 0}, {woken.get(), POLLIN, 0}};
+      if (::poll(waits, woken.valid() ? 2 : 1, -1) < 0 && errno != EINTR) {
+        std::fprintf(stderr, "shoulu: standard input cannot be read: %s\n", std::strerror(errno));
+        return false;
+      }
+      if (stop.stop_requested()) return false;
+      if (waits[0].revents == 0) continue;
       const ssize_t n = ::read(source, chunk, sizeof chunk);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
@@ -89,7 +107,7 @@ std::optional<CliInput> ReadPath(const std::string& path, const std::string& sho
 
 }  // namespace
 
-std::optional<CliInput> ReadCliInput(const std::string& path) {
+std::optional<CliInput> ReadCliInput(const std::string& path, std::stop_token stop) {
   if (path != "-") return ReadPath(path, path);
   // Standard input redirected from a file is read as that file.
   struct stat info {};
@@ -97,7 +115,7 @@ std::optional<CliInput> ReadCliInput(const std::string& path) {
     return ReadPath(DescriptorPath(STDIN_FILENO), "-");
   }
   SpooledInput spooled;
-  if (!spooled.CopyFrom(STDIN_FILENO)) return std::nullopt;
+  if (!spooled.CopyFrom(STDIN_FILENO, stop)) return std::nullopt;
   return ReadPath(spooled.Path(), "-");
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cli/cli_options.h"
 #include "app/query/row_outcome.h"
 
 namespace app::cli {
@@ -19,6 +20,20 @@ struct JournalRow {
   RowAnswer answer{};
 };
 
+// How a run asks: the query template, the engines by name in order, and the shard of the rows.
+struct RunQuery {
+  std::string query_template;
+  std::vector<std::string> engines;
+  Shard shard;
+};
+
+// Engines' names as a run records them and messages show them: "baidu,sogou".
+inline std::string JoinedNames(const std::vector<std::string>& names) {
+  std::string joined;
+  for (const std::string& name : names) joined += (joined.empty() ? "" : ",") + name;
+  return joined;
+}
+
 // What the command line needs of the journal: the latest run of an input, and a record of this
 // run's rows as they come. Rows are 0-based indices into the input's keywords; engines are
 // named as their files name them.
@@ -29,8 +44,10 @@ class CliJournal {
   // The rows that have a result, by row.
   using EngineRows = std::map<int, JournalRow>;
   struct PriorRun {
-    // Every row has a result that is not a failure, of every engine asked for.
-    bool finished = false;
+    // How it was asked; none where that was not recorded (a list imported in the window, an
+    // older journal), which any query may continue.
+    std::optional<std::string> query_template;
+    std::optional<std::vector<std::string>> engine_names;
     std::map<std::string, EngineRows> engines;  // by engine name; an engine never asked: none
 
     const EngineRows* RowsOf(const std::string& engine) const {
@@ -38,12 +55,14 @@ class CliJournal {
       return found == engines.end() ? nullptr : &found->second;
     }
   };
-  // The latest run of the input, with the results of `engines`.
+  // The latest run of the input in the query's shard, with the results of the query's
+  // engines.
   virtual std::optional<PriorRun> LatestRun(std::string_view input_sha256,
-                                            const std::vector<std::string>& engines) = 0;
-  // Starts recording a run of the input: a new one, or the latest one continued.
+                                            const RunQuery& query) = 0;
+  // Starts recording a run of the input: a new one asked as `query`, or the one LatestRun
+  // found, continued.
   virtual void BeginRun(std::string_view input_sha256, const std::vector<std::string>& keywords,
-                        bool continue_latest) = 0;
+                        const RunQuery& query, bool continue_latest) = 0;
   virtual void RecordRow(const std::string& engine, int index, const JournalRow& row) = 0;
   virtual void FinishRun() = 0;
 };
@@ -51,10 +70,11 @@ class CliJournal {
 // The journal of a program built without one: it knows no run and keeps nothing.
 class NoJournal final : public CliJournal {
  public:
-  std::optional<PriorRun> LatestRun(std::string_view, const std::vector<std::string>&) override {
+  std::optional<PriorRun> LatestRun(std::string_view, const RunQuery&) override {
     return std::nullopt;
   }
-  void BeginRun(std::string_view, const std::vector<std::string>&, bool) override {}
+  void BeginRun(std::string_view, const std::vector<std::string>&, const RunQuery&, bool) override {
+  }
   void RecordRow(const std::string&, int, const JournalRow&) override {}
   void FinishRun() override {}
 };

@@ -86,10 +86,14 @@ bool WantsCommandLine(int argc, const char* const*) {
 }
 
 int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
-  // Before any thread exists, so only the watcher below ever takes these signals.
+  // Before any thread exists, so only the watcher ever takes these signals; it watches from
+  // here on, so a signal while the input is read, or while a pipe waits for its reader, ends
+  // the program too.
   BlockStopSignals();
   // A reader that goes away makes the write fail, which the exit status tells.
   std::signal(SIGPIPE, SIG_IGN);
+  std::stop_source stop;
+  StopOnSignals watcher(stop);
 
   const ParsedArguments parsed = ParseArguments(argc, argv);
   if (!parsed.options) return parsed.exit_status;
@@ -97,9 +101,17 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
   platform::net::PrepareTrustedAuthorities();
   const CliOptions& options = *parsed.options;
 
-  std::optional<CliInput> input = ReadCliInput(options.input);
+  std::optional<CliInput> input = ReadCliInput(options.input, stop.get_token());
+  if (!input && watcher.signalled()) {
+    std::fprintf(stderr, "shoulu: interrupted while the input was read; nothing was asked\n");
+    return kExitInterrupted;
+  }
   if (!input) return kExitNoInput;
-  std::optional<CliOutput> output = CliOutput::Open(options);
+  std::optional<CliOutput> output = CliOutput::Open(options, stop.get_token());
+  if (!output && watcher.signalled()) {
+    std::fprintf(stderr, "shoulu: interrupted while the output was opened; nothing was asked\n");
+    return kExitInterrupted;
+  }
   if (!output) return kExitCannotCreate;
 
   // The settings file's [query] under the flags, which were checked when they were read.
@@ -117,28 +129,38 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
     program_journal = OpenProgramJournal(InputName(options.input), options.quiet);
     journal = program_journal.get();
   }
-  std::vector<std::string> names;
-  for (const EngineDescription& engine : *engines) names.push_back(engine.name);
-  const std::optional<CliJournal::PriorRun> prior = journal->LatestRun(input->sha256, names);
+  RunQuery query{.query_template = settings.query_template, .engines = {}, .shard = options.shard};
+  for (const EngineDescription& engine : *engines) query.engines.push_back(engine.name);
+  const std::vector<std::string>& names = query.engines;
+  const int row_count = static_cast<int>(input->keywords.size());
+  // Only a run of the same query is continued; its rows of other shards are not this run's.
+  const std::optional<CliJournal::PriorRun> prior = journal->LatestRun(input->sha256, query);
+  const std::string differs = prior ? HowQueriesDiffer(*prior, query) : std::string();
   if (options.resume && !prior && !options.quiet) {
     std::fprintf(stderr, "shoulu: --resume: no earlier run of this input; every row is asked\n");
   }
-  if (!options.resume && prior && !prior->finished && !options.quiet) {
+  if (options.resume && prior && !differs.empty() && !options.quiet) {
+    std::fprintf(stderr,
+                 "shoulu: --resume: the latest run of this input was asked with %s; every row "
+                 "is asked\n",
+                 differs.c_str());
+  }
+  if (!options.resume && prior && differs.empty() && !IsFinished(*prior, row_count, query) &&
+      !options.quiet) {
     std::fprintf(stderr,
                  "shoulu: an unfinished run of this input exists; --resume would continue it\n");
   }
-  const CliJournal::PriorRun* kept = options.resume && prior ? &*prior : nullptr;
+  const CliJournal::PriorRun* kept = options.resume && prior && differs.empty() ? &*prior : nullptr;
   // Each engine keeps its own results and asks the rows it lacks.
-  const int row_count = static_cast<int>(input->keywords.size());
   std::vector<RowPlan> plans;
   for (const std::string& name : names) {
     plans.push_back(PlanRows(row_count, options.shard, kept ? kept->RowsOf(name) : nullptr,
                              options.retry_failed));
   }
   const std::vector<int>& covered = plans.front().covered;
-  journal->BeginRun(input->sha256, input->keywords, kept != nullptr);
+  journal->BeginRun(input->sha256, input->keywords, query, kept != nullptr);
 
-  // Rows of the output by input index; a row without an outcome yet is not written.
+  // Rows of the output by input index: every row of the shard, 未查询 until it has a result.
   std::vector<ExportRow> results(input->keywords.size());
   for (const int index : covered) {
     ExportRow& row = results[static_cast<std::size_t>(index)];
@@ -196,20 +218,16 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
   // With several engines every engine's result of a row is one step of the progress.
   ProgressReport progress(view, steps);
   if (plans.size() > 1) progress.SetStepName("results");
-  std::stop_source stop;
   RunEnd end = RunEnd::finished;
-  bool signalled = false;
   {
-    StopOnSignals watcher(stop, view == ProgressView::bar
-                                    ? std::function<void()>([&progress] { progress.Tick(); })
-                                    : std::function<void()>());
+    if (view == ProgressView::bar) watcher.SetTick([&progress] { progress.Tick(); });
     std::vector<std::string> asked;
     asked.reserve(to_ask.size());
     for (const int index : to_ask) {
       asked.push_back(input->keywords[static_cast<std::size_t>(index)]);
     }
-    // Nothing to ask: not even the home page goes on the wire.
-    if (!asked.empty()) {
+    // Nothing to ask, or a signal came first: not even the home page goes on the wire.
+    if (!asked.empty() && !stop.stop_requested()) {
       end = RunKeywords(
           std::move(asked),
           {.stop = stop.get_token(),
@@ -262,8 +280,9 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
                },
            .time_scale = TimeScale()});
     }
-    signalled = watcher.signalled();
+    watcher.SetTick({});
   }
+  const bool signalled = watcher.signalled();
   if (end == RunEnd::finished && !signalled) journal->FinishRun();
   // Nothing was asked, so nothing is written: not even a header on standard output.
   if (end == RunEnd::refused && !signalled) {
@@ -271,14 +290,11 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
     return kExitProxyUnusable;
   }
 
+  // The whole table of the shard, as the window exports it: a row never asked says 未查询.
   std::vector<ExportRow> written;
+  written.reserve(covered.size());
   for (const int index : covered) {
-    ExportRow& row = results[static_cast<std::size_t>(index)];
-    const bool asked = row.outcome != RowOutcome::not_queried ||
-                       std::any_of(row.more.begin(), row.more.end(), [](const EngineCell& cell) {
-                         return cell.outcome != RowOutcome::not_queried;
-                       });
-    if (asked) written.push_back(std::move(row));
+    written.push_back(std::move(results[static_cast<std::size_t>(index)]));
   }
   int status = ExitStatusOf(end, signalled, written);
   progress.EndBar();

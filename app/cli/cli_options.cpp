@@ -31,6 +31,33 @@ std::optional<int> ParseCount(std::string_view text) {
   return value;
 }
 
+// The exit statuses, one a line ("   64  usage error; ..."), each meaning wrapped under itself.
+std::string ExitStatusHelp() {
+  constexpr std::size_t kWidth = 79;
+  constexpr std::string_view kIndent = "       ";
+  std::string help = "Exit status:\n";
+  for (const ExitStatusMeaning& entry : kExitStatusMeanings) {
+    char head[16];
+    std::snprintf(head, sizeof head, "  %3d  ", entry.status);
+    std::string line = head;
+    std::string_view rest = entry.meaning;
+    while (!rest.empty()) {
+      const std::size_t space = rest.find(' ');
+      const std::string_view word = rest.substr(0, space);
+      if (line.size() > kIndent.size() && line.size() + 1 + word.size() > kWidth) {
+        help += line + "\n";
+        line = kIndent;
+      } else if (line.size() > kIndent.size()) {
+        line += ' ';
+      }
+      line += word;
+      rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+    }
+    help += line + "\n";
+  }
+  return help;
+}
+
 // The flags as written, before they are checked.
 struct Written {
   std::string input, output, format, delay, cooldown, max_blocks, query_template, engines;
@@ -48,7 +75,8 @@ void Declare(CLI::App& app, Written& w) {
       ->type_name("FILE");
   app.add_option("--output", w.output,
                  "Where the results go: a .xlsx, .csv or .jsonl file, written whole when the "
-                 "run ends; - is standard output (csv or jsonl)")
+                 "run ends (a link's target replaced); a named pipe, a character device or "
+                 "/dev/fd/N written straight; - is standard output (csv or jsonl)")
       ->type_name("FILE")
       ->default_str("-");
   app.add_option("--format", w.format,
@@ -86,12 +114,12 @@ void Declare(CLI::App& app, Written& w) {
       ->type_name("FILE")
       ->default_str("[query] proxy_file");
   app.add_flag("--resume", w.resume,
-               "Continue the latest run of the same input (same SHA-256): rows with a result "
-               "are not asked again");
+               "Continue the latest run of the same input (same SHA-256), shard, template and "
+               "engines: rows with a result are not asked again");
   app.add_flag("--retry-failed", w.retry_failed, "With --resume, ask the failed rows again too");
   app.add_option("--shard", w.shard,
-                 "Only the rows whose 0-based index is K modulo N; IDs stay the input's line "
-                 "numbers, and only shard 0 writes the CSV header")
+                 "Only the rows whose 0-based index is K modulo N (N at most 1000000); IDs stay "
+                 "the input's line numbers, and only shard 0 writes the CSV header")
       ->type_name("K/N")
       ->default_str("0/1");
   app.add_option("--progress", w.progress,
@@ -164,7 +192,7 @@ std::optional<CliOptions> Check(const Written& w, std::string& error) {
   }
   const std::optional<Shard> shard = ParseShard(w.shard);
   if (!shard) {
-    error = "--shard " + w.shard + ": not K/N with 0 <= K < N";
+    error = "--shard " + w.shard + ": not K/N with 0 <= K < N <= " + std::to_string(kMostShards);
     return std::nullopt;
   }
   options.shard = *shard;
@@ -203,19 +231,23 @@ std::optional<Shard> ParseShard(std::string_view text) {
   if (slash == std::string_view::npos) return std::nullopt;
   const std::optional<int> index = ParseCount(text.substr(0, slash));
   const std::optional<int> count = ParseCount(text.substr(slash + 1));
-  if (!index || !count || *count < 1 || *index >= *count) return std::nullopt;
+  if (!index || !count || *count < 1 || *count > kMostShards || *index >= *count) {
+    return std::nullopt;
+  }
   return Shard{.index = *index, .count = *count};
+}
+
+std::string ShardText(Shard shard) {
+  return std::to_string(shard.index) + "/" + std::to_string(shard.count);
 }
 
 ParsedArguments ParseArguments(int argc, const char* const* argv) {
   CLI::App app{
       "Reads, for every keyword of a list, the result count the search engine announces.\n"
       "Without arguments shoulu opens its window; with --input it runs without a display.\n"
-      "Results go to standard output or --output; everything else goes to standard error.\n"
-      "Exit status: 0 every row got a page, 2 some rows failed, 3 halted on blocks, 64 usage\n"
-      "error, 66 input unreadable, 73 output cannot be created, 74 write error, 130 "
-      "interrupted.",
+      "Results go to standard output or --output; everything else goes to standard error.",
       "shoulu"};
+  app.footer(ExitStatusHelp());
   Written written;
   Declare(app, written);
   try {

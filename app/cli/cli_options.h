@@ -6,10 +6,15 @@
 #include <utility>
 #include <vector>
 
+#include "app/cli/cli_exit_status.h"
+
 namespace app::cli {
 
 enum class OutputFormat { csv, jsonl, xlsx };
 enum class ProgressMode { automatic, bar, jsonl, none };
+
+// The most shards a list is split into: a million rows, one a shard.
+inline constexpr int kMostShards = 1'000'000;
 
 // Rows whose 0-based index is `index` modulo `count`.
 struct Shard {
@@ -35,17 +40,6 @@ struct CliOptions {
   bool ToStandardOutput() const { return !output || *output == "-"; }
 };
 
-// Exit statuses of the command line.
-inline constexpr int kExitAllPages = 0;
-inline constexpr int kExitSomeFailed = 2;
-inline constexpr int kExitHalted = 3;
-inline constexpr int kExitUsage = 64;
-inline constexpr int kExitNoInput = 66;
-inline constexpr int kExitCannotCreate = 73;
-inline constexpr int kExitWriteError = 74;
-inline constexpr int kExitProxyUnusable = 78;
-inline constexpr int kExitInterrupted = 130;
-
 // Either the options of a run, or the status to exit with at once: --help and --version print
 // to standard output and answer 0; a usage error is one message on standard error naming the
 // flag and its value, and answers 64.
@@ -58,7 +52,8 @@ ParsedArguments ParseArguments(int argc, const char* const* argv);
 // The format a file name's extension asks for (.csv, .jsonl, .xlsx in any case).
 std::optional<OutputFormat> FormatOfName(std::string_view path);
 
-// "K/N" with 0 <= K < N.
+// "K/N" with 0 <= K < N <= kMostShards.
 std::optional<Shard> ParseShard(std::string_view text);
+std::string ShardText(Shard shard);
 
 }  // namespace app::cli

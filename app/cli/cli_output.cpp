@@ -1,35 +1,34 @@
 #include "app/cli/cli_output.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <utility>
 
 #include "app/keywords/export_jsonl.h"
 #include "app/keywords/export_writers.h"
 
 namespace app::cli {
 
-CliOutput::CliOutput(const CliOptions& options, std::optional<ReplacingFile> file)
+CliOutput::CliOutput(const CliOptions& options, std::optional<OutputFile> file)
     : format_(options.format),
       header_(options.shard.index == 0),
       name_(options.ToStandardOutput() ? "standard output" : *options.output),
       file_(std::move(file)) {}
 
-std::optional<CliOutput> CliOutput::Open(const CliOptions& options) {
+std::optional<CliOutput> CliOutput::Open(const CliOptions& options, std::stop_token stop) {
   if (options.ToStandardOutput()) return CliOutput(options, std::nullopt);
-  // A folder of that name would only refuse the rename once the whole run is done.
-  struct stat existing {};
-  if (::stat(options.output->c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
-    std::fprintf(stderr, "shoulu: --output %s: is a folder\n", options.output->c_str());
-    return std::nullopt;
-  }
-  std::optional<ReplacingFile> file = ReplacingFile::Create(*options.output);
+  const std::string& name = *options.output;
+  std::string error;
+  std::optional<OutputFile> file = OutputFile::Open(
+      name, error, {.stop = stop, .on_waiting_for_reader = [&name, quiet = options.quiet] {
+                      if (!quiet) {
+                        std::fprintf(stderr, "shoulu: --output %s: waiting for a reader\n",
+                                     name.c_str());
+                      }
+                    }});
   if (!file) {
-    std::fprintf(stderr, "shoulu: --output %s: cannot be created: %s\n", options.output->c_str(),
-                 std::strerror(errno));
+    std::fprintf(stderr, "shoulu: --output %s: %s\n", name.c_str(), error.c_str());
     return std::nullopt;
   }
   return CliOutput(options, std::move(file));
@@ -48,19 +47,22 @@ bool CliOutput::Write(std::span<const ExportRow> rows, std::span<const ExportEng
       written = WriteJsonlRows(rows, fd, message, engines);
       break;
     case OutputFormat::xlsx:
-      written = file_ && WriteXlsxRows(rows, file_->temporary_path(), message, engines);
+      // A workbook is written by name, as its writer goes back and forth in it.
+      if (file_) {
+        const std::optional<std::string> named = file_->NamedFile(message);
+        written = named && WriteXlsxRows(rows, *named, message, engines);
+      }
       break;
   }
-  if (written && file_ && !file_->Commit()) {
-    written = false;
-    message = std::strerror(errno);
-  }
+  // A workbook that had to cut a keyword says so in `message` and is still written.
+  std::string cut;
+  if (written) cut = std::exchange(message, {});
+  if (written && file_ && !file_->Commit(message)) written = false;
   if (!written) {
     std::fprintf(stderr, "shoulu: writing %s failed: %s\n", name_.c_str(), message.c_str());
     return false;
   }
-  // A workbook that had to cut a keyword says so.
-  if (!message.empty()) std::fprintf(stderr, "shoulu: %s: %s\n", name_.c_str(), message.c_str());
+  if (!cut.empty()) std::fprintf(stderr, "shoulu: %s: %s\n", name_.c_str(), cut.c_str());
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/cli/cli_journal.h"
@@ -20,5 +21,14 @@ struct RowPlan {
 // `retry_failed`).
 RowPlan PlanRows(int row_count, Shard shard, const CliJournal::EngineRows* prior,
                  bool retry_failed);
+
+// What sets an earlier run's query apart from this one's, for a message ("--template
+// site:{keyword}, not {keyword}"); empty when this run may continue it. What the earlier run
+// did not record counts as the same.
+std::string HowQueriesDiffer(const CliJournal::PriorRun& prior, const RunQuery& query);
+
+// Whether every row of the query's shard has a result there that is no failure, of every
+// engine of the query: nothing is left to continue.
+bool IsFinished(const CliJournal::PriorRun& prior, int row_count, const RunQuery& query);
 
 }  // namespace app::cli

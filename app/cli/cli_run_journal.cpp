@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/journal/journal.h"
+#include "app/search/engine_catalog.h"
 
 namespace app::cli {
 namespace {
@@ -16,14 +17,15 @@ class ProgramJournal final : public CliJournal {
   ProgramJournal(std::unique_ptr<Journal> journal, std::string source_name)
       : journal_(std::move(journal)), source_name_(std::move(source_name)) {}
 
-  std::optional<PriorRun> LatestRun(std::string_view input_sha256,
-                                    const std::vector<std::string>& engines) override {
-    const std::optional<std::int64_t> id = journal_->FindLatestRun(input_sha256);
-    if (!id) return std::nullopt;
-    const std::optional<JournalRun> run = journal_->LoadRun(*id, engines);
+  std::optional<PriorRun> LatestRun(std::string_view input_sha256, const RunQuery& query) override {
+    latest_ = journal_->FindLatestRun(input_sha256, ShardText(query.shard));
+    if (!latest_) return std::nullopt;
+    const std::vector<std::string>& engines = query.engines;
+    const std::optional<JournalRun> run = journal_->LoadRun(*latest_, engines);
     if (!run) return std::nullopt;
     PriorRun prior;
-    prior.finished = true;
+    prior.query_template = run->query.query_template;
+    if (run->query.engines) prior.engine_names = EngineNames(*run->query.engines);
     const std::size_t count = std::max<std::size_t>(engines.size(), 1);
     for (std::size_t e = 0; e < count; ++e) {
       const std::string name = engines.empty() ? std::string(kBaiduEngineName) : engines[e];
@@ -35,9 +37,6 @@ class ProgramJournal final : public CliJournal {
                              .attempts = row.attempts,
                              .answer = row.answer};
         if (e > 0) result = row.more[e - 1];
-        if (result.outcome == RowOutcome::not_queried || IsFailedOutcome(result.outcome)) {
-          prior.finished = false;
-        }
         if (result.outcome == RowOutcome::not_queried) continue;
         rows.emplace(static_cast<int>(i), JournalRow{.count = std::move(result.count),
                                                      .outcome = result.outcome,
@@ -49,9 +48,14 @@ class ProgramJournal final : public CliJournal {
   }
 
   void BeginRun(std::string_view input_sha256, const std::vector<std::string>& keywords,
-                bool continue_latest) override {
-    run_ = continue_latest ? journal_->FindLatestRun(input_sha256) : std::nullopt;
-    if (!run_) run_ = journal_->RecordRun(keywords, source_name_, input_sha256);
+                const RunQuery& query, bool continue_latest) override {
+    run_ = continue_latest ? latest_ : std::nullopt;
+    if (!run_) {
+      run_ = journal_->RecordRun(keywords, source_name_, input_sha256,
+                                 {.query_template = query.query_template,
+                                  .engines = JoinedNames(query.engines),
+                                  .shard = ShardText(query.shard)});
+    }
   }
 
   void RecordRow(const std::string& engine, int index, const JournalRow& row) override {
@@ -66,6 +70,7 @@ class ProgramJournal final : public CliJournal {
  private:
   std::unique_ptr<Journal> journal_;
   std::string source_name_;
+  std::optional<std::int64_t> latest_;  // the run LatestRun found
   std::optional<std::int64_t> run_;
 };
 

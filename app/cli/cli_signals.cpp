@@ -16,6 +16,7 @@ sigset_t StopSignals() {
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
   sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
   return set;
 }
 
@@ -29,8 +30,7 @@ void BlockStopSignals() {
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
-StopOnSignals::StopOnSignals(std::stop_source stop, std::function<void()> tick)
-    : stop_(std::move(stop)), tick_(std::move(tick)) {
+StopOnSignals::StopOnSignals(std::stop_source stop) : stop_(std::move(stop)) {
   const sigset_t set = StopSignals();
   signals_ = platform::os::UniqueFd(::signalfd(-1, &set, SFD_CLOEXEC));
   end_ = platform::os::UniqueFd(::eventfd(0, EFD_CLOEXEC));
@@ -43,10 +43,15 @@ StopOnSignals::~StopOnSignals() {
   thread_.join();
 }
 
+void StopOnSignals::SetTick(std::function<void()> tick) {
+  const std::lock_guard lock(tick_mutex_);
+  tick_ = std::move(tick);
+}
+
 void StopOnSignals::Watch() {
   for (;;) {
     pollfd fds[2] = {{signals_.get(), POLLIN, 0}, {end_.get(), POLLIN, 0}};
-    const int ready = ::poll(fds, 2, tick_ ? kTickMs : -1);
+    const int ready = ::poll(fds, 2, kTickMs);
     if (ready < 0) continue;
     if (fds[1].revents != 0) return;
     if (fds[0].revents != 0) {
@@ -56,6 +61,7 @@ void StopOnSignals::Watch() {
         stop_.request_stop();
       }
     }
+    const std::lock_guard lock(tick_mutex_);
     if (tick_) tick_();
   }
 }

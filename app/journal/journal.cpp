@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 // The tables, built up one version at a time: step i takes a file at version i to i + 1. A
 // file written by a newer program (a version past the last step) is left alone.
-constexpr std::array<const char*, 3> kMigrations = {
+constexpr std::array<const char*, 4> kMigrations = {
     R"sql(
 CREATE TABLE runs(
   id INTEGER PRIMARY KEY,
@@ -75,6 +75,13 @@ ALTER TABLE keywords RENAME TO rows;
     R"sql(
 ALTER TABLE results ADD COLUMN http_status INTEGER;
 ALTER TABLE results ADD COLUMN reason TEXT;
+)sql",
+    // How the command line asked a run, so it continues only a run of the same query and shard;
+    // NULL where that was not recorded.
+    R"sql(
+ALTER TABLE runs ADD COLUMN query_template BLOB;
+ALTER TABLE runs ADD COLUMN engines TEXT;
+ALTER TABLE runs ADD COLUMN shard TEXT;
 )sql",
 };
 constexpr int kSchemaVersion = static_cast<int>(kMigrations.size());
@@ -133,6 +140,10 @@ class Statement {
     const void* data = sqlite3_column_blob(stmt_, at);
     const int size = sqlite3_column_bytes(stmt_, at);
     return data == nullptr ? std::string() : std::string(static_cast<const char*>(data), size);
+  }
+  std::optional<std::string> OptionalBytes(int at) const {
+    if (sqlite3_column_type(stmt_, at) == SQLITE_NULL) return std::nullopt;
+    return ColumnBytes(at);
   }
   std::int64_t ColumnInt(int at) const { return sqlite3_column_int64(stmt_, at); }
   void Reset() {
@@ -225,11 +236,11 @@ class Journal::Impl {
 
   std::optional<std::int64_t> RecordRun(std::span<const std::string> keywords,
                                         std::string_view source_name,
-                                        std::string_view source_sha256) {
+                                        std::string_view source_sha256, const JournalQuery& query) {
     std::unique_lock lock(mutex_);
     WaitWritten(lock);
     if (!usable_) return std::nullopt;
-    return WriteRun(NextRunId(), keywords, source_name, source_sha256);
+    return WriteRun(NextRunId(), keywords, source_name, source_sha256, query);
   }
 
   std::optional<std::int64_t> RecordRunLater(std::vector<std::string> keywords,
@@ -252,14 +263,14 @@ class Journal::Impl {
   }
 
   std::optional<std::int64_t> WriteRun(std::int64_t id, std::span<const std::string> keywords,
-                                       std::string_view source_name,
-                                       std::string_view source_sha256) {
+                                       std::string_view source_name, std::string_view source_sha256,
+                                       const JournalQuery& query = {}) {
     DbError error;
     bool inserted = false;
     if (Exec("BEGIN IMMEDIATE", error)) {
       Statement run(db_,
                     "INSERT INTO runs(id, imported_unix_ms, source_name, source_sha256, "
-                    "row_count) VALUES(?, ?, ?, ?, ?)",
+                    "row_count, query_template, engines, shard) VALUES(?, ?, ?, ?, ?, ?, ?, ?)",
                     error);
       if (run) {
         run.BindInt(1, id);
@@ -267,6 +278,9 @@ class Journal::Impl {
         run.BindBytes(3, source_name);
         run.BindText(4, source_sha256);
         run.BindInt(5, static_cast<std::int64_t>(keywords.size()));
+        if (query.query_template) run.BindBytes(6, *query.query_template);
+        if (query.engines) run.BindText(7, *query.engines);
+        if (query.shard) run.BindText(8, *query.shard);
         inserted = Step(run, error) == SQLITE_DONE;
       }
       if (inserted) InsertRows(id, keywords, error);
@@ -323,10 +337,10 @@ class Journal::Impl {
     DbError error;
     JournalRun loaded;
     Statement run(db_,
-                  wanted ? "SELECT id, imported_unix_ms, source_name, source_sha256, row_count "
-                           "FROM runs WHERE id = ?"
-                         : "SELECT id, imported_unix_ms, source_name, source_sha256, row_count "
-                           "FROM runs ORDER BY id DESC LIMIT 1",
+                  wanted ? "SELECT id, imported_unix_ms, source_name, source_sha256, row_count, "
+                           "query_template, engines, shard FROM runs WHERE id = ?"
+                         : "SELECT id, imported_unix_ms, source_name, source_sha256, row_count, "
+                           "query_template, engines, shard FROM runs ORDER BY id DESC LIMIT 1",
                   error);
     if (!run) return FaultNone<JournalRun>(error);
     if (wanted) run.BindInt(1, *wanted);
@@ -338,6 +352,9 @@ class Journal::Impl {
     loaded.source_name = run.ColumnBytes(2);
     loaded.source_sha256 = run.ColumnBytes(3);
     loaded.rows.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, run.ColumnInt(4))));
+    loaded.query = {.query_template = run.OptionalBytes(5),
+                    .engines = run.OptionalBytes(6),
+                    .shard = run.OptionalBytes(7)};
 
     Statement rows(db_, "SELECT row, keyword FROM rows WHERE run_id = ? ORDER BY row", error);
     if (!rows) return FaultNone<JournalRun>(error);
@@ -392,14 +409,20 @@ class Journal::Impl {
     return loaded;
   }
 
-  std::optional<std::int64_t> FindLatestRun(std::string_view source_sha256) {
+  std::optional<std::int64_t> FindLatestRun(std::string_view source_sha256,
+                                            std::optional<std::string_view> shard) {
     std::unique_lock lock(mutex_);
     WaitWritten(lock);
     if (!usable_) return std::nullopt;
     DbError error;
-    Statement find(db_, "SELECT max(id) FROM runs WHERE source_sha256 = ?", error);
+    Statement find(db_,
+                   shard ? "SELECT max(id) FROM runs WHERE source_sha256 = ? AND "
+                           "coalesce(shard, '0/1') = ?"
+                         : "SELECT max(id) FROM runs WHERE source_sha256 = ?",
+                   error);
     if (!find) return FaultNone<std::int64_t>(error);
     find.BindText(1, source_sha256);
+    if (shard) find.BindText(2, *shard);
     if (Step(find, error) != SQLITE_ROW) return FaultNone<std::int64_t>(error);
     if (sqlite3_column_type(find.get(), 0) == SQLITE_NULL) return std::nullopt;
     return find.ColumnInt(0);
@@ -694,8 +717,9 @@ Journal::~Journal() = default;
 
 std::optional<std::int64_t> Journal::RecordRun(std::span<const std::string> keywords,
                                                std::string_view source_name,
-                                               std::string_view source_sha256) {
-  return impl_->RecordRun(keywords, source_name, source_sha256);
+                                               std::string_view source_sha256,
+                                               const JournalQuery& query) {
+  return impl_->RecordRun(keywords, source_name, source_sha256, query);
 }
 
 bool Journal::RecordRowResult(std::int64_t run, int row, std::string_view count, RowOutcome outcome,
@@ -711,8 +735,9 @@ std::optional<JournalRun> Journal::LoadRun(std::int64_t run, std::span<const std
   return impl_->LoadRun(run, engines);
 }
 
-std::optional<std::int64_t> Journal::FindLatestRun(std::string_view source_sha256) {
-  return impl_->FindLatestRun(source_sha256);
+std::optional<std::int64_t> Journal::FindLatestRun(std::string_view source_sha256,
+                                                   std::optional<std::string_view> shard) {
+  return impl_->FindLatestRun(source_sha256, shard);
 }
 
 namespace {

@@ -44,12 +44,22 @@ struct JournalRow {
   }
 };
 
+// How a run was asked, as the command line records it, so a run is continued only by the same
+// query; none where it was not recorded (a list imported in the window, an older journal).
+struct JournalQuery {
+  std::optional<std::string> query_template{};  // UTF-8
+  std::optional<std::string> engines{};         // the engines' names in order, "," between
+  std::optional<std::string> shard{};           // "K/N"; none: every row ("0/1")
+  friend bool operator==(const JournalQuery&, const JournalQuery&) = default;
+};
+
 // A run: one import of a keyword file and every result recorded for its rows since.
 struct JournalRun {
   std::int64_t id = 0;
   std::string source_name;    // the keyword file's name, without its folder
   std::string source_sha256;  // of the file's bytes, 64 lower-case hex digits
   std::int64_t imported_unix_ms = 0;
+  JournalQuery query;
   std::vector<JournalRow> rows;  // row 1 first
 };
 
@@ -102,7 +112,8 @@ class Journal {
   // fault.
   std::optional<std::int64_t> RecordRun(std::span<const std::string> keywords,
                                         std::string_view source_name,
-                                        std::string_view source_sha256);
+                                        std::string_view source_sha256,
+                                        const JournalQuery& query = {});
   // The same for an import: the run's id at once, the file's SHA-256 taken and the run written
   // on a thread of the journal's, so the window does not wait for it. Every later call waits
   // until it is written.
@@ -120,8 +131,10 @@ class Journal {
   // rows' own fields; none given: Baidu's); none when there is none (or on a fault).
   std::optional<JournalRun> LoadLatestRun(std::span<const std::string> engines = {});
   std::optional<JournalRun> LoadRun(std::int64_t run, std::span<const std::string> engines = {});
-  // The newest run imported from a file of these bytes.
-  std::optional<std::int64_t> FindLatestRun(std::string_view source_sha256);
+  // The newest run imported from a file of these bytes; given a shard ("K/N"), the newest of
+  // that shard (a run without one counts as "0/1").
+  std::optional<std::int64_t> FindLatestRun(std::string_view source_sha256,
+                                            std::optional<std::string_view> shard = std::nullopt);
   // The row numbers of a run still not asked, or failed, by an engine, in list order.
   std::vector<int> RowsNotQueried(std::int64_t run, std::string_view engine = kBaiduEngineName);
   std::vector<int> FailedRows(std::int64_t run, std::string_view engine = kBaiduEngineName);

@@ -8,25 +8,17 @@
 #include <random>
 #include <utility>
 
+#include "app/keywords/output_path.h"
+
 namespace app {
-namespace {
 
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-}  // namespace
-
-std::optional<ReplacingFile> ReplacingFile::Create(const std::string& final_path) {
-  const std::string prefix = FolderOf(final_path) + "/." + NameOf(final_path) + ".";
+std::optional<ReplacingFile> ReplacingFile::Create(const std::string& name) {
+  // A link stays a link: the file it leads to is the one replaced, from its own folder.
+  const OutputPath resolved = ResolveOutputPath(name);
+  const bool followed =
+      resolved.kind == OutputPath::Kind::absent || resolved.kind == OutputPath::Kind::regular;
+  const std::string final_path = followed ? resolved.path : name;
+  const std::string prefix = FolderOfName(final_path) + "/." + LastPartOfName(final_path) + ".";
   std::random_device entropy;
   for (int attempt = 0; attempt < 100; ++attempt) {
     char suffix[16];

@@ -9,12 +9,13 @@ namespace app {
 
 // A new file written beside the one it will replace: it is created empty under a hidden
 // temporary name in the same folder and renamed over the final name only once it is complete,
-// so a failed write never leaves a half file under that name. Until committed, the temporary
-// file is removed when this goes away.
+// so a failed write never leaves a half file under that name. A symbolic link is followed: the
+// file it leads to is the one replaced, from that file's folder, and the link stays a link.
+// Until committed, the temporary file is removed when this goes away.
 class ReplacingFile {
  public:
   // Nullopt, with errno set, when no file can be created in the final name's folder.
-  static std::optional<ReplacingFile> Create(const std::string& final_path);
+  static std::optional<ReplacingFile> Create(const std::string& name);
 
   ~ReplacingFile();
   ReplacingFile(ReplacingFile&& other) noexcept;

@@ -27,15 +27,15 @@ constexpr char kInputSha256[] = "e039bd31acc54de0e231e5099f9ea3ef78061f382331264
 
 class FakeJournal final : public CliJournal {
  public:
-  std::optional<PriorRun> LatestRun(std::string_view sha256,
-                                    const std::vector<std::string>& engines) override {
+  std::optional<PriorRun> LatestRun(std::string_view sha256, const RunQuery& query) override {
     asked_for = std::string(sha256);
-    asked_engines = engines;
+    asked_engines = query.engines;
     return prior;
   }
   void BeginRun(std::string_view sha256, const std::vector<std::string>& keywords,
-                bool continue_latest) override {
+                const RunQuery& query, bool continue_latest) override {
     begun = {std::string(sha256), keywords.size(), continue_latest};
+    begun_query = query;
   }
   // "engine index:count", with " xN" when the result took N > 1 requests.
   void RecordRow(const std::string& engine, int index, const JournalRow& row) override {
@@ -51,6 +51,7 @@ class FakeJournal final : public CliJournal {
   std::vector<std::string> asked_engines;
   std::mutex mutex;
   std::optional<std::tuple<std::string, std::size_t, bool>> begun;
+  RunQuery begun_query;
   std::vector<std::string> recorded;
   bool finished = false;
 };
@@ -147,9 +148,66 @@ TEST_F(CliJournalTest, WithoutResumeANewRunStartsAndSaysResumeWouldContinue) {
   EXPECT_FALSE(std::get<2>(*journal.begun));
 
   // A finished earlier run is nothing to continue.
-  journal.prior->finished = true;
+  journal.prior->engines["baidu"][1] = {.count = "22", .outcome = RowOutcome::count_read};
+  journal.prior->engines["baidu"][2] = {.count = "33", .outcome = RowOutcome::no_count_marker};
+  journal.prior->engines["baidu"][3] = {.count = "44", .outcome = RowOutcome::count_read};
   EXPECT_EQ(Run({"--progress", "none"}, said), kExitAllPages);
   EXPECT_THAT(said, Not(HasSubstr("--resume")));
+}
+
+// A shard's notice and resume look at its own rows only: rows 1 and 3 (shard 0/2) are done,
+// so the run of shard 0 is finished though rows 2 and 4 never were asked.
+TEST_F(CliJournalTest, AShardLooksAtItsOwnRowsOnly) {
+  journal.prior.emplace();
+  journal.prior->engines["baidu"][0] = {.count = "11", .outcome = RowOutcome::count_read};
+  journal.prior->engines["baidu"][2] = {.count = "33", .outcome = RowOutcome::count_read};
+  std::string said;
+  EXPECT_EQ(Run({"--shard", "0/2", "--progress", "none"}, said), kExitAllPages);
+  EXPECT_THAT(said, Not(HasSubstr("unfinished")));
+  EXPECT_EQ(journal.begun_query.shard.index, 0);
+  EXPECT_EQ(journal.begun_query.shard.count, 2);
+  EXPECT_EQ(Run({"--shard", "1/2", "--progress", "none"}, said), kExitAllPages);
+  EXPECT_THAT(said, HasSubstr("unfinished"));
+}
+
+// A run recorded with another template or other engines is not continued: the message names
+// what differs, and every row is asked; what was not recorded continues as before.
+TEST_F(CliJournalTest, ResumeContinuesOnlyTheSameQuery) {
+  struct Case {
+    std::optional<std::string> query_template;
+    std::optional<std::vector<std::string>> engines;
+    const char* said;  // empty: continued
+  };
+  const Case cases[] = {
+      {"site:{keyword}", std::nullopt, "--template site:{keyword}, not {keyword}"},
+      {std::nullopt, std::vector<std::string>{"baidu", "sogou"},
+       "--engines baidu,sogou, not baidu"},
+      {"{keyword}", std::vector<std::string>{"baidu"}, ""},
+      {std::nullopt, std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    journal.prior = Unfinished();
+    journal.prior->query_template = c.query_template;
+    journal.prior->engine_names = c.engines;
+    const std::size_t before = AskedKeywords().size();
+    std::string said;
+    Run({"--resume", "--progress", "none"}, said);
+    ASSERT_TRUE(journal.begun);
+    const std::vector<std::string> all = AskedKeywords();
+    const std::vector<std::string> asked(all.begin() + static_cast<std::ptrdiff_t>(before),
+                                         all.end());
+    if (*c.said == '\0') {
+      EXPECT_THAT(asked, ElementsAre("kw3", "kw4")) << said;
+      EXPECT_TRUE(std::get<2>(*journal.begun));
+      EXPECT_EQ(said, "");
+    } else {
+      EXPECT_THAT(asked, ElementsAre("kw1", "kw2", "kw3", "kw4")) << said;
+      EXPECT_FALSE(std::get<2>(*journal.begun));
+      EXPECT_THAT(said, HasSubstr(c.said));
+      EXPECT_THAT(said, HasSubstr("every row is asked"));
+    }
+    EXPECT_EQ(journal.begun_query.query_template, "{keyword}");
+  }
 }
 
 TEST_F(CliJournalTest, ResumeWithoutAnEarlierRunAsksEveryRow) {

@@ -61,6 +61,22 @@ TEST(CliOptions, RunSettingsStayEmptyUnlessGiven) {
   EXPECT_EQ(o.progress, ProgressMode::jsonl);
 }
 
+TEST(CliOptions, AShardIsKOfAtMostAMillion) {
+  const struct {
+    const char* text;
+    bool taken;
+  } cases[] = {{"0/1", true},           {"999999/1000000", true},
+               {"0/1000001", false},    {"1/2147483647", false},
+               {"1/2", true},           {"2/2", false},
+               {"-1/2", false},         {"1/0", false},
+               {"1/99999999999", false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParseShard(c.text).has_value(), c.taken) << c.text;
+  }
+  const ParsedArguments refused = Parse({"--input", "k.txt", "--shard", "1/2147483647"});
+  EXPECT_EQ(refused.exit_status, kExitUsage);
+}
+
 // A relative proxy list is taken from the working folder, as the settings file cannot be.
 TEST(CliOptions, AProxyListFlagBecomesAWholePath) {
   const std::string here = std::filesystem::current_path().string();

@@ -23,6 +23,11 @@ TEST(CliPlan, ShardsSplitTheRowsByIndexModuloCount) {
   std::sort(seen.begin(), seen.end());
   EXPECT_THAT(seen, ElementsAre(0, 1, 2, 3, 4, 5, 6, 7));
   EXPECT_TRUE(PlanRows(2, {.index = 4, .count = 5}, nullptr, false).covered.empty());
+  // The index after the last row passes what an int holds with the largest counts.
+  EXPECT_THAT(PlanRows(3, {.index = 2, .count = kMostShards}, nullptr, false).covered,
+              ElementsAre(2));
+  EXPECT_THAT(PlanRows(3, {.index = 1, .count = 2147483647}, nullptr, false).covered,
+              ElementsAre(1));
 }
 
 TEST(CliPlan, AResumedRunAsksOnlyRowsWithoutAResult) {

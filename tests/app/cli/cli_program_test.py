@@ -190,6 +190,18 @@ class CliTest(unittest.TestCase):
     def path(self, name):
         return os.path.join(self.work, name)
 
+    def kill_when_asked(self, keyword, *flags, env=None):
+        """A run killed while it waits for the page of `keyword`."""
+        proc = subprocess.Popen([OPTIONS.program, "--input", self.input, *flags],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                env=env or self.engine.environment(), cwd=self.work)
+        deadline = time.monotonic() + RUN_WAIT
+        while keyword not in self.engine.asked_keywords():
+            self.assertLess(time.monotonic(), deadline, "the slow row was never asked")
+            time.sleep(0.02)
+        proc.kill()
+        proc.communicate(timeout=RUN_WAIT)
+
 
 class OutputTest(CliTest):
     def test_each_format_holds_the_exports_cells(self):
@@ -269,6 +281,113 @@ class OutputTest(CliTest):
         self.assertTrue(out.startswith(("\ufeff" + HEADER).encode()))
 
 
+class OutputTargetTest(CliTest):
+    """Where --output points: a link's target, a pipe, a device, a descriptor, or nothing else."""
+    rows = numbered_rows(2)
+
+    def test_a_link_is_followed_and_its_target_replaced(self):
+        real = self.path("real")
+        os.mkdir(real)
+        cases = [
+            # (link name, what it points at, the file that must get the rows)
+            ("relative.csv", "real/a.csv", os.path.join(real, "a.csv")),
+            ("absolute.csv", os.path.join(real, "b.csv"), os.path.join(real, "b.csv")),
+            ("chain.csv", "relative.csv", os.path.join(real, "a.csv")),
+            ("dangling.csv", "real/new.csv", os.path.join(real, "new.csv")),
+        ]
+        for link, points_at, target in cases:
+            with self.subTest(link=link):
+                if not os.path.exists(target) and link != "dangling.csv":
+                    with open(target, "w") as f:
+                        f.write("old content\n")
+                os.symlink(points_at, self.path(link))
+                status, out, err = self.run_program("--input", self.input, "--output", link)
+                self.assertEqual(status, 0, err)
+                self.assertEqual(out, b"")
+                self.assertTrue(os.path.islink(self.path(link)), "the link stays a link")
+                self.assertEqual(os.readlink(self.path(link)), points_at)
+                with open(target, encoding="utf-8", newline="") as f:
+                    self.assertEqual(f.read(), expected_csv(self.rows))
+                self.assertEqual(leftovers(self.work) + leftovers(real), [])
+
+    def test_a_pipe_a_device_and_a_descriptor_are_written_straight(self):
+        import stat
+        import threading
+        # A named pipe, with a reader at its other end.
+        fifo = self.path("pipe.csv")
+        os.mkfifo(fifo)
+        got = []
+        reader = threading.Thread(target=lambda: got.append(open(fifo, "rb").read()), daemon=True)
+        reader.start()
+        status, _, err = self.run_program("--input", self.input, "--output", fifo)
+        reader.join(RUN_WAIT)
+        self.assertTrue(stat.S_ISFIFO(os.lstat(fifo).st_mode), "the pipe stays a pipe")
+        self.assertEqual(status, 0, err)
+        self.assertEqual(got, [expected_csv(self.rows).encode()])
+        self.assertTrue(stat.S_ISFIFO(os.lstat(fifo).st_mode), "the pipe stays a pipe")
+        # A copy of /dev/null: it stays a device (only root may make one).
+        if os.geteuid() == 0:
+            device = self.path("null.csv")
+            os.mknod(device, 0o666 | stat.S_IFCHR, os.makedev(1, 3))
+            status, _, err = self.run_program("--input", self.input, "--output", device)
+            self.assertEqual(status, 0, err)
+            self.assertTrue(stat.S_ISCHR(os.lstat(device).st_mode), "the device stays a device")
+        # Standard output by a name (as /dev/stdout is; a link of the test's own, so a program
+        # that replaced what the name points at could not touch the system's).
+        os.symlink("/proc/self/fd/1", self.path("stdout"))
+        status, out, err = self.run_program("--input", self.input, "--output", "stdout",
+                                            "--format", "csv")
+        self.assertEqual(status, 0, err)
+        self.assertEqual(out.decode("utf-8"), expected_csv(self.rows))
+        # A process substitution: a descriptor /dev/fd/N the shell opened.
+        substituted = self.path("substituted.csv")
+        done = subprocess.run(
+            ["bash", "-c", '"$0" --input "$1" --format csv --output >(cat >"$2"); s=$?; '
+             'wait $!; exit $s', OPTIONS.program, self.input, substituted],
+            capture_output=True, env=self.engine.environment(), timeout=RUN_WAIT, cwd=self.work)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        with open(substituted, encoding="utf-8", newline="") as f:
+            self.assertEqual(f.read(), expected_csv(self.rows))
+        # A workbook too, though its writer needs a file it can go back in.
+        workbook = self.path("substituted.xlsx")
+        done = subprocess.run(
+            ["bash", "-c", '"$0" --input "$1" --format xlsx --output >(cat >"$2"); s=$?; '
+             'wait $!; exit $s', OPTIONS.program, self.input, workbook],
+            capture_output=True, env=self.engine.environment(), timeout=RUN_WAIT, cwd=self.work)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(workbook_cells(workbook)[(3, 3)], ("n", "1002"))
+        self.assertEqual(leftovers(self.work), [])
+
+    def test_a_reader_gone_away_is_a_write_error(self):
+        os.symlink("/proc/self/fd/1", self.path("stdout"))
+        for output in ("-", "stdout"):
+            with self.subTest(output=output):
+                read_end, write_end = os.pipe()
+                os.close(read_end)
+                try:
+                    status, _, err = self.run_program("--input", self.input, "--output", output,
+                                                      "--format", "csv", stdout=write_end)
+                finally:
+                    os.close(write_end)
+                self.assertEqual(status, 74, err)
+                self.assertIn("failed", err)
+                self.assertEqual(leftovers(self.work), [])
+                self.assertTrue(os.path.islink(self.path("stdout")))
+
+    def test_any_other_node_is_refused(self):
+        import socket
+        import stat
+        with contextlib.closing(socket.socket(socket.AF_UNIX)) as listening:
+            listening.bind(self.path("sock.csv"))
+            status, out, err = self.run_program("--input", self.input, "--output", "sock.csv")
+            self.assertEqual(status, 73, err)
+            self.assertIn("--output sock.csv", err)
+            self.assertTrue(stat.S_ISSOCK(os.lstat(self.path("sock.csv")).st_mode))
+        self.assertEqual(out, b"")
+        self.assertEqual(leftovers(self.work), [])
+        self.assertEqual(self.engine.asked_keywords(), [], "a refused run asks nothing")
+
+
 class ProgressEventsTest(CliTest):
     rows = numbered_rows(6)
 
@@ -313,6 +432,13 @@ class ShardTest(CliTest):
                 if kind == "csv":
                     self.assertEqual(joined.count(BOM.encode()), 1)
 
+    def test_the_largest_shard_count_takes_its_one_row(self):
+        status, out, err = self.run_program("--input", self.input, "--shard", "6/1000000",
+                                            "--format", "jsonl")
+        self.assertEqual(status, 0, err)
+        self.assertEqual([json.loads(line)["id"] for line in out.decode().splitlines()], [7])
+        self.assertEqual(self.engine.asked_keywords(), ["kw7"])
+
     def test_a_shard_asks_only_its_rows_and_keeps_their_ids(self):
         status, out, err = self.run_program("--input", self.input, "--shard", "1/3")
         self.assertEqual(status, 0, err)
@@ -345,6 +471,8 @@ class UsageTest(CliTest):
             # (arguments, status, what the message names)
             (["--shard", "3/2"], 64, "--shard 3/2"),
             (["--shard", "x"], 64, "--shard x"),
+            (["--shard", "1/2147483647"], 64, "--shard 1/2147483647"),
+            (["--shard", "0/1000001"], 64, "--shard 0/1000001"),
             (["--format", "pdf"], 64, "--format pdf"),
             (["--progress", "loud"], 64, "--progress loud"),
             (["--delay", "-1"], 64, "--delay"),
@@ -396,25 +524,97 @@ class UsageTest(CliTest):
         self.assertRegex(out.decode(), r"^shoulu \d+\.\d+")
 
 
+SOURCE_ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
+
+
+def plain(text):
+    """A meaning as prose: no markup, single spaces."""
+    return " ".join(text.replace("\\-", "-").replace("`", "").split())
+
+
+def statuses_of_help(text):
+    listed = []
+    lines = text.splitlines()
+    start = next(n for n, line in enumerate(lines) if line.startswith("Exit status"))
+    for line in lines[start + 1:]:
+        found = re.match(r"^\s+(\d+)\s+(.*)$", line)
+        if found:
+            listed.append([int(found.group(1)), found.group(2)])
+        elif line.startswith(" ") and listed:
+            listed[-1][1] += " " + line
+        else:
+            break
+    return [(status, plain(meaning)) for status, meaning in listed]
+
+
+def statuses_of_readme(text):
+    section = text[text.index("Exit statuses"):]
+    listed = []
+    for line in section.splitlines()[1:]:
+        found = re.match(r"^\| (\d+) \| (.*) \|$", line)
+        if found:
+            listed.append((int(found.group(1)), plain(found.group(2))))
+        elif listed and not line.startswith("|"):
+            break
+    return listed
+
+
+def statuses_of_manual(text):
+    section = text[text.index(".SH EXIT STATUS"):]
+    section = section[:section.index(".SH", 1)]
+    listed = []
+    for entry in section.split(".TP\n")[1:]:
+        lines = entry.splitlines()
+        meaning = []
+        for line in lines[1:]:
+            if line.startswith("."):
+                break
+            meaning.append(line)
+        listed.append((int(lines[0].split()[1]), plain(" ".join(meaning))))
+    return listed
+
+
+class ExitStatusTest(CliTest):
+    def test_help_readme_and_manual_give_one_list(self):
+        status, out, err = self.run_program("--help")
+        self.assertEqual(status, 0, err)
+        listed = statuses_of_help(out.decode())
+        self.assertEqual([code for code, _ in listed], [0, 2, 3, 64, 66, 73, 74, 78, 130])
+        with open(os.path.join(SOURCE_ROOT, "README.md"), encoding="utf-8") as f:
+            self.assertEqual(statuses_of_readme(f.read()), listed)
+        with open(os.path.join(SOURCE_ROOT, "docs", "shoulu.1"), encoding="utf-8") as f:
+            self.assertEqual(statuses_of_manual(f.read()), listed)
+
+
 def slow_rows():
     rows = numbered_rows(5)
     rows[2].extra = ["delay-ms 60000"]
     return rows
 
 
+def not_asked(row):
+    """A row as the output holds it when it was never asked."""
+    return Row(row.line, page="", count=None, status="未查询")
+
+
+def leftovers(folder):
+    """Hidden files (temporary outputs) in a folder."""
+    return [name for name in os.listdir(folder) if name.startswith(".")]
+
+
 class InterruptTest(CliTest):
     rows = slow_rows()
 
     def test_a_signal_keeps_the_rows_done_and_asks_nothing_more(self):
-        for sig in (signal.SIGINT, signal.SIGTERM):
+        for turn, sig in enumerate((signal.SIGINT, signal.SIGTERM, signal.SIGHUP)):
             with self.subTest(signal=sig.name):
                 name = "out-%s.csv" % sig.name
                 proc = subprocess.Popen([OPTIONS.program, "--input", self.input, "--output", name],
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                         env=self.engine.environment(), cwd=self.work)
                 deadline = time.monotonic() + RUN_WAIT
-                while self.engine.asked_keywords().count("kw3") < (1 if sig == signal.SIGINT
-                                                                   else 2):
+                # Each turn's run asks the slow row once more.
+                while self.engine.asked_keywords().count("kw3") < turn + 1:
                     self.assertLess(time.monotonic(), deadline, "the slow row was never asked")
                     self.assertIsNone(proc.poll())
                     time.sleep(0.02)
@@ -423,11 +623,50 @@ class InterruptTest(CliTest):
                 self.assertEqual(proc.returncode, 130, err)
                 self.assertEqual(out, b"")
                 self.assertIn("2 of 5 rows", err.decode())
+                # The whole table, the rows never asked among them.
                 with open(self.path(name), encoding="utf-8", newline="") as f:
-                    self.assertEqual(f.read(), expected_csv(self.rows[:2]))
+                    self.assertEqual(f.read(), expected_csv(
+                        self.rows[:2] + [not_asked(row) for row in self.rows[2:]]))
+                self.assertEqual(leftovers(self.work), [])
                 time.sleep(0.3)
                 asked = self.engine.asked_keywords()
                 self.assertEqual(asked[-1], "kw3", "nothing is asked after the signal")
+
+    def test_a_signal_while_the_input_is_read_ends_the_program(self):
+        import fcntl
+        import termios
+        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(signal=sig.name):
+                proc = subprocess.Popen([OPTIONS.program, "--input", "-", "--output", "o.csv"],
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE, env=self.engine.environment(),
+                                        cwd=self.work)
+                # The input never ends; once the program has taken what was written it reads.
+                proc.stdin.write(b"kw1\r\n")
+                proc.stdin.flush()
+                deadline = time.monotonic() + RUN_WAIT
+                waiting = bytearray(4)
+                while True:
+                    fcntl.ioctl(proc.stdin.fileno(), termios.FIONREAD, waiting)
+                    if int.from_bytes(waiting, sys.byteorder) == 0:
+                        break
+                    self.assertLess(time.monotonic(), deadline, "the input was never read")
+                    time.sleep(0.02)
+                proc.send_signal(sig)
+                # The input stays open: the signal alone ends the program.
+                try:
+                    proc.wait(timeout=20)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.communicate()
+                    self.fail("the signal was not taken while the input was read")
+                out, err = proc.communicate()
+                self.assertEqual(proc.returncode, 130, err)
+                self.assertEqual(out, b"")
+                self.assertIn("interrupted", err.decode())
+                self.assertFalse(os.path.exists(self.path("o.csv")))
+                self.assertEqual(leftovers(self.work), [])
+        self.assertEqual(self.engine.targets(), [], "nothing went on the wire")
 
 
 def blocked_rows():
@@ -450,13 +689,33 @@ class BlockTest(CliTest):
         # The blocked row once, then again after the cool-down; the rows after it never.
         self.assertEqual(self.engine.asked_keywords(), ["kw1", "kw2", "kw2"])
         records = [json.loads(line) for line in out.decode().splitlines()]
-        self.assertEqual([(r["keyword"], r["status"]) for r in records],
-                         [("kw1", "成功"), ("kw2", "被拦截")])
+        self.assertEqual([(r["keyword"], r["count"], r["status"]) for r in records],
+                         [("kw1", 1001, "成功"), ("kw2", None, "被拦截"), ("kw3", None, "未查询"),
+                          ("kw4", None, "未查询")], "every row, those never asked too")
         events = [json.loads(line)["event"] for line in err.splitlines()
                   if line.startswith("{")]
         self.assertIn("cooldown_started", events)
         self.assertLess(events.index("cooldown_started"), events.index("cooldown_ended"))
         self.assertEqual(events[-2:], ["halted", "finished"])
+
+    def test_a_halted_run_writes_the_whole_table_in_each_format(self):
+        env = self.engine.environment(SHOULU_TIME_SCALE="100")
+        written = [self.rows[0], self.rows[1], not_asked(self.rows[2]), not_asked(self.rows[3])]
+        for name in ("halted.csv", "halted.xlsx"):
+            with self.subTest(output=name):
+                status, _, err = self.run_program("--input", self.input, "--output", name,
+                                                  "--cooldown", "60", "--max-blocks", "1",
+                                                  env=env)
+                self.assertEqual(status, 3, err)
+                if name.endswith(".csv"):
+                    with open(self.path(name), encoding="utf-8", newline="") as f:
+                        self.assertEqual(f.read(), expected_csv(written))
+                else:
+                    cells = workbook_cells(self.path(name))
+                    self.assertEqual([cells[(n, 4)][1] for n in range(2, 6)],
+                                     [row.status for row in written])
+                    self.assertEqual([cells.get((n, 3)) for n in range(2, 6)],
+                                     [("n", "1001"), None, None, None])
 
     def test_a_signal_during_a_cool_down_ends_it_and_asks_nothing_more(self):
         env = self.engine.environment(SHOULU_TIME_SCALE="100")
@@ -532,15 +791,7 @@ class ResumeTest(CliTest):
     def kill_on_the_slow_row(self):
         """A run killed while it waits for kw3; the environment of the runs after it."""
         env = self.engine.environment(SHOULU_TIME_SCALE="100")
-        proc = subprocess.Popen([OPTIONS.program, "--input", self.input, "--output", "a.csv"],
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env,
-                                cwd=self.work)
-        deadline = time.monotonic() + RUN_WAIT
-        while "kw3" not in self.engine.asked_keywords():
-            self.assertLess(time.monotonic(), deadline, "the slow row was never asked")
-            time.sleep(0.02)
-        proc.kill()
-        proc.communicate(timeout=RUN_WAIT)
+        self.kill_when_asked("kw3", "--output", "a.csv", env=env)
         return env
 
     def test_resume_after_a_kill_asks_only_the_rows_without_a_result(self):
@@ -583,6 +834,56 @@ class ResumeTest(CliTest):
         self.assertEqual(len(lines), 6, lines)
         self.assertTrue(lines[1].startswith("1,kw1,1001,"), lines)
         self.assertTrue(lines[5].startswith("5,kw5,1005,"), lines)
+
+
+def template_pages():
+    """The pages of site:kwN: their counts differ from the plain ones, site:kw2's is slow."""
+    lines = []
+    for n in (1, 2, 3):
+        lines += ["page /s?wd=site:kw%d" % n, "header Content-Type: text/html; charset=utf-8"]
+        if n == 2:
+            lines.append("delay-ms 60000")
+        lines.append("body " + result_page("site:kw%d" % n, "百度为您找到相关结果约%d个" % (9000 + n)))
+    return lines
+
+
+class TemplateResumeTest(CliTest):
+    rows = numbered_rows(3)
+
+    def extra_pages(self):
+        return template_pages()
+
+    def test_resume_continues_only_a_run_of_the_same_query(self):
+        self.kill_when_asked("site:kw2", "--template", "site:{keyword}", "--output", "a.csv")
+        self.assertEqual(self.engine.asked_keywords(), ["site:kw1", "site:kw2"])
+
+        # Another template: the run starts from the top, and says why.
+        status, out, err = self.run_program("--input", self.input, "--resume", "--format", "jsonl")
+        self.assertEqual(status, 0, err)
+        self.assertIn("site:{keyword}", err)
+        self.assertIn("every row is asked", err)
+        self.assertEqual(self.engine.asked_keywords()[2:], ["kw1", "kw2", "kw3"])
+        self.assertEqual([json.loads(line)["count"] for line in out.decode().splitlines()],
+                         [1001, 1002, 1003], "no count of another query")
+
+
+class ShardJournalTest(CliTest):
+    rows = numbered_rows(4)
+
+    def test_each_shard_is_a_run_of_its_own_rows(self):
+        status, _, err = self.run_program("--input", self.input, "--shard", "0/2")
+        self.assertEqual(status, 0, err)
+        status, _, err = self.run_program("--input", self.input, "--shard", "1/2")
+        self.assertEqual(status, 0, err)
+        self.assertNotIn("unfinished", err, "shard 0's rows are not this shard's")
+        self.assertEqual(self.engine.asked_keywords(), ["kw1", "kw3", "kw2", "kw4"])
+        # Shard 0 resumed finds its own run, which has every row.
+        status, out, err = self.run_program("--input", self.input, "--shard", "0/2", "--resume",
+                                            "--format", "jsonl")
+        self.assertEqual(status, 0, err)
+        self.assertEqual(self.engine.asked_keywords()[4:], [], "nothing is asked again")
+        self.assertEqual([(r["id"], r["count"]) for r in map(json.loads, out.decode().splitlines())],
+                         [(1, 1001), (3, 1003)])
 
 
 SHIPPED_ENGINES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
@@ -820,7 +1121,10 @@ class ProxyListTest(CliTest):
         status, out, err = self.run_program("--input", self.input, "--format", "jsonl",
                                             "--proxy-file", "proxies.txt", "--progress", "jsonl")
         self.assertEqual(status, 3, err)
-        self.assertEqual(out, b"", "rows never asked are left out")
+        records = [json.loads(line) for line in out.decode().splitlines()]
+        self.assertEqual(records, [{"id": n, "keyword": "kw%d" % n, "count": None,
+                                    "status": "未查询"} for n in range(1, 13)],
+                         "every row, though none was asked")
         self.assertEqual(self.engine.asked_keywords(), [])
         events = [json.loads(line) for line in err.splitlines() if line.startswith("{")]
         egresses = [e for e in events if e["event"] == "egresses"]

@@ -305,6 +305,22 @@ TEST_F(ExportTest, AnExistingFileIsReplacedWhole) {
   EXPECT_EQ(FolderNames(folder.path()), std::vector<std::string>{"old.csv"});
 }
 
+// A link chosen in the dialog stays a link: the file it leads to is replaced, from its own
+// folder.
+TEST_F(ExportTest, ALinkIsFollowedAndItsTargetReplaced) {
+  ASSERT_EQ(::mkdir((folder / "real").c_str(), 0700), 0);
+  WriteFile(folder / "real/old.csv", "old");
+  ASSERT_EQ(::symlink("real/old.csv", (folder / "link.csv").c_str()), 0);
+
+  ASSERT_EQ(ExportRows({}, folder / "link.csv"), folder / "link.csv");
+  struct stat link {};
+  ASSERT_EQ(::lstat((folder / "link.csv").c_str(), &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+  EXPECT_EQ(ReadFile(folder / "real/old.csv"), "\xEF\xBB\xBFID,关键词,收录量,状态\r\n");
+  EXPECT_EQ(FolderNames(folder.path()), (std::vector<std::string>{"link.csv", "real"}));
+  EXPECT_EQ(FolderNames(folder / "real"), std::vector<std::string>{"old.csv"});
+}
+
 TEST_F(ExportTest, AnAddedExtensionNeverReplacesAFileTheDialogDidNotAskAbout) {
   WriteFile(folder / "list.xlsx", "kept");
 

@@ -397,7 +397,33 @@ TEST_F(JournalTest, AJournalOfOneEngineOpensWithItsResultsAsBaidus) {
   EXPECT_EQ(journal->RecordRun(std::vector<std::string>{"x"}, "x.txt", "x"), 5);
   EXPECT_THAT(notices, IsEmpty());
   RawReader reader(Path());
-  EXPECT_EQ(reader.One("PRAGMA user_version"), "3");
+  EXPECT_EQ(reader.One("PRAGMA user_version"), "4");
+  // The run was not asked by the command line: nothing of its query is known.
+  EXPECT_EQ(journal->LoadRun(4)->query, JournalQuery{});
+  EXPECT_EQ(journal->FindLatestRun("c0ffee", "0/1"), 4);
+}
+
+// A run keeps how it was asked; a shard finds its own latest run, and a run without a shard
+// stands for the whole list.
+TEST_F(JournalTest, ARunKeepsItsQueryAndEachShardFindsItsOwn) {
+  auto journal = OpenJournal();
+  ASSERT_TRUE(journal);
+  const std::vector<std::string> keywords = {"a", "b", "c"};
+  const JournalQuery first{
+      .query_template = "site:{keyword}", .engines = "baidu,sogou", .shard = "0/2"};
+  const auto shard0 = journal->RecordRun(keywords, "k.txt", "s", first);
+  const auto shard1 = journal->RecordRun(
+      keywords, "k.txt", "s", {.query_template = "{keyword}", .engines = "baidu", .shard = "1/2"});
+  const auto whole = journal->RecordRun(keywords, "k.txt", "s");
+  ASSERT_TRUE(shard0 && shard1 && whole);
+  EXPECT_EQ(journal->LoadRun(*shard0)->query, first);
+  EXPECT_EQ(journal->LoadLatestRun()->query, JournalQuery{});
+  EXPECT_EQ(journal->FindLatestRun("s", "0/2"), shard0);
+  EXPECT_EQ(journal->FindLatestRun("s", "1/2"), shard1);
+  EXPECT_EQ(journal->FindLatestRun("s", "0/1"), whole);
+  EXPECT_EQ(journal->FindLatestRun("s", "2/3"), std::nullopt);
+  EXPECT_EQ(journal->FindLatestRun("s"), whole);
+  EXPECT_THAT(notices, IsEmpty());
 }
 
 // The tables are brought up to date in one transaction: a step that fails halfway (here a
