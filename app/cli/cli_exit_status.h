@@ -25,7 +25,9 @@ inline constexpr ExitStatusMeaning kExitStatusMeanings[] = {
     {kExitAllPages, "every row got a page (a count, or a page without one)"},
     {kExitSomeFailed,
      "some rows failed (blocked, still a security page, timed out, no page, a server error)"},
-    {kExitHalted, "the run halted on blocks, or no egress of the proxy list remained"},
+    {kExitHalted,
+     "the run halted on blocks, on an outage that outlasted its waits, or because no egress of the "
+     "proxy list remained"},
     {kExitUsage, "usage error; the message names the flag and its value"},
     {kExitNoInput, "the input cannot be read"},
     {kExitCannotCreate,

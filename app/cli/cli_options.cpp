@@ -83,14 +83,14 @@ void Declare(CLI::App& app, Written& w) {
                  "Output format; default: the --output name's extension, else csv")
       ->type_name("xlsx|csv|jsonl");
   app.add_option("--delay", w.delay,
-                 "Seconds between two result requests: a number (2.5) or a range drawn anew "
-                 "each time (3-7) (default: shoulu.ini, else 0)")
+                 "Seconds between two result requests, 0 to 3600: a number (2.5) or a range "
+                 "drawn anew each time (3-7) (default: shoulu.ini, else 0)")
       ->type_name("SECONDS")
       ->default_str("[query] delay");
   app.add_option(
          "--cooldown", w.cooldown,
-         "Seconds of the first wait after the engine blocks a request (default: shoulu.ini, else "
-         "300)")
+         "Seconds of the first wait after the engine blocks a request, 0 to 86400 (default: "
+         "shoulu.ini, else 300)")
       ->type_name("SECONDS")
       ->default_str("[query] cooldown");
   app.add_option("--max-blocks", w.max_blocks,

@@ -5,6 +5,7 @@
 #include <pwd.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -168,6 +169,33 @@ std::string Quoted(const fs::path& path) {
   return "\"" + path.string() + "\"";
 }
 
+// The journal holds the person's keywords and counts: the folders it makes are its owner's
+// alone. Folders already there are left as they are. False with errno set when one cannot be
+// made.
+bool MakePrivateFolders(const fs::path& folder) {
+  fs::path made;
+  for (const fs::path& part : folder) {
+    made /= part;
+    if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  return true;
+}
+
+// So are the database and its log files: the database is made for its owner alone before
+// SQLite opens it (SQLite gives its log files the database's mode), and files an older shoulu
+// left readable to others are closed to them.
+void KeepFilesPrivate(const fs::path& path) {
+  const platform::os::UniqueFd made(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const std::string name = path.string() + suffix;
+    struct stat info {};
+    if (::lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077) != 0) {
+      ::chmod(name.c_str(), 0600);
+    }
+  }
+}
+
 }  // namespace
 
 bool IsFailedOutcome(RowOutcome outcome) {
@@ -203,10 +231,9 @@ class Journal::Impl {
 
   // Folder, lock, file; false once it has said why not.
   bool Open() {
-    std::error_code error;
-    fs::create_directories(options_.path.parent_path(), error);
-    if (error) {
-      return Fail(JournalFault::unavailable, "its folder cannot be made (" + error.message() + ")");
+    if (!MakePrivateFolders(options_.path.parent_path())) {
+      return Fail(JournalFault::unavailable,
+                  std::string("its folder cannot be made (") + std::strerror(errno) + ")");
     }
     const fs::path lock_path = fs::path(options_.path).concat(".lock");
     lock_ = platform::os::UniqueFd(
@@ -479,6 +506,7 @@ class Journal::Impl {
   }
 
   DbError OpenDatabase() {
+    KeepFilesPrivate(options_.path);
     DbError error;
     const int code = sqlite3_open_v2(
         options_.path.c_str(), &db_,

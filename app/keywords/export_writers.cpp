@@ -78,15 +78,24 @@ std::vector<double> ColumnWidths(std::span<const ExportRow> rows,
   return widths;
 }
 
+// Writes a text cell (code page 936) cut to what a cell holds, so one over-long text never
+// costs the workbook; counts in `cut` the cells that were cut.
+lxw_error WriteText(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, std::string_view text,
+                    std::size_t& cut) {
+  std::string utf8 = web::GbkToUtf8(text);
+  cut += CutToCharacters(utf8, kCellCharacterLimit);
+  return worksheet_write_string(sheet, row, column, utf8.c_str(), nullptr);
+}
+
 // Writes a cell as a number when the text is an exact one, else as text; an empty text
 // leaves the cell empty.
 lxw_error WriteNumberOrText(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column,
-                            std::string_view text) {
+                            std::string_view text, std::size_t& cut) {
   if (text.empty()) return LXW_NO_ERROR;
   if (const std::optional<double> number = ExactNumber(text)) {
     return worksheet_write_number(sheet, row, column, *number, nullptr);
   }
-  return worksheet_write_string(sheet, row, column, web::GbkToUtf8(text).c_str(), nullptr);
+  return WriteText(sheet, row, column, text, cut);
 }
 
 }  // namespace
@@ -155,21 +164,19 @@ bool WriteXlsxRows(std::span<const ExportRow> rows, const std::string& path, std
   }
   worksheet_freeze_panes(sheet, 1, 0);
 
-  std::size_t cut_keywords = 0;
+  std::size_t cut_cells = 0;
   for (std::size_t i = 0; i < rows.size() && result == LXW_NO_ERROR; ++i) {
     const ExportRow& row = rows[i];
     const auto at = static_cast<lxw_row_t>(i + 1);
-    result = WriteNumberOrText(sheet, at, 0, row.id);
+    result = WriteNumberOrText(sheet, at, 0, row.id, cut_cells);
     if (result == LXW_NO_ERROR && !row.keyword.empty()) {
       // Always text: a keyword that starts with "=" stays what it is.
-      std::string keyword = web::GbkToUtf8(row.keyword);
-      cut_keywords += CutToCharacters(keyword, kCellCharacterLimit);
-      result = worksheet_write_string(sheet, at, 1, keyword.c_str(), nullptr);
+      result = WriteText(sheet, at, 1, row.keyword, cut_cells);
     }
     const std::vector<EngineCell> cells = CellsOf(row, engine_count);
     for (std::size_t e = 0; e < engine_count && result == LXW_NO_ERROR; ++e) {
       const auto column = static_cast<lxw_col_t>(2 + 2 * e);
-      result = WriteNumberOrText(sheet, at, column, cells[e].count);
+      result = WriteNumberOrText(sheet, at, column, cells[e].count, cut_cells);
       const std::string_view word = OutcomeWord(cells[e].outcome);
       if (result == LXW_NO_ERROR && !word.empty()) {
         result = worksheet_write_string(sheet, at, column + 1, std::string(word).c_str(), nullptr);
@@ -189,8 +196,8 @@ bool WriteXlsxRows(std::span<const ExportRow> rows, const std::string& path, std
     message = "the workbook came out incomplete (is the disk full?)";
     return false;
   }
-  if (cut_keywords > 0) {
-    message = std::to_string(cut_keywords) + " keyword(s) longer than a cell holds were cut to " +
+  if (cut_cells > 0) {
+    message = std::to_string(cut_cells) + " text(s) longer than a cell holds were cut to " +
               std::to_string(kCellCharacterLimit) + " characters";
   }
   return true;

@@ -11,7 +11,7 @@ namespace app {
 
 // The two formats of ExportRows, each writing into a file the caller has created and renames.
 // On failure they answer false and say why in `message` (they print nothing themselves); a
-// workbook that had to cut an over-long keyword answers true and says so there.
+// workbook that had to cut an over-long text answers true and says so there.
 
 // A workbook with the one sheet "收录量": the header bold and frozen, the ID and the count as
 // numbers where they are exact, keywords always text.

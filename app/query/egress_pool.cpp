@@ -177,7 +177,7 @@ bool EgressPool::FinishRow(int row, std::optional<QueryRunWindow::RowResult> res
 
 bool EgressPool::CoolDown(std::size_t index, EngineSession& session) {
   const platform::os::Clock& clock = run_.desktop.clock();
-  const auto end = clock.now() + session.pacing().CoolDown();
+  const auto end = DeadlineAfter(clock.now(), session.pacing().CoolDown());
   {
     std::lock_guard lock(mutex_);
     slots_[index].state = EgressState::cooling;

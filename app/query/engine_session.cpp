@@ -87,6 +87,19 @@ bool EngineSession::Prepare() {
   return home.status != 0;
 }
 
+bool EngineSession::Probe(const std::string& query) {
+  const std::string home = engine_->HomeAddress();
+  if (home.empty()) {
+    int requests = 0;
+    Ask(query, requests);
+  } else {
+    const WebResponse response = transport_.FetchHome(home, engine_->RequestHeaders());
+    Count(response);
+    if (response.status != 0) engine_->PrepareSession(response);
+  }
+  return failures_in_row_ == 0;
+}
+
 PageReading EngineSession::Ask(const std::string& query, int& requests) {
   ++requests;
   const WebResponse response = transport_.FetchResult(

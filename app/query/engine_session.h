@@ -32,6 +32,9 @@ class EngineSession {
   PageReading AskWithRepeats(const std::string& query, int& requests);
   // Forgets the session's cookies, so the next one starts without them.
   void DropCookies() { transport_.DropCookies(); }
+  // One request, never repeated, to learn whether the engine answers at all: its home page,
+  // which then starts a fresh session, or for an engine without one the page of `query`.
+  bool Probe(const std::string& query);
 
   RunPacing& pacing() { return pacing_; }
   // Requests in a row (home pages included) that got no answer from the engine at all.

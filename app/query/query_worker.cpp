@@ -1,5 +1,6 @@
 #include "app/query/query_worker.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/query/egress_pool.h"
@@ -58,6 +59,14 @@ class RunSteps {
   // A home page that could not be reached is said once a run; the run goes on without it.
   void TellHomeFailure(RunProgress progress);
   bool CoolDown(RunProgress progress);
+  // Waits `length`, its countdown in the title second by second, told to a face without a title
+  // as a cool-down. False when stopped.
+  bool Countdown(milliseconds length, std::u16string (*notice)(milliseconds), RunProgress progress);
+  enum class Outage { over, halted, stopped };
+  // Waits while the engine cannot be reached, one request at the end of each wait, until it
+  // answers or the waits are as many as the blocks that halt a run.
+  Outage WaitOutOutage(const std::string& query, RunProgress progress);
+  void Halt(const std::u16string& notice);
 
   const QueryRun& run_;
   QueryRunWindow window_;
@@ -78,21 +87,49 @@ void RunSteps::TellHomeFailure(RunProgress progress) {
 
 // Waits out a cool-down, its countdown in the title second by second. False when stopped.
 bool RunSteps::CoolDown(RunProgress progress) {
-  const platform::os::Clock& clock = run_.desktop.clock();
   const auto length = pacing_.CoolDown();
-  const auto end = clock.now() + length;
-  if (run_.options.on_cool_down) {
-    run_.options.on_cool_down(std::chrono::duration_cast<milliseconds>(length));
-  }
+  return Countdown(length, CoolDownNotice, progress);
+}
+
+bool RunSteps::Countdown(milliseconds length, std::u16string (*notice)(milliseconds),
+                         RunProgress progress) {
+  const platform::os::Clock& clock = run_.desktop.clock();
+  const auto end = DeadlineAfter(clock.now(), length);
+  if (run_.options.on_cool_down) run_.options.on_cool_down(length);
   for (;;) {
     const auto remaining = std::chrono::duration_cast<milliseconds>(end - clock.now());
     if (remaining.count() <= 0) break;
-    if (!window_.ShowNotice(CoolDownNotice(remaining), progress)) return false;
+    if (!window_.ShowNotice(notice(remaining), progress)) return false;
     PauseRun(run_, CountdownStep(remaining));
     if (Stopped()) return false;
   }
   if (run_.options.on_cool_down_end) run_.options.on_cool_down_end();
   return window_.ShowNotice({}, progress);
+}
+
+// Asking more rows while nothing answers would only mark them failed; the session starts afresh
+// from the request that answers.
+RunSteps::Outage RunSteps::WaitOutOutage(const std::string& query, RunProgress progress) {
+  milliseconds wait = kFirstOutageWait;
+  for (int waits = 1;; ++waits) {
+    if (!Countdown(wait, OutageNotice, progress)) return Outage::stopped;
+    session_.DropCookies();
+    const bool answered = session_.Probe(query);
+    if (Stopped()) return Outage::stopped;
+    if (answered) return Outage::over;
+    if (waits >= run_.options.settings.max_blocks) return Outage::halted;
+    wait = std::min(wait * 2, kMostOutageWait);
+  }
+}
+
+void RunSteps::Halt(const std::u16string& notice) {
+  // A face that hears of the halt says it itself; said here too, it would be said twice.
+  if (run_.options.on_halt) {
+    run_.options.on_halt(notice);
+  } else {
+    std::fprintf(stderr, "shoulu: %s\n", platform::unicode::Utf16ToUtf8(notice).c_str());
+  }
+  window_.Finish(notice);
 }
 
 void RunSteps::Run() {
@@ -106,6 +143,8 @@ void RunSteps::Run() {
   using RowRead = QueryRunWindow::RowRead;
   bool pause_before = false;  // between requests; a cool-down stands in for it
   int attempts = 0;
+  int unanswered_rows = 0;  // rows in a row that got no answer at all
+  int outage_from = 0;      // the first of them
   for (int i = 0; i < total;) {
     if (Stopped()) return;
     const int row = (*rows)[i];
@@ -121,11 +160,18 @@ void RunSteps::Run() {
     if (read == RowRead::kRunOver || Stopped()) return;
     std::optional<QueryRunWindow::RowResult> result;
     bool blocked = false;
+    std::string query;
     if (read == RowRead::kKeyword) {
       pause_before = true;
-      const std::string query = ApplyQueryTemplate(run_.options.settings.query_template, keyword);
+      query = ApplyQueryTemplate(run_.options.settings.query_template, keyword);
+      const int asked_before = attempts;
       PageReading reading = session_.AskWithRepeats(query, attempts);
       if (Stopped()) return;
+      if (session_.failures_in_row() < attempts - asked_before) {
+        unanswered_rows = 0;
+      } else if (unanswered_rows++ == 0) {
+        outage_from = i;
+      }
       blocked = reading.verdict == PageVerdict::blocked;
       result = QueryRunWindow::RowResult{
           .keyword = std::move(keyword),
@@ -147,15 +193,25 @@ void RunSteps::Run() {
     // The worker goes on at once; the window takes the row when it shows its next frame.
     if (!window_.QueueRow(row, progress, std::move(result))) return;
     if (halt) {
-      const std::u16string notice = HaltNotice(pacing_.blocks_in_row());
-      // A face that hears of the halt says it itself; said here too, it would be said twice.
-      if (run_.options.on_halt) {
-        run_.options.on_halt(notice);
-      } else {
-        std::fprintf(stderr, "shoulu: %s\n", platform::unicode::Utf16ToUtf8(notice).c_str());
-      }
-      window_.Finish(notice);
+      Halt(HaltNotice(pacing_.blocks_in_row()));
       return;
+    }
+    if (unanswered_rows >= kOutageRows) {
+      // The rows asked while nothing answered are asked again once something does.
+      switch (WaitOutOutage(query, RunProgress{.done = outage_from, .total = total})) {
+        case Outage::stopped:
+          return;
+        case Outage::halted:
+          Halt(OutageHaltNotice());
+          return;
+        case Outage::over:
+          break;
+      }
+      i = outage_from;
+      unanswered_rows = 0;
+      attempts = 0;
+      pause_before = false;
+      continue;
     }
     if (again) {
       if (!CoolDown(progress)) return;
@@ -174,17 +230,34 @@ void RunSteps::Run() {
 
 }  // namespace
 
-std::u16string CoolDownNotice(milliseconds remaining) {
+namespace {
+
+// "MM:SS", the seconds rounded up.
+std::u16string CountdownText(milliseconds remaining) {
   const long long seconds = (remaining.count() + 999) / 1000;
   char text[32];
   std::snprintf(text, sizeof text, "%02lld:%02lld", seconds / 60, seconds % 60);
-  std::u16string notice = u"冷却 ";
-  for (const char* c = text; *c != '\0'; ++c) notice += static_cast<char16_t>(*c);
-  return notice;
+  std::u16string shown;
+  for (const char* c = text; *c != '\0'; ++c) shown += static_cast<char16_t>(*c);
+  return shown;
+}
+
+}  // namespace
+
+std::u16string CoolDownNotice(milliseconds remaining) {
+  return u"冷却 " + CountdownText(remaining);
 }
 
 milliseconds CountdownStep(milliseconds remaining) {
   return remaining % 1000 == milliseconds(0) ? milliseconds(1000) : remaining % 1000;
+}
+
+std::u16string OutageNotice(milliseconds remaining) {
+  return u"网络中断，等待 " + CountdownText(remaining);
+}
+
+std::u16string OutageHaltNotice() {
+  return u"网络中断，查询已暂停";
 }
 
 std::u16string HaltNotice(int blocks) {

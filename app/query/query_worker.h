@@ -75,9 +75,20 @@ struct QueryRun {
 inline constexpr int kMostRepeats = 10;
 inline constexpr int kRepeatPauseMs = 1000;
 
+// Rows in a row that get no answer from the engine at all (refused, unreachable) before a run
+// without a proxy list stops asking and waits for the network: first kFirstOutageWait, doubling
+// up to kMostOutageWait, one request at the end of each wait. The run halts, as on blocks, after
+// max_blocks such waits.
+inline constexpr int kOutageRows = 3;
+inline constexpr std::chrono::milliseconds kFirstOutageWait{30'000};
+inline constexpr std::chrono::milliseconds kMostOutageWait{300'000};
+
 // The notices a run shows in the title.
 inline constexpr char16_t kHomeFailureNotice[] = u"首页无法访问";
 std::u16string CoolDownNotice(std::chrono::milliseconds remaining);
+// "网络中断，等待 00:30".
+std::u16string OutageNotice(std::chrono::milliseconds remaining);
+std::u16string OutageHaltNotice();
 // How long a countdown waits before it shows its next whole second.
 std::chrono::milliseconds CountdownStep(std::chrono::milliseconds remaining);
 std::u16string HaltNotice(int blocks);
@@ -93,7 +104,9 @@ void PauseRun(const QueryRun& run, std::chrono::milliseconds length);
 // The thread routine of a run: the engine's home page, then for each of the run's rows the
 // query's result page, repeated while it is empty or the security check, its count written
 // into the row. A block sends the run into a cool-down and a fresh session before the same row
-// is asked again; too many blocks in a row halt it. It returns as soon as the run is stopped.
+// is asked again; too many blocks in a row halt it. An outage (kOutageRows rows without any
+// answer) is waited out the same way, its rows asked again. It returns as soon as the run is
+// stopped.
 //
 // Without a window: give a QueryListAccess whose OnWindowThread runs the step at once on the
 // caller's thread, a QueryRunWindow over it with a ledger whose current_run is the run's, and

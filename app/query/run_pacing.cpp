@@ -6,11 +6,20 @@
 #include <random>
 
 namespace app {
+namespace {
+
+// Seconds from 0 to `most`; what is not a number is none.
+double Bounded(double seconds, double most) {
+  return seconds >= 0 ? std::min(seconds, most) : 0;
+}
+
+}  // namespace
 
 RunPacing::RunPacing(const QuerySettings& settings, std::function<double()> uniform)
-    : cooldown_s_(settings.cooldown_s),
+    : cooldown_s_(Bounded(settings.cooldown_s, kMostCooldownS)),
       max_blocks_(settings.max_blocks),
-      delay_(settings.delay),
+      delay_{.low_s = Bounded(settings.delay.low_s, kMostDelayS),
+             .high_s = Bounded(settings.delay.high_s, kMostDelayS)},
       uniform_(std::move(uniform)) {
   if (!uniform_) {
     uniform_ = [engine = std::make_shared<std::mt19937_64>(std::random_device{}())] {
@@ -52,6 +61,15 @@ void RunPacing::OnPage() {
   pages_since_change_ = 0;
   raised_s_ /= 2;
   if (raised_s_ < 1) raised_s_ = 0;
+}
+
+platform::os::Clock::TimePoint DeadlineAfter(platform::os::Clock::TimePoint now,
+                                             std::chrono::milliseconds length) {
+  using TimePoint = platform::os::Clock::TimePoint;
+  if (length <= std::chrono::milliseconds(0)) return now;
+  const auto room = std::chrono::duration_cast<std::chrono::milliseconds>(
+      TimePoint::max() - std::max(now, TimePoint::zero()));
+  return length >= room ? TimePoint::max() : now + length;
 }
 
 }  // namespace app

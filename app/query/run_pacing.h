@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/settings/query_settings.h"
+#include "platform/os/clock.h"
 
 namespace app {
 
@@ -15,6 +16,9 @@ namespace app {
 // block in a row up to four times the first, each with +-20 % jitter. It also raises the pause
 // to at least 2 s, doubling with each further block up to 30 s; every 20 rows with a page halve
 // the raise, and below 1 s it is gone. A row with a page ends a row of blocks.
+//
+// Settings past their bounds (a cool-down over a day, a delay over an hour) are taken at the
+// bound, so no wait of a run can outgrow its clock.
 class RunPacing {
  public:
   using Duration = std::chrono::milliseconds;
@@ -54,5 +58,10 @@ class RunPacing {
   int pages_since_change_ = 0;
   std::optional<std::chrono::seconds> retry_after_;  // of the latest block
 };
+
+// The moment `length` after `now` on a run's clock; the clock's last moment when that lies
+// beyond it, so a long wait never wraps round into one that is already over.
+platform::os::Clock::TimePoint DeadlineAfter(platform::os::Clock::TimePoint now,
+                                             std::chrono::milliseconds length);
 
 }  // namespace app

@@ -12,6 +12,11 @@ struct DelayRange {
   bool operator==(const DelayRange&) const = default;
 };
 
+// The longest first cool-down and the longest pause between requests a run takes: beyond them a
+// value is a slip of the keyboard, not a wish, and refused.
+inline constexpr double kMostCooldownS = 86400;
+inline constexpr double kMostDelayS = 3600;
+
 // How a run paces itself and what it sends, group [query] of the settings file.
 struct QuerySettings {
   double cooldown_s = 300;                   // the first wait after a block

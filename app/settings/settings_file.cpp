@@ -22,14 +22,14 @@ std::string_view Trim(std::string_view text) {
   return platform::TrimBlanks(text);
 }
 
-// A finite decimal number of seconds, 0 or more.
-std::optional<double> Seconds(std::string_view text) {
+// A decimal number of seconds from 0 to `most`.
+std::optional<double> Seconds(std::string_view text, double most) {
   text = Trim(text);
   double value = 0;
   const auto [end, error] =
       std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
-      !std::isfinite(value) || value < 0) {
+      !std::isfinite(value) || value < 0 || value > most) {
     return std::nullopt;
   }
   return value;
@@ -54,8 +54,8 @@ struct Key {
 const Key kKeys[] = {
     {"cooldown",
      [](QuerySettings& s, std::string_view v) -> std::optional<std::string> {
-       const std::optional<double> seconds = Seconds(v);
-       if (!seconds) return "not a number of seconds (0 or more)";
+       const std::optional<double> seconds = Seconds(v, kMostCooldownS);
+       if (!seconds) return "not a number of seconds from 0 to " + FormatSeconds(kMostCooldownS);
        s.cooldown_s = *seconds;
        return std::nullopt;
      },
@@ -76,11 +76,12 @@ const Key kKeys[] = {
      [](QuerySettings& s, std::string_view v) -> std::optional<std::string> {
        v = Trim(v);
        const std::size_t dash = v.find('-', 1);
-       const std::optional<double> low = Seconds(v.substr(0, dash));
+       const std::optional<double> low = Seconds(v.substr(0, dash), kMostDelayS);
        const std::optional<double> high =
-           dash == std::string_view::npos ? low : Seconds(v.substr(dash + 1));
+           dash == std::string_view::npos ? low : Seconds(v.substr(dash + 1), kMostDelayS);
        if (!low || !high || *high < *low) {
-         return "not seconds (0 or more) or a range of them such as 3-7";
+         return "not seconds from 0 to " + FormatSeconds(kMostDelayS) +
+                " or a range of them such as 3-7";
        }
        s.delay = DelayRange{.low_s = *low, .high_s = *high};
        return std::nullopt;

@@ -79,6 +79,20 @@ std::optional<HostPort> TakeHostPort(std::string_view text, std::string_view& re
   return parts;
 }
 
+// Where the scheme of "scheme://…" ends; npos when the line does not start with one. Only
+// letters, digits, "+", "-" and "." come before the "://", so a password of
+// host:port:user:password may hold "://" itself.
+std::size_t SchemeEnd(std::string_view line) {
+  const std::size_t end = line.find("://");
+  if (end == 0 || end == std::string_view::npos) return std::string_view::npos;
+  const bool scheme =
+      std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(end), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '+' || c == '-' || c == '.';
+      });
+  return scheme ? end : std::string_view::npos;
+}
+
 // The server both clients are given, checked by the same parser they use.
 std::optional<Egress> MakeEgress(std::string_view scheme, const HostPort& where,
                                  std::optional<std::string> user,
@@ -105,7 +119,7 @@ std::optional<Egress> ParseLine(std::string_view line, std::string& reason) {
     reason = "it holds a space";
     return std::nullopt;
   }
-  const std::size_t scheme_end = line.find("://");
+  const std::size_t scheme_end = SchemeEnd(line);
   if (scheme_end != std::string_view::npos) {
     const std::string scheme = AsciiLower(line.substr(0, scheme_end));
     static constexpr std::array kSchemes = {"http", "https", "socks5", "socks5h"};

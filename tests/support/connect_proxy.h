@@ -22,6 +22,9 @@ struct ConnectProxyOptions {
   // Every tunnel goes to this loopback port whatever it asked for: an egress that the engine
   // treats differently (a stand-in engine of its own behind it).
   std::uint16_t divert_port = 0;
+  // The loopback port to listen on; 0: any free one. A port that refused connections until now
+  // (the network of a run coming back) is such a port.
+  std::uint16_t port = 0;
 };
 
 // A small proxy for tests on 127.0.0.1: it answers CONNECT (HTTP or SOCKS5) with a tunnel to a

@@ -103,6 +103,39 @@ TEST(CliOptions, ValuesParseOnlyWhenWhole) {
   }
 }
 
+// --cooldown and --delay take what the settings file takes, up to a day and an hour: a value
+// past them is a usage error naming the flag, the value and the bound.
+TEST(CliOptions, RunSettingsPastTheirBoundsAreUsageErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    bool taken;
+    std::string said;
+  };
+  const Case cases[] = {
+      {{"--cooldown", "86400"}, true, ""},
+      {{"--cooldown", "12000000000"},
+       false,
+       "--cooldown 12000000000: not a number of seconds "
+       "from 0 to 86400"},
+      {{"--delay", "3600"}, true, ""},
+      {{"--delay", "0-3600"}, true, ""},
+      {{"--delay", "3600.5"}, false, "--delay 3600.5: not seconds from 0 to 3600"},
+      {{"--delay", "1-86400"}, false, "--delay 1-86400: not seconds from 0 to 3600"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--input", "k.txt"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    testing::internal::CaptureStderr();
+    const ParsedArguments parsed = Parse(args);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(parsed.options.has_value(), c.taken) << c.args.back();
+    EXPECT_EQ(parsed.exit_status, c.taken ? 0 : kExitUsage) << c.args.back();
+    if (!c.taken) {
+      EXPECT_THAT(said, ::testing::HasSubstr(c.said));
+    }
+  }
+}
+
 TEST(CliOptions, UsageErrorsAnswer64) {
   const std::vector<std::vector<std::string>> cases = {
       {},  // no --input

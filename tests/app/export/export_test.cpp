@@ -333,26 +333,59 @@ TEST_F(ExportTest, AnAddedExtensionNeverReplacesAFileTheDialogDidNotAskAbout) {
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
 }
 
-TEST_F(ExportTest, AKeywordLongerThanACellIsCutInTheWorkbookOnlyAndSaidSo) {
-  std::string keyword;
-  for (int i = 0; i < 20000; ++i) keyword += kCi1;  // 40000 characters
-  const std::vector<ExportRow> rows = {{"1", keyword, "", RowOutcome::not_queried}};
-
-  ::testing::internal::CaptureStderr();
-  ASSERT_TRUE(ExportRows(rows, folder / "long.xlsx").has_value());
-  const std::string errors = ::testing::internal::GetCapturedStderr();
-  ASSERT_TRUE(ExportRows(rows, folder / "long.csv").has_value());
-
-  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
-  const std::optional<Workbook> book = ReadWorkbook(folder / "long.xlsx");
-  ASSERT_TRUE(book.has_value());
-  const std::optional<Cell> cell = book->at(2, 2);
-  ASSERT_TRUE(cell.has_value());
-  EXPECT_EQ(cell->value.size(), 32767u * 3) << "32767 characters of three UTF-8 bytes";
+// A text longer than a workbook cell holds (a keyword, or a count text of any engine) is cut
+// there, said in one line, and every other row is kept; the CSV keeps the whole text.
+TEST_F(ExportTest, ATextLongerThanACellIsCutInTheWorkbookOnlyAndSaidSo) {
+  std::string long_text;
+  for (int i = 0; i < 20000; ++i) long_text += kCi1;  // 40000 characters
   std::string whole;
   for (int i = 0; i < 20000; ++i) whole += "词一";
-  EXPECT_EQ(ReadFile(folder / "long.csv"),
-            "\xEF\xBB\xBFID,关键词,收录量,状态\r\n1," + whole + ",,未查询\r\n");
+  const std::vector<ExportEngine> two = {{.name = "baidu", .title = "百度"},
+                                         {.name = "sogou", .title = "搜狗"}};
+  struct Case {
+    const char* name;
+    ExportRow row;
+    std::span<const ExportEngine> engines;
+    int column;  // the long cell's, from 1
+    std::string csv_row;
+  };
+  const Case cases[] = {
+      {"a keyword",
+       {"1", long_text, "", RowOutcome::not_queried},
+       {},
+       2,
+       "1," + whole + ",,未查询"},
+      {"a count text",
+       {"1", kCi1, long_text, RowOutcome::count_read},
+       {},
+       3,
+       "1,词一," + whole + ",成功"},
+      {"the second engine's count text",
+       {"1", kCi1, "5", RowOutcome::count_read, {{long_text, RowOutcome::count_read}}},
+       two,
+       5,
+       "1,词一,5,成功," + whole + ",成功"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<ExportRow> rows = {c.row, {"2", kCi1, "7", RowOutcome::count_read}};
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(ExportRows(rows, folder / "long.xlsx", c.engines).has_value());
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(ExportRows(rows, folder / "long.csv", c.engines).has_value());
+
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_THAT(errors, HasSubstr("cut to 32767 characters"));
+    const std::optional<Workbook> book = ReadWorkbook(folder / "long.xlsx");
+    ASSERT_TRUE(book.has_value());
+    const std::optional<Cell> cell = book->at(2, c.column);
+    ASSERT_TRUE(cell.has_value());
+    EXPECT_EQ(cell->value.size(), 32767u * 3) << "32767 characters of three UTF-8 bytes";
+    EXPECT_EQ(book->at(3, 3), Number("7")) << "the other rows are kept";
+    const std::optional<std::string> csv = ReadFile(folder / "long.csv");
+    ASSERT_TRUE(csv.has_value());
+    EXPECT_THAT(*csv, HasSubstr("\r\n" + c.csv_row + "\r\n2,词一,7,成功"));
+  }
 }
 
 TEST_F(ExportTest, AFailedWriteLeavesNothingBehindAndSaysSoOnce) {

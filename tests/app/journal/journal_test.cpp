@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -477,6 +478,37 @@ TEST_F(JournalTest, KeepsTheNewestRunsAndFindsARunByItsFile) {
   EXPECT_EQ(reader.One("SELECT count(*) FROM results"), "3")
       << "the removed runs' results went too";
   EXPECT_EQ(reader.One("PRAGMA auto_vacuum"), "2");  // incremental: freed pages can be given back
+  EXPECT_THAT(notices, IsEmpty());
+}
+
+// The keywords and counts are the person's own business: the folders made for the journal are
+// theirs alone, and so is every file of it, one an older shoulu made readable included.
+TEST_F(JournalTest, TheFoldersAndFilesAreTheOwnersAlone) {
+  const auto mode = [](const fs::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0u;
+  };
+  const mode_t before = ::umask(022);
+  {
+    auto journal = OpenJournal();
+    ASSERT_TRUE(journal);
+    ASSERT_TRUE(journal->RecordRun(std::vector<std::string>{"a"}, "a.txt", "1"));
+    EXPECT_EQ(mode(folder.path() / "state"), 0700u);
+    EXPECT_EQ(mode(Path().parent_path()), 0700u);
+    for (const char* suffix : {"", "-wal", "-shm", ".lock"}) {
+      EXPECT_EQ(mode(Path().string() + suffix), 0600u) << suffix;
+    }
+  }
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    if (fs::exists(Path().string() + suffix)) ::chmod((Path().string() + suffix).c_str(), 0644);
+  }
+  auto journal = OpenJournal();
+  ::umask(before);
+  ASSERT_TRUE(journal);
+  ASSERT_TRUE(journal->RecordRun(std::vector<std::string>{"b"}, "b.txt", "2"));
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    EXPECT_EQ(mode(Path().string() + suffix), 0600u) << suffix;
+  }
   EXPECT_THAT(notices, IsEmpty());
 }
 

@@ -12,6 +12,8 @@
 #include "app/query/query_worker.h"
 #include "app/settings/settings_file.h"
 #include "query_fixture.h"
+#include "support/connect_proxy.h"
+#include "support/loopback_sockets.h"
 #include "web/code_page_text.h"
 
 namespace app::testing_support {
@@ -197,6 +199,34 @@ TEST_F(QueryBlockTest, CoolDownsDoubleUpToFourTimesTheFirst) {
   }
 }
 
+// A cool-down far beyond what the clock can hold, handed to a run directly, waits the longest a
+// run takes (a day, the first): the countdown says so, nothing is asked meanwhile, and the row
+// is asked again once it is over.
+TEST_F(QueryBlockTest, AHugeCoolDownWaitsTheLongestARunTakes) {
+  AnswerResults([](const std::string&, int nth) {
+    return nth == 0 ? Blocked() : ScriptedResponse::Text(CountPage("5"));
+  });
+  list.Import({"one"});
+  controller->Start(
+      QueryRunOptions{.settings = {.cooldown_s = 12e9}, .uniform = [] { return 0.5; }});
+  std::u16string first_title;
+  ASSERT_TRUE(RunToEnd([&](const Sleep& sleep) {
+    first_title = sleep.title;
+    return false;
+  }));
+  EXPECT_EQ(first_title, u"Tarnel软件 — 冷却 1440:00 — 0/1");
+  clock.advance(std::chrono::hours(23) + std::chrono::minutes(59));
+  ASSERT_TRUE(PumpUntil([&] {
+    return (list.title == u"Tarnel软件 — 冷却 01:00 — 0/1" && clock.SleepSpan().has_value()) ||
+           !controller->Running();
+  }));
+  EXPECT_EQ(list.title, u"Tarnel软件 — 冷却 01:00 — 0/1");
+  EXPECT_EQ(Requests("/s").size(), 1u) << "nothing asked during the cool-down";
+  ASSERT_TRUE(RunToEnd());
+  EXPECT_EQ(Requests("/s").size(), 2u);
+  EXPECT_EQ(list.rows[0].count, "5");
+}
+
 // A stop during a cool-down ends the run at once: nothing more goes on the wire, however long
 // the clock then runs.
 TEST_F(QueryBlockTest, AStopDuringACoolDownEndsItAtOnce) {
@@ -215,6 +245,114 @@ TEST_F(QueryBlockTest, AStopDuringACoolDownEndsItAtOnce) {
   EXPECT_EQ(requests, 2u) << "the home page and the blocked row";
   EXPECT_EQ(list.title, u"Tarnel软件");
   EXPECT_EQ(list.notice, u"");
+}
+
+// The run's way out is a proxy on a port that refuses connections: nothing answers at all, as
+// when the network is down, until a proxy listens there again.
+class QueryOutageTest : public QueryBlockTest {
+ protected:
+  void SetUp() override {
+    QueryBlockTest::SetUp();
+    port = test_support::RefusedLoopbackPort();
+    ASSERT_NE(port, 0);
+    setenv("https_proxy", ("http://127.0.0.1:" + std::to_string(port)).c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("https_proxy");
+    proxy.reset();
+    QueryBlockTest::TearDown();
+  }
+  // The network comes back.
+  void Reconnect() {
+    proxy = std::make_unique<test_support::ConnectProxy>(
+        test_support::ConnectProxyOptions{.port = port});
+    ASSERT_TRUE(proxy->Running());
+  }
+  // Starts a run that tells the length of every wait it counts down.
+  void Start() {
+    controller->Start(QueryRunOptions{.settings = ReadQuerySettings(),
+                                      .on_cool_down = [this](milliseconds length) {
+                                        std::lock_guard lock(waits_mutex);
+                                        waits.push_back(length);
+                                      }});
+  }
+  std::vector<milliseconds> Waits() {
+    std::lock_guard lock(waits_mutex);
+    return waits;
+  }
+
+  std::uint16_t port = 0;
+  std::unique_ptr<test_support::ConnectProxy> proxy;
+  std::mutex waits_mutex;
+  std::vector<milliseconds> waits;
+};
+
+// After three rows without any answer the run stops asking and waits, the countdown in the
+// title; one request at the end of each wait finds whether the network is back, and the waits
+// double. Once it answers, the rows asked during the outage are asked again, from the first.
+TEST_F(QueryOutageTest, AnOutageIsWaitedOutAndItsRowsAskedAgain) {
+  list.Import({"a", "b", "c", "d", "e"});
+  Start();
+  std::vector<std::string> outcomes_while_waiting;
+  ASSERT_TRUE(RunToEnd([&](const Sleep& sleep) {
+    if (sleep.title == u"Tarnel软件 — 网络中断，等待 01:00 — 0/5" && !proxy) {
+      for (const auto& row : list.rows) {
+        outcomes_while_waiting.push_back(std::to_string(static_cast<int>(row.outcome)));
+      }
+      Reconnect();
+    }
+    return true;
+  }));
+  EXPECT_THAT(outcomes_while_waiting, ElementsAre("5", "5", "5", "0", "0"));
+  EXPECT_THAT(Waits(), ElementsAre(seconds(30), seconds(60)));
+  EXPECT_TRUE(std::find(list.titles.begin(), list.titles.end(),
+                        u"Tarnel软件 — 网络中断，等待 00:30 — 0/5") != list.titles.end());
+  // One request at the end of the wait that found the network: the home page, a fresh session.
+  EXPECT_EQ(Requests("/").size(), 1u);
+  EXPECT_THAT(AskedKeywords(), ElementsAre("a", "b", "c", "d", "e"));
+  for (const auto& row : list.rows) EXPECT_EQ(row.outcome, RowOutcome::count_read);
+  EXPECT_EQ(list.title, u"Tarnel软件");
+  EXPECT_EQ(list.notice, u"");
+}
+
+// An outage that lasts halts the run as blocks do, after as many waits as max_blocks: each wait
+// twice the last, five minutes at most. The rows never asked stay 未查询.
+TEST_F(QueryOutageTest, ALastingOutageHaltsTheRunAfterTheMostWaits) {
+  WriteSettings("[query]\nmax_blocks = 5\n");
+  list.Import({"a", "b", "c", "d"});
+  ::testing::internal::CaptureStderr();
+  Start();
+  ASSERT_TRUE(RunToEnd());
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_THAT(Waits(),
+              ElementsAre(seconds(30), seconds(60), seconds(120), seconds(240), seconds(300)));
+  EXPECT_EQ(list.title, u"Tarnel软件 — 网络中断，查询已暂停");
+  EXPECT_NE(said.find("网络中断，查询已暂停"), std::string::npos) << said;
+  EXPECT_EQ(list.rows[0].outcome, RowOutcome::no_page);
+  EXPECT_EQ(list.rows[2].outcome, RowOutcome::no_page);
+  EXPECT_EQ(list.rows[3].outcome, RowOutcome::not_queried);
+  EXPECT_EQ(engine.RequestCount(), 0u);
+}
+
+// A row that gets an answer ends a row of unanswered ones: two rows without an answer, one
+// with, two more without, and the run goes on to its end without a wait.
+TEST_F(QueryOutageTest, AnAnsweredRowEndsARowOfUnansweredOnes) {
+  WriteSettings("[query]\ndelay = 2\n");
+  list.Import({"a", "b", "c", "d", "e"});
+  Start();
+  int pauses_between_rows = 0;
+  ASSERT_TRUE(RunToEnd([&](const Sleep& sleep) {
+    if (sleep.span != seconds(2)) return true;
+    // Back for the third row, gone again for the fourth.
+    if (++pauses_between_rows == 2) Reconnect();
+    if (pauses_between_rows == 3) proxy.reset();
+    return true;
+  }));
+  EXPECT_THAT(Waits(), ::testing::IsEmpty());
+  EXPECT_THAT(AskedKeywords(), ElementsAre("c"));
+  const RowOutcome expected[] = {RowOutcome::no_page, RowOutcome::no_page, RowOutcome::count_read,
+                                 RowOutcome::no_page, RowOutcome::no_page};
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(list.rows[i].outcome, expected[i]) << i;
 }
 
 // A delay range draws each pause within it; the first request has none.

@@ -28,6 +28,22 @@ TEST(RunPacing, CoolDownsDoubleToFourTimesTheFirstWithinTheirJitter) {
   }
 }
 
+// Settings handed to a run past their bounds (not through the file, the flags or the form,
+// which refuse them) wait at most the bounds, and no deadline wraps round past the clock's end.
+TEST(RunPacing, WaitsPastTheirBoundsAreTakenAtTheBounds) {
+  RunPacing pacing({.cooldown_s = 12e9, .delay = {.low_s = 1e12, .high_s = 1e12}},
+                   [] { return 0.5; });
+  EXPECT_EQ(pacing.NextPause(), std::chrono::hours(1));
+  pacing.OnBlock();
+  EXPECT_EQ(pacing.CoolDown(), std::chrono::hours(24));
+
+  using TimePoint = platform::os::Clock::TimePoint;
+  const TimePoint now = std::chrono::seconds(5);
+  EXPECT_EQ(DeadlineAfter(now, std::chrono::hours(24)), now + std::chrono::hours(24));
+  EXPECT_EQ(DeadlineAfter(now, milliseconds::max()), TimePoint::max());
+  EXPECT_EQ(DeadlineAfter(now, milliseconds(-5)), now);
+}
+
 // A page ends a row of blocks; the halt comes after the most blocks in a row.
 TEST(RunPacing, HaltsAfterTheMostBlocksInARow) {
   RunPacing pacing({.max_blocks = 3}, [] { return 0.5; });

@@ -39,11 +39,14 @@ TEST(QuerySettingsFile, TakesEveryValueTheKeysAllow) {
   const Case cases[] = {
       {"cooldown = 2", {.cooldown_s = 2}},
       {"cooldown=0.5", {.cooldown_s = 0.5}},
+      {"cooldown = 86400", {.cooldown_s = 86400}},
       {"max_blocks = 1", {.max_blocks = 1}},
       {"max_blocks = 40", {.max_blocks = 40}},
       {"delay = 2.5", {.delay = {.low_s = 2.5, .high_s = 2.5}}},
       {"delay = 3-7", {.delay = {.low_s = 3, .high_s = 7}}},
       {"delay = 0", {}},
+      {"delay = 3600", {.delay = {.low_s = 3600, .high_s = 3600}}},
+      {"delay = 0-3600", {.delay = {.low_s = 0, .high_s = 3600}}},
       {"template = site:{keyword}", {.query_template = "site:{keyword}"}},
       {"template = \"{keyword}\" 收录", {.query_template = "\"{keyword}\" 收录"}},
       {"proxy_file = /srv/proxies.txt", {.proxy_file = "/srv/proxies.txt"}},
@@ -89,6 +92,29 @@ TEST(QuerySettingsFile, ReportsBadValuesAndUnknownKeysAndKeepsTheirDefaults) {
   const Read mixed = ReadText(folder, "[query]\ncooldown = -1\ndelay = 1-2\nmax_blocks = 2x\n");
   EXPECT_EQ(mixed.settings, (QuerySettings{.delay = {.low_s = 1, .high_s = 2}}));
   EXPECT_EQ(mixed.report.size(), 2u);
+}
+
+// A cool-down longer than a day or a pause longer than an hour is a mistake, never a wish: it
+// is refused with the bounds named, and the key keeps its default.
+TEST(QuerySettingsFile, ValuesPastTheirBoundsAreRefused) {
+  struct Case {
+    std::string line;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"cooldown = 86400.5", "from 0 to 86400; using 300"},
+      {"cooldown = 12000000000", "from 0 to 86400; using 300"},
+      {"delay = 3601", "from 0 to 3600"},
+      {"delay = 1-3600.5", "from 0 to 3600"},
+      {"delay = 5000-6000", "from 0 to 3600"},
+  };
+  const TempFolder folder;
+  for (const Case& c : cases) {
+    const Read read = ReadText(folder, "[query]\n" + c.line + "\n");
+    EXPECT_EQ(read.settings, QuerySettings{}) << c.line;
+    ASSERT_EQ(read.report.size(), 1u) << c.line;
+    EXPECT_THAT(read.report[0], HasSubstr(c.said)) << read.report[0];
+  }
 }
 
 // The settings file has no working folder: a proxy list is named by a whole path.

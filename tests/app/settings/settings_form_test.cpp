@@ -114,6 +114,23 @@ TEST_F(SettingsFormTest, ABadValueIsRefusedWithAMessage) {
   EXPECT_EQ(Settings().delay, (DelayRange{.low_s = 2.5, .high_s = 2.5}));
 }
 
+// The form takes the bounds the file takes: a day of cool-down, an hour between requests.
+TEST_F(SettingsFormTest, ValuesPastTheirBoundsAreRefused) {
+  AddZenity({.answer = Answer({"86401", "", "0-3601", ""})});
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(EditQuerySettings(path, platform::shell::BlockingWait()));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_THAT(said, HasSubstr("cooldown = \"86401\" not a number of seconds from 0 to 86400"));
+  EXPECT_THAT(said, HasSubstr("delay = \"0-3601\" not seconds from 0 to 3600"));
+  EXPECT_EQ(Settings().cooldown_s, 120);
+  EXPECT_EQ(Settings().delay, DelayRange{});
+
+  AddZenity({.answer = Answer({"86400", "", "0-3600", ""})});
+  EXPECT_TRUE(EditQuerySettings(path, platform::shell::BlockingWait()));
+  EXPECT_EQ(Settings().cooldown_s, 86400);
+  EXPECT_EQ(Settings().delay, (DelayRange{.low_s = 0, .high_s = 3600}));
+}
+
 TEST_F(SettingsFormTest, ACancelledOrEmptyFormChangesNothing) {
   const std::string before = ReadFile(path).value_or("");
   for (const platform::shell::testing::StubBehaviour& behaviour :

@@ -28,6 +28,11 @@ TEST(ProxyFile, EveryLineFormatIsOneEgress) {
       // The first three ":" split; the rest, "@" included, is the password.
       {"10.0.0.2:3128:bob:pa:ss@w:rd", false, "http://10.0.0.2:3128", "bob", "pa:ss@w:rd",
        "bob:***@10.0.0.2:3128"},
+      // A "://" after the first ":" is the password's own: only a scheme comes before one.
+      {"10.0.0.2:3128:carl:pa://ss", false, "http://10.0.0.2:3128", "carl", "pa://ss",
+       "carl:***@10.0.0.2:3128"},
+      {"gate.example:8080:u:x+y.z-1://", false, "http://gate.example:8080", "u", "x+y.z-1://",
+       "u:***@gate.example:8080"},
       {"[2001:db8::1]:8080", false, "http://[2001:db8::1]:8080", nullptr, nullptr,
        "[2001:db8::1]:8080"},
       {"[::1]:1080:carol:x:y", false, "http://[::1]:1080", "carol", "x:y", "carol:***@[::1]:1080"},
