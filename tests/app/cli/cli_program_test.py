@@ -1123,7 +1123,8 @@ class ProxyListTest(CliTest):
         self.assertEqual(status, 3, err)
         records = [json.loads(line) for line in out.decode().splitlines()]
         self.assertEqual(records, [{"id": n, "keyword": "kw%d" % n, "count": None,
-                                    "status": "未查询"} for n in range(1, 13)],
+                                    "status": "未查询", "http_status": None, "reason": None}
+                                   for n in range(1, 13)],
                          "every row, though none was asked")
         self.assertEqual(self.engine.asked_keywords(), [])
         events = [json.loads(line) for line in err.splitlines() if line.startswith("{")]

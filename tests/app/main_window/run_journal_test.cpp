@@ -26,6 +26,9 @@
 namespace app::testing {
 namespace {
 
+// What the local server answers for every page: the journal keeps it beside each result.
+const RowAnswer kPage{.http_status = 200};
+
 using test_support::HttpTestServer;
 using test_support::RecordedRequest;
 using test_support::ScriptedResponse;
@@ -289,13 +292,15 @@ TEST_F(ProgramJournalTest, EachEnginesResultsComeBackInItsColumnAndAreAskedOnIts
   const std::vector<std::string> engines = {"baidu", "sogou"};
   const auto run = journal->LoadLatestRun(engines);
   ASSERT_TRUE(run);
-  const auto sogou = [](std::string count) {
-    return std::vector<JournalResult>{{std::move(count), RowOutcome::count_read, 1}};
+  // A result restored and not asked again keeps the nothing its journal line held.
+  const auto sogou = [](std::string count, RowAnswer answer) {
+    return std::vector<JournalResult>{{std::move(count), RowOutcome::count_read, 1, answer}};
   };
-  EXPECT_THAT(run->rows,
-              ElementsAre(JournalRow{"alpha", "5", RowOutcome::count_read, 1, sogou("9")},
-                          JournalRow{"beta", "4", RowOutcome::count_read, 1, sogou("9")},
-                          JournalRow{"gamma", "5", RowOutcome::count_read, 1, sogou("7")}));
+  EXPECT_THAT(
+      run->rows,
+      ElementsAre(JournalRow{"alpha", "5", RowOutcome::count_read, 1, sogou("9", kPage)},
+                  JournalRow{"beta", "4", RowOutcome::count_read, 1, sogou("9", kPage), kPage},
+                  JournalRow{"gamma", "5", RowOutcome::count_read, 1, sogou("7", {}), kPage}));
 }
 
 TEST_F(ProgramJournalTest, AnImportBecomesTheCurrentRunAndTheOldRunStays) {
@@ -317,8 +322,8 @@ TEST_F(ProgramJournalTest, AnImportBecomesTheCurrentRunAndTheOldRunStays) {
   EXPECT_EQ(run->source_sha256, Sha256Hex("one\r\ntwo\r\n"));
   ASSERT_EQ(run->rows.size(), 2u);
   // One request each: the journal keeps how many a result took.
-  EXPECT_EQ(run->rows[0], (JournalRow{"one", "3", RowOutcome::count_read, 1}));
-  EXPECT_EQ(run->rows[1], (JournalRow{"two", "3", RowOutcome::count_read, 1}));
+  EXPECT_EQ(run->rows[0], (JournalRow{"one", "3", RowOutcome::count_read, 1, {}, kPage}));
+  EXPECT_EQ(run->rows[1], (JournalRow{"two", "3", RowOutcome::count_read, 1, {}, kPage}));
   EXPECT_EQ(journal->LoadRun(journal->Runs()[1])->rows.size(), kUnfinished.size());
 }
 
