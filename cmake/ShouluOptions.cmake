@@ -4,6 +4,11 @@ if(SHOULU_WERROR)
   add_compile_options(-Werror)
 endif()
 
+# The sanitizer builds compile at -O1, the level the sanitizers are made for: the checks are the
+# same, and the instrumented code compiles about a third faster than at -O2.
+if(NOT SHOULU_SANITIZE STREQUAL "")
+  add_compile_options($<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+endif()
 if(SHOULU_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -28,3 +33,11 @@ function(shoulu_layer)
   target_include_directories(${L_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${L_NAME} PUBLIC ${L_PUBLIC_LIBS} PRIVATE ${L_PRIVATE_LIBS})
 endfunction()
+
+# mold links the many test programs several times faster than the system's linker; used when
+# the compiler can reach it (tools/packages.txt installs it).
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=mold SHOULU_LINKER_MOLD)
+if(SHOULU_LINKER_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
