@@ -16,10 +16,11 @@ set(SHOULU_TEST_PCH_HEADERS
     <gtest/gtest.h> <gmock/gmock.h> <algorithm> <atomic> <chrono> <cstdint> <cstdlib> <cstring>
     <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional> <string> <string_view>
     <thread> <vector>)
-# A test program's own code is compiled at -O1: generating code for the many assertions took
-# most of its compile time at -O2, and the libraries it tests keep the build's level.
+# A test program's own code is compiled without optimisation: optimising the many assertions took
+# most of its compile time (two thirds of the whole build's), instrumented even more so in the
+# sanitizer builds, and the libraries it tests keep the build's level.
 function(shoulu_test_compile_options target)
-  target_compile_options(${target} PRIVATE -pthread $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+  target_compile_options(${target} PRIVATE -pthread -O0)
   target_link_libraries(${target} PRIVATE GTest::gmock GTest::gtest Threads::Threads)
 endfunction()
 
