@@ -6,6 +6,24 @@ if(NOT TARGET threading_tests)
   add_custom_target(threading_tests)
 endif()
 
+# One precompiled header for every test program: GoogleTest, GoogleMock and the standard headers
+# most tests include. Parsing them took a good part of each test file's compile time. A program
+# target of its own (a test program is compiled with -fPIE, a library with -fPIC, and GCC takes a
+# precompiled header only with the same setting); every test is compiled with -pthread, as the
+# drawing libraries' flags ask for some of them, because the header is only taken where the
+# macros it saw are the same.
+set(SHOULU_TEST_PCH_HEADERS
+    <gtest/gtest.h> <gmock/gmock.h> <algorithm> <atomic> <chrono> <cstdint> <cstdlib> <cstring>
+    <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional> <string> <string_view>
+    <thread> <vector>)
+# A test program's own code is compiled without optimisation: optimising the many assertions took
+# most of its compile time (two thirds of the whole build's), instrumented even more so in the
+# sanitizer builds, and the libraries it tests keep the build's level.
+function(shoulu_test_compile_options target)
+  target_compile_options(${target} PRIVATE -pthread -O0)
+  target_link_libraries(${target} PRIVATE GTest::gmock GTest::gtest Threads::Threads)
+endfunction()
+
 # One GoogleTest program per tested unit:
 #   shoulu_test(NAME name SOURCES ... LIBS ... [LABELS threading x11 ...] [TIMEOUT s])
 # Label "threading" puts a test into the ThreadSanitizer run, "x11" marks tests that need Xvfb.
@@ -13,8 +31,16 @@ endif()
 function(shoulu_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest GTest::gtest_main)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest_main)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  shoulu_test_compile_options(${T_NAME})
+  if(NOT TARGET shoulu_test_pch)
+    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/shoulu_test_pch_main.cpp CONTENT "int main() {}\n")
+    add_executable(shoulu_test_pch EXCLUDE_FROM_ALL ${PROJECT_BINARY_DIR}/shoulu_test_pch_main.cpp)
+    shoulu_test_compile_options(shoulu_test_pch)
+    target_precompile_headers(shoulu_test_pch PRIVATE ${SHOULU_TEST_PCH_HEADERS})
+  endif()
+  target_precompile_headers(${T_NAME} REUSE_FROM shoulu_test_pch)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)

@@ -4,7 +4,7 @@
 # fuzzers for a bounded time. X11 tests get a private Xvfb through xvfb-run.
 # The ThreadSanitizer and fuzz stages build only the programs their tests run. The builds share
 # ccache with paths taken relative to the checkout, so a clone elsewhere hits the same cache.
-# Each stage reports how long it took.
+# Each stage reports how long it took, and the run its whole time at the end.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -27,13 +27,17 @@ build() {  # dir, [target]
   cmake --build "$1" -j "$jobs" ${2:+--target "$2"}
 }
 
+minutes() {  # seconds
+  echo "$(($1 / 60)) min $(($1 % 60)) s"
+}
+run_start=$SECONDS
 stage_start=$SECONDS
 begin() {  # title
   echo "== $1"
   stage_start=$SECONDS
 }
 took() {  # title
-  echo "== $1 took $(((SECONDS - stage_start) / 60)) min $(((SECONDS - stage_start) % 60)) s"
+  echo "== $1 took $(minutes $((SECONDS - stage_start)))"
 }
 
 run_ctest() {  # dir, extra ctest args...
@@ -76,3 +80,4 @@ if [[ $stage == all || $stage == fuzz ]] && [ -f tests/fuzz/CMakeLists.txt ]; th
   ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -L fuzz
   took "fuzzers (bounded time each)"
 fi
+echo "== the whole run ($stage) took $(minutes $((SECONDS - run_start)))"
