@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/cli/cli_scheduler_shard.h"
 #include "app/keywords/keyword_export.h"
 #include "app/settings/query_settings.h"
 #include "app/settings/settings_file.h"
@@ -62,7 +63,7 @@ std::string ExitStatusHelp() {
 struct Written {
   std::string input, output, format, delay, cooldown, max_blocks, query_template, engines;
   std::string proxy_file;
-  std::string shard = "0/1", progress = "auto";
+  std::string shard = "0/1", shard_count, progress = "auto";
   bool resume = false, retry_failed = false, quiet = false;
 };
 
@@ -119,9 +120,14 @@ void Declare(CLI::App& app, Written& w) {
   app.add_flag("--retry-failed", w.retry_failed, "With --resume, ask the failed rows again too");
   app.add_option("--shard", w.shard,
                  "Only the rows whose 0-based index is K modulo N (N at most 1000000); IDs stay "
-                 "the input's line numbers, and only shard 0 writes the CSV header")
-      ->type_name("K/N")
+                 "the input's line numbers, and only shard 0 writes the CSV header. auto: K and "
+                 "N from a Kubernetes Indexed Job (JOB_COMPLETION_INDEX, N from --shard-count) "
+                 "or a Slurm job array (SLURM_ARRAY_TASK_ID, SLURM_ARRAY_TASK_COUNT)")
+      ->type_name("K/N|auto")
       ->default_str("0/1");
+  app.add_option("--shard-count", w.shard_count,
+                 "With --shard auto in a Kubernetes Indexed Job: N, the Job's completions")
+      ->type_name("N");
   app.add_option("--progress", w.progress,
                  "auto: a bar on a terminal, else a summary line at the end; bar; jsonl: one "
                  "JSON object per event; none. All on standard error")
@@ -190,12 +196,37 @@ std::optional<CliOptions> Check(const Written& w, std::string& error) {
     error = "--retry-failed: only with --resume";
     return std::nullopt;
   }
-  const std::optional<Shard> shard = ParseShard(w.shard);
-  if (!shard) {
-    error = "--shard " + w.shard + ": not K/N with 0 <= K < N <= " + std::to_string(kMostShards);
-    return std::nullopt;
+  std::optional<int> shard_count;
+  std::string shard_found;
+  if (!w.shard_count.empty()) {
+    shard_count = ParseCount(w.shard_count);
+    if (!shard_count || *shard_count < 1 || *shard_count > kMostShards) {
+      error = "--shard-count " + w.shard_count + ": not a whole number from 1 to " +
+              std::to_string(kMostShards);
+      return std::nullopt;
+    }
+    if (w.shard != "auto") {
+      error = "--shard-count " + w.shard_count + ": only with --shard auto";
+      return std::nullopt;
+    }
   }
-  options.shard = *shard;
+  if (w.shard == "auto") {
+    const SchedulerShard found = ShardFromScheduler(ProcessEnvironment(), shard_count);
+    if (!found.shard) {
+      error = found.said;
+      return std::nullopt;
+    }
+    shard_found = found.said;
+    options.shard = *found.shard;
+  } else {
+    const std::optional<Shard> shard = ParseShard(w.shard);
+    if (!shard) {
+      error = "--shard " + w.shard + ": not K/N with 0 <= K < N <= " + std::to_string(kMostShards) +
+              ", nor auto";
+      return std::nullopt;
+    }
+    options.shard = *shard;
+  }
 
   const std::pair<std::string_view, ProgressMode> modes[] = {{"auto", ProgressMode::automatic},
                                                              {"bar", ProgressMode::bar},
@@ -213,6 +244,9 @@ std::optional<CliOptions> Check(const Written& w, std::string& error) {
     return std::nullopt;
   }
   options.quiet = w.quiet;
+  // Which task this is shows in each task's log, where a wrong split is looked for.
+  if (!shard_found.empty() && !options.quiet)
+    std::fprintf(stderr, "shoulu: %s\n", shard_found.c_str());
   return options;
 }
 

@@ -47,10 +47,19 @@ bool ReadHead(int fd, std::string& head, std::string& rest) {
   return false;
 }
 
-// A connection to 127.0.0.1:port; -1 when refused.
-int ConnectLoopback(std::uint16_t port) {
+// A connection to 127.0.0.1:port, from `source` when given; -1 when refused.
+int ConnectLoopback(std::uint16_t port, const std::optional<std::string>& source) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
+  if (source) {
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    if (inet_pton(AF_INET, source->c_str(), &from.sin_addr) != 1 ||
+        bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+      close(fd);
+      return -1;
+    }
+  }
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -205,7 +214,7 @@ int ConnectProxy::OpenUpstream(const std::string& target, bool& allowed) {
   allowed = asked != 0;
   const std::uint16_t port = options_.divert_port != 0 && allowed ? options_.divert_port : asked;
   if (!allowed) return -1;
-  int upstream = ConnectLoopback(port);
+  int upstream = ConnectLoopback(port, options_.source_address);
   if (upstream < 0) return -1;
   std::lock_guard lock(mutex_);
   if (stopping_) {

@@ -25,6 +25,9 @@ struct ConnectProxyOptions {
   // The loopback port to listen on; 0: any free one. A port that refused connections until now
   // (the network of a run coming back) is such a port.
   std::uint16_t port = 0;
+  // The loopback address its tunnels leave from ("127.0.0.2"), so that the server tells this
+  // egress from the others; none: the system's choice, 127.0.0.1.
+  std::optional<std::string> source_address{};
 };
 
 // A small proxy for tests on 127.0.0.1: it answers CONNECT (HTTP or SOCKS5) with a tunnel to a

@@ -282,7 +282,8 @@ void HttpTestServer::SslContextDeleter::operator()(void* ctx) const {
 
 HttpTestServer::HttpTestServer() : HttpTestServer(Options{}) {}
 
-HttpTestServer::HttpTestServer(Options options) : options_(options) {
+HttpTestServer::HttpTestServer(Options options) : options_(std::move(options)) {
+  if (options_.limit) limiter_ = std::make_unique<RequestLimiter>(*options_.limit);
   // A client that drops a connection must not kill the test process through SIGPIPE.
   std::signal(SIGPIPE, SIG_IGN);
   if (options_.tls) {
@@ -345,6 +346,10 @@ std::vector<RecordedRequest> HttpTestServer::Requests() const {
 std::size_t HttpTestServer::RequestCount() const {
   std::lock_guard lock(mutex_);
   return requests_.size();
+}
+
+int HttpTestServer::LimitedCount() const {
+  return limiter_ ? limiter_->Refused() : 0;
 }
 
 int HttpTestServer::ConnectionCount() const {
@@ -498,9 +503,16 @@ void HttpTestServer::Serve(int fd, int serial) {
     }
   }
   Connection connection(fd, ssl);
+  sockaddr_in peer{};
+  socklen_t peer_length = sizeof peer;
+  char peer_text[INET_ADDRSTRLEN] = "";
+  if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peer_length) == 0) {
+    inet_ntop(AF_INET, &peer.sin_addr, peer_text, sizeof peer_text);
+  }
   for (;;) {
     RecordedRequest request;
     request.connection = serial;
+    request.client_address = peer_text;
     if (!connection.ReadRequest(request)) break;
     std::function<void(const RecordedRequest&)> observer;
     {
@@ -510,7 +522,11 @@ void HttpTestServer::Serve(int fd, int serial) {
     }
     if (observer) observer(request);
 
-    ScriptedResponse response = Answer(request);
+    const bool admitted = !limiter_ || limiter_->Admit(request.client_address, request.Path(),
+                                                       std::chrono::steady_clock::now());
+    ScriptedResponse response =
+        admitted ? Answer(request)
+                 : ScriptedResponse::Redirect(limiter_->Options().verification_path);
     if (response.reset_at_once) {
       connection.Reset();
       break;

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/request_limiter.h"
 #include "support/test_certificates.h"
 
 namespace test_support {
@@ -24,7 +25,8 @@ struct RecordedRequest {
   std::string request_line;               // "GET /x?y HTTP/1.1", without CR LF
   std::vector<std::string> header_lines;  // in arrival order, without CR LF
   std::string body;
-  int connection = 0;  // serial number of the connection (from 1), shows keep-alive reuse
+  int connection = 0;          // serial number of the connection (from 1), shows keep-alive reuse
+  std::string client_address;  // the peer's IPv4 address ("127.0.0.2")
 
   std::string Method() const;
   std::string Target() const;  // as written on the request line, query included
@@ -71,6 +73,9 @@ class HttpTestServer {
   struct Options {
     bool tls = false;
     CertificateFlaw certificate_flaw = CertificateFlaw::kNone;
+    // Limits each client address: one over it is sent to the verification path (recorded all
+    // the same) until its penalty has passed.
+    std::optional<RequestLimitOptions> limit{};
   };
   using Handler = std::function<ScriptedResponse(const RecordedRequest&)>;
 
@@ -99,6 +104,8 @@ class HttpTestServer {
   std::vector<RecordedRequest> Requests() const;
   std::size_t RequestCount() const;
   int ConnectionCount() const;  // connections accepted so far
+  // Requests sent to the verification path for going over the limit.
+  int LimitedCount() const;
   // Refuses every connection for `span` from now, as a machine with nothing listening does;
   // then listens on the same port again.
   void RefuseConnectionsFor(std::chrono::milliseconds span);
@@ -123,6 +130,7 @@ class HttpTestServer {
     void operator()(void* ctx) const;
   };
   std::unique_ptr<void, SslContextDeleter> ssl_context_;
+  std::unique_ptr<RequestLimiter> limiter_;
   int listen_fd_ = -1;
   int wake_fd_ = -1;
   std::uint16_t port_ = 0;

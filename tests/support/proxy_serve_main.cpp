@@ -1,9 +1,12 @@
 // Local proxies in front of the local test server, for shell-driven tests and benchmarks:
 //
 //   shoulu_test_proxy_serve [--socks5] [--user U --password P] [--latency-ms N] [--count K]
+//                           [--own-addresses]
 //
 // Starts K proxies (default 1) on 127.0.0.1, each tunnelling to loopback ports only, prints
-// their ports one a line on stdout, then serves until stdin ends or SIGTERM/SIGINT. At the end
+// their ports one a line on stdout. With --own-addresses the i-th proxy (from 0) leaves from
+// 127.0.0.(i+2), so a server that limits each client address sees each proxy as an egress of
+// its own; then serves until stdin ends or SIGTERM/SIGINT. At the end
 // it prints, on stderr, one line per proxy: "PORT tunnels N auth-failures M".
 #include <poll.h>
 #include <unistd.h>
@@ -26,7 +29,7 @@ void RequestStop(int) {
 
 int Usage() {
   std::cerr << "usage: shoulu_test_proxy_serve [--socks5] [--user U --password P] "
-               "[--latency-ms N] [--count K]\n";
+               "[--latency-ms N] [--count K] [--own-addresses]\n";
   return 2;
 }
 
@@ -45,6 +48,7 @@ void WaitForStop() {
 int main(int argc, char** argv) {
   test_support::ConnectProxyOptions options;
   int count = 1;
+  bool own_addresses = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool has_value = i + 1 < argc;
@@ -56,17 +60,21 @@ int main(int argc, char** argv) {
       options.password = argv[++i];
     } else if (arg == "--latency-ms" && has_value) {
       options.latency = std::chrono::milliseconds(std::atoi(argv[++i]));
+    } else if (arg == "--own-addresses") {
+      own_addresses = true;
     } else if (arg == "--count" && has_value) {
       count = std::atoi(argv[++i]);
     } else {
       return Usage();
     }
   }
-  if (count < 1 || count > 1024) return Usage();
+  // 127.0.0.2 to 127.0.0.254 with --own-addresses.
+  if (count < 1 || count > (own_addresses ? 253 : 1024)) return Usage();
   std::signal(SIGTERM, RequestStop);
   std::signal(SIGINT, RequestStop);
   std::vector<std::unique_ptr<test_support::ConnectProxy>> proxies;
   for (int i = 0; i < count; ++i) {
+    if (own_addresses) options.source_address = "127.0.0." + std::to_string(i + 2);
     proxies.push_back(std::make_unique<test_support::ConnectProxy>(options));
     if (!proxies.back()->Running()) {
       std::cerr << "cannot start a proxy\n";

@@ -20,8 +20,15 @@ namespace test_support {
 // A deliberately dumb client, so that the server is tested against bytes, not another stack.
 class RawClient {
  public:
-  explicit RawClient(std::uint16_t port) {
+  // `source`: the loopback address to connect from ("127.0.0.2"); none: 127.0.0.1.
+  explicit RawClient(std::uint16_t port, const char* source = nullptr) {
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    if (source != nullptr) {
+      sockaddr_in from{};
+      from.sin_family = AF_INET;
+      inet_pton(AF_INET, source, &from.sin_addr);
+      bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from);
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);

@@ -447,6 +447,127 @@ class ShardTest(CliTest):
         self.assertEqual(self.engine.asked_keywords(), ["kw2", "kw5"])
 
 
+SCHEDULER_VARIABLES = ("JOB_COMPLETION_INDEX", "SLURM_ARRAY_TASK_ID", "SLURM_ARRAY_TASK_COUNT",
+                       "SLURM_ARRAY_TASK_MIN", "SLURM_ARRAY_TASK_MAX", "SLURM_ARRAY_TASK_STEP")
+
+
+class AutoShardTest(CliTest):
+    rows = numbered_rows(7)
+
+    def environment(self, **variables):
+        env = self.engine.environment(**variables)
+        for name in SCHEDULER_VARIABLES:
+            if name not in variables:
+                env.pop(name, None)
+        return env
+
+    def test_the_schedulers_variables_pick_the_shard(self):
+        cases = [
+            # (variables, flags, the shard said, the IDs it holds)
+            ({"JOB_COMPLETION_INDEX": "1"}, ["--shard-count", "3"],
+             "1/3 from JOB_COMPLETION_INDEX=1 and --shard-count 3", [2, 5]),
+            # A Slurm array given as --array=1-3: task 3 is the third shard.
+            ({"SLURM_ARRAY_TASK_ID": "3", "SLURM_ARRAY_TASK_COUNT": "3",
+              "SLURM_ARRAY_TASK_MIN": "1", "SLURM_ARRAY_TASK_MAX": "3"}, [],
+             "2/3 from SLURM_ARRAY_TASK_ID=3", [3, 6]),
+        ]
+        for variables, flags, said, ids in cases:
+            with self.subTest(variables=variables):
+                status, out, err = self.run_program("--input", self.input, "--format", "jsonl",
+                                                    "--shard", "auto", *flags,
+                                                    env=self.environment(**variables))
+                self.assertEqual(status, 0, err)
+                self.assertIn("shoulu: --shard auto: " + said, err)
+                self.assertEqual([json.loads(line)["id"] for line in out.decode().splitlines()],
+                                 ids)
+
+    def test_without_a_scheduler_the_run_is_refused(self):
+        cases = [({}, [], ["JOB_COMPLETION_INDEX", "SLURM_ARRAY_TASK_ID"]),
+                 ({"JOB_COMPLETION_INDEX": "2"}, [], ["JOB_COMPLETION_INDEX=2", "--shard-count"]),
+                 ({"SLURM_ARRAY_TASK_ID": "2"}, [], ["SLURM_ARRAY_TASK_COUNT"]),
+                 ({}, ["--shard-count", "4"], ["JOB_COMPLETION_INDEX"])]
+        for variables, flags, named in cases:
+            with self.subTest(variables=variables, flags=flags):
+                status, out, err = self.run_program("--input", self.input, "--shard", "auto",
+                                                    *flags, env=self.environment(**variables))
+                self.assertEqual((status, out), (64, b""), err)
+                for name in named:
+                    self.assertIn(name, err)
+        self.assertEqual(self.engine.asked_keywords(), [], "a refused run asks nothing")
+
+
+# Stands in for ssh: each host is a folder of its own under $SHOULU_TEST_HOSTS, with its own
+# home and journal, where the command runs on this machine as a remote shell would run it.
+STAND_IN_SSH = r"""#!/bin/sh
+host=
+while [ $# -gt 0 ] && [ -z "$host" ]; do
+  case "$1" in
+    -[bcDEeFIiJLlmOopQRSWw]) shift 2 ;;
+    -*) shift ;;
+    *) host=${1#*@}; shift ;;
+  esac
+done
+[ "$1" = "--" ] && shift
+mkdir -p "$SHOULU_TEST_HOSTS/$host" && cd "$SHOULU_TEST_HOSTS/$host" || exit 255
+HOME=$PWD XDG_STATE_HOME=$PWD/state XDG_CONFIG_HOME=$PWD/config exec /bin/sh -c "$*"
+"""
+
+
+class ParallelTest(CliTest):
+    rows = numbered_rows(9)
+
+    def test_shards_over_two_hosts_join_to_the_single_run(self):
+        status, whole, err = self.run_program("--input", self.input)
+        self.assertEqual(status, 0, err)
+        self.assertEqual(whole.decode("utf-8"), expected_csv(self.rows))
+
+        parallel = "/usr/bin/parallel"
+        self.assertTrue(os.path.exists(parallel), "GNU parallel is not installed")
+        tools = self.path("bin")
+        os.mkdir(tools)
+        with open(os.path.join(tools, "ssh"), "w") as out:
+            out.write(STAND_IN_SSH)
+        os.chmod(os.path.join(tools, "ssh"), 0o755)
+        os.symlink(OPTIONS.program, os.path.join(tools, "shoulu"))
+        hosts = self.path("hosts")
+        here = self.path("here")
+        os.mkdir(hosts)
+        os.mkdir(here)
+        os.mkdir(self.path("home"))
+        with open(self.input, "rb") as source, open(os.path.join(here, "keywords.txt"),
+                                                    "wb") as copy:
+            copy.write(source.read())
+        env = self.engine.environment(PATH=tools + ":/usr/bin:/bin", SHOULU_TEST_HOSTS=hosts,
+                                      HOME=self.path("home"))
+        # The README's command, one job at a time on each of the two hosts.
+        done = subprocess.run(
+            [parallel, "-j1", "-S", "hostA,hostB", "--transferfile", "keywords.txt",
+             "--return", "part{}.csv", "shoulu", "--input", "keywords.txt", "--shard", "{}/4",
+             "--output", "part{}.csv", ":::", "0", "1", "2", "3"],
+            cwd=here, env=env, capture_output=True, timeout=RUN_WAIT, stdin=subprocess.DEVNULL)
+        err = done.stderr.decode("utf-8", "replace")
+        self.assertEqual(done.returncode, 0, err)
+        self.assertNotIn("another shoulu", err)
+
+        joined = b""
+        for k in range(4):
+            with open(os.path.join(here, "part%d.csv" % k), "rb") as part:
+                joined += part.read()
+        lines = joined.decode("utf-8").split("\r\n")
+        self.assertEqual(lines[-1], "", "each part ends its last line")
+        head, rows = lines[0], sorted(lines[1:-1], key=lambda line: int(line.split(",")[0]))
+        self.assertEqual("".join(line + "\r\n" for line in [head] + rows), whole.decode("utf-8"))
+        # Both hosts did their share, each with its own journal.
+        for host in ("hostA", "hostB"):
+            made = [name for name in os.listdir(os.path.join(hosts, host))
+                    if name.startswith("part")]
+            self.assertGreaterEqual(len(made), 1, host)
+            self.assertTrue(os.path.isdir(os.path.join(hosts, host, "state", "shoulu")), host)
+        self.assertEqual(sorted(self.engine.asked_keywords()),
+                         sorted([row.keyword for row in self.rows] * 2),
+                         "every keyword once by the single run and once by its shard")
+
+
 def timed_out_rows():
     rows = numbered_rows(3)
     rows[1] = Row("kw2", page="", count=None, status="超时", extra=["never-answer"])
@@ -473,6 +594,8 @@ class UsageTest(CliTest):
             (["--shard", "x"], 64, "--shard x"),
             (["--shard", "1/2147483647"], 64, "--shard 1/2147483647"),
             (["--shard", "0/1000001"], 64, "--shard 0/1000001"),
+            (["--shard-count", "4"], 64, "--shard-count 4"),
+            (["--shard", "auto", "--shard-count", "0"], 64, "--shard-count 0"),
             (["--format", "pdf"], 64, "--format pdf"),
             (["--progress", "loud"], 64, "--progress loud"),
             (["--delay", "-1"], 64, "--delay"),
@@ -517,7 +640,7 @@ class UsageTest(CliTest):
                      "--template", "--engines", "--resume", "--retry-failed", "--shard", "--progress",
                      "--quiet", "--version"):
             self.assertIn(flag, out.decode())
-        self.assertIn("--shard K/N=0/1", out.decode())
+        self.assertIn("--shard K/N|auto=0/1", out.decode())
         self.assertIn("=auto", out.decode())
         status, out, err = self.run_program("--version")
         self.assertEqual((status, err), (0, ""))
