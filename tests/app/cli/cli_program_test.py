@@ -1004,7 +1004,7 @@ class EnginesTest(SogouTest):
     def test_two_engines_give_two_columns_in_every_format(self):
         header = "ID,关键词,百度收录量,百度状态,搜狗收录量,搜狗状态"
         expected = [(1, "kw1", 1001, "成功", 2001, "成功"), (2, "kw2", 1002, "成功", 17, "成功"),
-                    (3, "kw3", 1003, "成功", None, "无收录量标记")]
+                    (3, "kw3", 1003, "成功", 0, "零结果")]
         for name in ("out.csv", "out.jsonl", "out.xlsx"):
             with self.subTest(output=name):
                 status, _, err = self.run_program("--input", self.input, "--output", name,
@@ -1028,8 +1028,8 @@ class EnginesTest(SogouTest):
                     cells = workbook_cells(self.path(name))
                     self.assertEqual([cells[(1, c)][1] for c in range(1, 7)], header.split(","))
                     self.assertEqual(cells[(2, 5)], ("n", "2001"))
-                    self.assertNotIn((4, 5), cells)
-                    self.assertEqual(cells[(4, 6)], ("s", "无收录量标记"))
+                    self.assertEqual(cells[(4, 5)], ("n", "0"))
+                    self.assertEqual(cells[(4, 6)], ("s", "零结果"))
         # Each engine was asked each row once per run, at its own address.
         self.assertEqual(self.engine.asked_keywords(), ["kw1", "kw2", "kw3"] * 3)
         self.assertEqual(self.engine.asked_keywords("/web", "query"), ["kw1", "kw2", "kw3"] * 3)
@@ -1056,6 +1056,27 @@ class EnginesTest(SogouTest):
         self.assertIn(os.path.join(self.user_engines, "broken.ini") + ":4: query:", err)
         self.assertIn('--engines baidu,broken: no engine is named "broken"', err)
         self.assertEqual(self.engine.targets(), [], "nothing went on the wire")
+
+
+class EngineLayoutTest(SogouTest):
+    """Sogou's pages change their layout while Baidu's still count."""
+    rows = numbered_rows(7)
+    sogou = {"kw%d" % i: "搜狗共找到 %d 条结果" % i for i in range(1, 8)}
+
+    def test_the_engine_that_cannot_read_its_pages_halts_while_the_other_finishes(self):
+        status, out, err = self.run_program("--input", self.input, "--format", "jsonl",
+                                            "--engines", "baidu,sogou", "--progress", "jsonl")
+        self.assertEqual(status, 2, err)
+        records = [json.loads(line) for line in out.decode().splitlines()]
+        self.assertEqual([r["statuses"]["baidu"] for r in records], ["成功"] * 7)
+        self.assertEqual([r["statuses"]["sogou"] for r in records],
+                         ["无收录量标记"] * 5 + ["未查询"] * 2)
+        self.assertEqual(self.engine.asked_keywords("/web", "query"),
+                         ["kw1", "kw2", "kw3", "kw4", "kw5"])
+        events = [json.loads(line) for line in err.splitlines() if line.startswith("{")]
+        self.assertEqual([e for e in events if e["event"] in ("layout_changed", "halted")],
+                         [{"event": "layout_changed", "engine": "sogou",
+                           "reason": "搜狗页面无法识别，已暂停"}])
 
 
 class EngineBlockTest(SogouTest):
