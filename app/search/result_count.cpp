@@ -113,12 +113,14 @@ std::optional<std::uint64_t> Times(std::string_view number, std::uint64_t unit) 
   return value;
 }
 
-// "1亿2000万", "1.2万", "3亿": parts with falling units, the last one maybe without a unit.
+// "1亿2000万", "1.2万", "3亿": parts with falling units, the last one maybe without a unit, each
+// part after the first less than the unit before it.
 std::string WithUnits(std::string_view kept) {
   std::uint64_t total = 0;
   std::uint64_t last_unit = 0;  // 0: no part yet
   while (!kept.empty()) {
-    const std::size_t mark = kept.find_first_of("wy");
+    constexpr char kMarks[] = {kTenThousandMark, kHundredMillionMark, '\0'};
+    const std::size_t mark = kept.find_first_of(kMarks);
     const std::string_view number = kept.substr(0, mark);
     std::uint64_t unit = 1;
     if (mark != std::string_view::npos) {
@@ -129,6 +131,8 @@ std::string WithUnits(std::string_view kept) {
     if (unit == 1 && number.find('.') != std::string_view::npos) return {};
     const std::optional<std::uint64_t> part = Times(number, unit);
     if (!part || *part > kLargestCount - total) return {};
+    // A part below a larger unit stays below it: "1万20000" is no count.
+    if (last_unit != 0 && *part >= last_unit) return {};
     total += *part;
     last_unit = unit;
     kept.remove_prefix(mark == std::string_view::npos ? kept.size() : mark + 1);

@@ -139,6 +139,8 @@ TEST(EngineAnswers, ACountWithUnitsIsTheNumberItMeans) {
       {"1.万", ""},
       {"2万3亿", ""},  // units must fall
       {"2万3万", ""},
+      {"1万20000", ""},  // a part no smaller than the unit before it
+      {"1亿10000万", ""},
       {"1.2千", ""},
       {"99999999999亿", ""},  // beyond any page
   };
