@@ -22,12 +22,13 @@ struct ExitStatusMeaning {
   std::string_view meaning;
 };
 inline constexpr ExitStatusMeaning kExitStatusMeanings[] = {
-    {kExitAllPages, "every row got a page (a count, or a page without one)"},
+    {kExitAllPages, "every row got a page (a count, a page saying 0, or a page without one)"},
     {kExitSomeFailed,
-     "some rows failed (blocked, still a security page, timed out, no page, a server error)"},
+     "some rows failed (blocked, still a security page, timed out, no page, a server error), or "
+     "one engine halted on pages it could not read while another finished"},
     {kExitHalted,
-     "the run halted on blocks, on an outage that outlasted its waits, or because no egress of the "
-     "proxy list remained"},
+     "the run halted on blocks, on an outage that outlasted its waits, because no egress of the "
+     "proxy list remained, or because every engine's pages could not be read"},
     {kExitUsage, "usage error; the message names the flag and its value"},
     {kExitNoInput, "the input cannot be read"},
     {kExitCannotCreate,

@@ -46,6 +46,7 @@ int ExitStatusOf(RunEnd end, bool signalled, const std::vector<ExportRow>& rows)
   if (signalled || end == RunEnd::stopped) return kExitInterrupted;
   if (end == RunEnd::halted) return kExitHalted;
   if (end == RunEnd::refused) return kExitProxyUnusable;
+  if (end == RunEnd::engine_halted) return kExitSomeFailed;
   for (const ExportRow& row : rows) {
     if (IsFailedOutcome(row.outcome)) return kExitSomeFailed;
     for (const EngineCell& cell : row.more) {
@@ -268,10 +269,14 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
                },
            .on_cool_down_end = [&](int) { progress.Handle(CooldownEnded{}); },
            .on_halt =
-               [&](int engine, const std::string& reason) {
-                 const std::string& title = (*engines)[static_cast<std::size_t>(engine)].title;
+               [&](int engine, const std::string& reason, HaltCause cause) {
+                 const EngineDescription& halted = (*engines)[static_cast<std::size_t>(engine)];
+                 if (cause == HaltCause::layout) {
+                   progress.Handle(LayoutChanged{.engine = halted.name, .reason = reason});
+                   return;
+                 }
                  progress.Handle(
-                     Halted{.reason = engines->size() > 1 ? title + ": " + reason : reason});
+                     Halted{.reason = engines->size() > 1 ? halted.title + ": " + reason : reason});
                },
            .on_egresses =
                [&](int working, int cooling, int retired) {

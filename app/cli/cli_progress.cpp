@@ -205,6 +205,17 @@ void ProgressReport::Handle(const ProgressEvent& event) {
       bar_shown_ = false;
       Emit("shoulu: the run halted: " + halted->reason + "\n");
     }
+  } else if (const auto* changed = std::get_if<LayoutChanged>(&event)) {
+    // Said as a halt is, even by a quiet run: every row after it would be unreadable too.
+    if (view_ == ProgressView::jsonl) {
+      Emit("{\"event\":\"layout_changed\",\"engine\":" + JsonString(changed->engine) +
+           ",\"reason\":" + JsonString(changed->reason) + "}\n");
+    } else {
+      if (bar_shown_) Emit("\n");
+      bar_shown_ = false;
+      Emit("shoulu: " + changed->reason + ": its pages show neither a count nor a no-results " +
+           "text its engine file knows; mend the file's markers, then --resume\n");
+    }
   } else if (const auto* finished = std::get_if<Finished>(&event)) {
     if (view_ == ProgressView::jsonl) {
       Emit("{\"event\":\"finished\",\"done\":" + std::to_string(done_) +

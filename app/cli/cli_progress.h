@@ -30,6 +30,11 @@ struct CooldownEnded {};
 struct Halted {
   std::string reason;  // UTF-8
 };
+// An engine whose pages no longer show a count its file can read halted; the others go on.
+struct LayoutChanged {
+  std::string engine;  // its name
+  std::string reason;  // the notice, UTF-8
+};
 struct Finished {
   int exit_status = 0;
 };
@@ -39,8 +44,8 @@ struct EgressesChanged {
   int cooling = 0;
   int retired = 0;
 };
-using ProgressEvent =
-    std::variant<RowDone, CooldownStarted, CooldownEnded, Halted, Finished, EgressesChanged>;
+using ProgressEvent = std::variant<RowDone, CooldownStarted, CooldownEnded, Halted, LayoutChanged,
+                                   Finished, EgressesChanged>;
 
 // How progress is shown once "auto" and --quiet are resolved.
 enum class ProgressView {

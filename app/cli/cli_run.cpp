@@ -17,12 +17,19 @@
 namespace app::cli {
 namespace {
 
+// The engines' runs that halted. An engine whose pages cannot be read any more halts alone; a
+// halt on blocks or an outage halts the whole run.
+struct Halts {
+  std::atomic<int> engines{0};
+  std::atomic<bool> whole_run{false};
+};
+
 // One engine's run over the keywords, its results told under the shared lock.
 class EngineRun {
  public:
   EngineRun(platform::os::Desktop& desktop, const QueryEnvironment& environment,
             const std::vector<std::string>& keywords, const CliRunOptions& options, int engine,
-            std::mutex& told, std::atomic<bool>& halted)
+            std::mutex& told, Halts& halts)
       : attempts_(keywords.size()),
         answers_(keywords.size()),
         list_(keywords,
@@ -32,14 +39,13 @@ class EngineRun {
                 const auto at = static_cast<std::size_t>(row);
                 options.on_row(engine, row, count, outcome, attempts_[at], answers_[at]);
               }),
-        run_(MakeRun(desktop, environment, options, engine, told, halted)) {}
+        run_(MakeRun(desktop, environment, options, engine, told, halts)) {}
 
   void Work() { QueryWorker(run_); }
 
  private:
   QueryRun MakeRun(platform::os::Desktop& desktop, const QueryEnvironment& environment,
-                   const CliRunOptions& options, int engine, std::mutex& told,
-                   std::atomic<bool>& halted) {
+                   const CliRunOptions& options, int engine, std::mutex& told, Halts& halts) {
     auto ledger = std::make_shared<QueryRunLedger>();
     ledger->current_run = 1;
     QueryRunOptions run_options{
@@ -66,11 +72,12 @@ class EngineRun {
               options.on_cool_down_end(engine);
             },
         .on_halt =
-            [&options, &told, &halted, engine](std::u16string_view notice) {
-              halted = true;
+            [&options, &told, &halts, engine](std::u16string_view notice, HaltCause cause) {
+              ++halts.engines;
+              if (cause != HaltCause::layout) halts.whole_run = true;
               if (!options.on_halt) return;
               const std::lock_guard lock(told);
-              options.on_halt(engine, platform::unicode::Utf16ToUtf8(notice));
+              options.on_halt(engine, platform::unicode::Utf16ToUtf8(notice), cause);
             },
         .on_egresses =
             [&options, &told](const EgressCounts& counts) {
@@ -95,6 +102,7 @@ class EngineRun {
       run_options.make_engine = [description](const std::string& home) {
         return MakeSearchEngine(description, home);
       };
+      run_options.engine_title = description.title;
     }
     return QueryRun{.desktop = desktop,
                     .window = QueryRunWindow(list_, std::move(ledger), 1),
@@ -129,14 +137,14 @@ RunEnd RunKeywords(std::vector<std::string> keywords, const CliRunOptions& optio
   const QueryEnvironment environment = ReadQueryEnvironment(options.settings.proxy_file);
   if (!environment.proxy_problem.empty()) return RunEnd::refused;
   std::mutex told;
-  std::atomic<bool> halted{false};
+  Halts halts;
   const int engines = std::max<int>(1, static_cast<int>(options.engines.size()));
   std::vector<std::unique_ptr<EngineRun>> runs;
   for (int engine = 0; engine < engines; ++engine) {
     const auto at = static_cast<std::size_t>(engine);
     if (at < options.engine_rows.size() && options.engine_rows[at].empty()) continue;
     runs.push_back(
-        std::make_unique<EngineRun>(desktop, environment, keywords, options, engine, told, halted));
+        std::make_unique<EngineRun>(desktop, environment, keywords, options, engine, told, halts));
   }
   if (runs.size() == 1) {
     runs.front()->Work();
@@ -148,7 +156,8 @@ RunEnd RunKeywords(std::vector<std::string> keywords, const CliRunOptions& optio
     for (const auto& thread : threads) thread->join();
   }
   if (options.stop.stop_requested()) return RunEnd::stopped;
-  return halted ? RunEnd::halted : RunEnd::finished;
+  if (halts.whole_run || halts.engines == static_cast<int>(runs.size())) return RunEnd::halted;
+  return halts.engines > 0 ? RunEnd::engine_halted : RunEnd::finished;
 }
 
 }  // namespace app::cli

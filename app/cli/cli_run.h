@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/query/query_worker.h"
 #include "app/query/row_outcome.h"
 #include "app/search/engine_description.h"
 #include "app/settings/query_settings.h"
@@ -29,10 +30,10 @@ struct CliRunOptions {
   // Per engine, the indices into `keywords` (ascending) it asks; none given: every keyword. An
   // engine with none to ask is not asked at all.
   std::vector<std::vector<int>> engine_rows{};
-  // A cool-down's start (its length) and end, and a halt on blocks (why, UTF-8).
+  // A cool-down's start (its length) and end, and a halt (the notice, UTF-8, and why).
   std::function<void(int engine, std::chrono::milliseconds length)> on_cool_down{};
   std::function<void(int engine)> on_cool_down_end{};
-  std::function<void(int engine, const std::string& reason)> on_halt{};
+  std::function<void(int engine, const std::string& reason, HaltCause cause)> on_halt{};
   // A run over a proxy list: its egresses working, cooling and retired, as they change.
   std::function<void(int working, int cooling, int retired)> on_egresses{};
   // How much faster than real time the run's pauses and time-outs pass (tests shorten a
@@ -41,13 +42,15 @@ struct CliRunOptions {
 };
 
 // `refused`: the proxy list or a proxy variable cannot be used (said on standard error); nothing
-// was sent.
-enum class RunEnd { finished, stopped, halted, refused };
+// was sent. `engine_halted`: an engine whose pages could not be read halted while another
+// finished.
+enum class RunEnd { finished, stopped, halted, refused, engine_halted };
 
 // Asks the search engines for each keyword (code page 936), in order, with the run the window
 // uses: one engine on the calling thread, several each on a thread of its own with its own
 // session, pacing and cool-downs. Returns when every row is done or at once after a stop; no
-// request starts after the stop. Halted when any engine's run halted.
+// request starts after the stop. Halted when any engine's run halted on blocks or an outage, or
+// when every engine halted.
 RunEnd RunKeywords(std::vector<std::string> keywords, const CliRunOptions& options);
 
 }  // namespace app::cli

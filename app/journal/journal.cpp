@@ -200,7 +200,7 @@ void KeepFilesPrivate(const fs::path& path) {
 
 bool IsFailedOutcome(RowOutcome outcome) {
   return outcome != RowOutcome::not_queried && outcome != RowOutcome::count_read &&
-         outcome != RowOutcome::no_count_marker;
+         outcome != RowOutcome::no_count_marker && outcome != RowOutcome::zero_results;
 }
 
 std::vector<int> RowsNotQueried(std::span<const JournalRow> rows, std::size_t engine) {
@@ -789,7 +789,7 @@ std::vector<int> Journal::RowsNotQueried(std::int64_t run, std::string_view engi
 
 std::vector<int> Journal::FailedRows(std::int64_t run, std::string_view engine) {
   return RowNumbers(impl_->Numbers(
-      "SELECT row FROM results WHERE run_id = ?1 AND engine = ?2 AND outcome NOT IN (0, 1, 2) "
+      "SELECT row FROM results WHERE run_id = ?1 AND engine = ?2 AND outcome NOT IN (0, 1, 2, 8) "
       "ORDER BY row",
       run, engine));
 }

@@ -63,7 +63,8 @@ struct JournalRun {
   std::vector<JournalRow> rows;  // row 1 first
 };
 
-// A row whose last ask gave neither a count nor a page without one: it is worth asking again.
+// A row whose last ask gave neither a count, a page saying there is none, nor a page without
+// one: it is worth asking again.
 bool IsFailedOutcome(RowOutcome outcome);
 // The numbers (from 1) of a run's rows still not asked, or failed, by engine `engine` (0: the
 // first), in list order.

@@ -22,6 +22,8 @@ std::string_view OutcomeWord(RowOutcome outcome) {
       return "被拦截";
     case RowOutcome::server_error:
       return "服务器错误";
+    case RowOutcome::zero_results:
+      return "零结果";
   }
   return {};
 }

@@ -56,6 +56,7 @@ class EgressPool {
                  int attempts);
   void ReportLeftOut();
   void Halt();
+  void HaltOnLayout();
 
   const QueryRun& run_;
   QueryRunWindow window_;
@@ -69,6 +70,9 @@ class EgressPool {
   int done_ = 0;
   bool over_ = false;
   std::uint64_t generation_ = 0;  // raised by every change the dispatcher acts on
+  // The engine's pages are read in one row over every egress: a changed layout shows on all.
+  LayoutWatch layout_{run_.options.settings.layout_guard};
+  bool layout_changed_ = false;
 
   // Steps on the window and the run's hooks, one at a time and in order. Taken before mutex_,
   // never while holding it.
@@ -229,7 +233,15 @@ bool EgressPool::AskRow(std::size_t index, EngineSession& session, std::size_t p
         .count = std::move(reading.count),
         .outcome = OutcomeOf(reading.verdict),
         .answer = {.http_status = reading.http_status, .reason = std::move(reading.reason)}};
+    bool layout_changed = false;
+    {
+      std::lock_guard lock(mutex_);
+      layout_changed = layout_.Changed(reading.verdict);
+      layout_changed_ = layout_changed_ || layout_changed;
+    }
     if (!FinishRow(row, std::move(result), !blocked, attempts)) return false;
+    // The egress ends the run; the rows other egresses ask meanwhile are written.
+    if (layout_changed) return false;
     if (!blocked) return true;
     if (pacing.ShouldHalt()) {
       Retire(index, RetiredFor::blocks, position);
@@ -316,7 +328,19 @@ void EgressPool::Halt() {
     std::fprintf(stderr, "shoulu: %s\n", platform::unicode::Utf16ToUtf8(notice).c_str());
   }
   std::lock_guard window_lock(window_mutex_);
-  if (run_.options.on_halt) run_.options.on_halt(notice);
+  if (run_.options.on_halt) {
+    run_.options.on_halt(notice, all_for_blocks ? HaltCause::blocks : HaltCause::egresses);
+  }
+  window_.Finish(notice);
+}
+
+void EgressPool::HaltOnLayout() {
+  const std::u16string notice = LayoutHaltNotice(run_.options.engine_title);
+  if (!run_.options.on_halt) {
+    std::fprintf(stderr, "shoulu: %s\n", platform::unicode::Utf16ToUtf8(notice).c_str());
+  }
+  std::lock_guard window_lock(window_mutex_);
+  if (run_.options.on_halt) run_.options.on_halt(notice, HaltCause::layout);
   window_.Finish(notice);
 }
 
@@ -391,7 +415,12 @@ void EgressPool::Run() {
   }
   changed_.notify_all();
   threads.clear();  // joins every egress
-  if (Stopped() || end == End::over) return;
+  if (Stopped()) return;
+  if (layout_changed_) {
+    HaltOnLayout();
+    return;
+  }
+  if (end == End::over) return;
   if (end == End::halted) {
     Halt();
     return;

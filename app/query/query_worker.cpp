@@ -17,7 +17,17 @@ using std::chrono::milliseconds;
 }  // namespace
 
 bool IsPage(PageVerdict verdict) {
-  return verdict == PageVerdict::count || verdict == PageVerdict::no_count;
+  return verdict == PageVerdict::count || verdict == PageVerdict::no_count ||
+         verdict == PageVerdict::zero;
+}
+
+bool LayoutWatch::Changed(PageVerdict verdict) {
+  if (verdict == PageVerdict::count || verdict == PageVerdict::zero) {
+    unreadable_in_row_ = 0;
+  } else if (verdict == PageVerdict::no_count) {
+    ++unreadable_in_row_;
+  }
+  return guard_ > 0 && unreadable_in_row_ >= guard_;
 }
 
 RowOutcome OutcomeOf(PageVerdict verdict) {
@@ -26,6 +36,8 @@ RowOutcome OutcomeOf(PageVerdict verdict) {
       return RowOutcome::count_read;
     case PageVerdict::no_count:
       return RowOutcome::no_count_marker;
+    case PageVerdict::zero:
+      return RowOutcome::zero_results;
     case PageVerdict::security:
       return RowOutcome::security_page;
     case PageVerdict::blocked:
@@ -66,13 +78,14 @@ class RunSteps {
   // Waits while the engine cannot be reached, one request at the end of each wait, until it
   // answers or the waits are as many as the blocks that halt a run.
   Outage WaitOutOutage(const std::string& query, RunProgress progress);
-  void Halt(const std::u16string& notice);
+  void Halt(const std::u16string& notice, HaltCause cause);
 
   const QueryRun& run_;
   QueryRunWindow window_;
   EngineSession session_;
   RunPacing& pacing_ = session_.pacing();
   bool home_failure_told_ = false;
+  LayoutWatch layout_{run_.options.settings.layout_guard};
 };
 
 void RunSteps::TellHomeFailure(RunProgress progress) {
@@ -122,10 +135,10 @@ RunSteps::Outage RunSteps::WaitOutOutage(const std::string& query, RunProgress p
   }
 }
 
-void RunSteps::Halt(const std::u16string& notice) {
+void RunSteps::Halt(const std::u16string& notice, HaltCause cause) {
   // A face that hears of the halt says it itself; said here too, it would be said twice.
   if (run_.options.on_halt) {
-    run_.options.on_halt(notice);
+    run_.options.on_halt(notice, cause);
   } else {
     std::fprintf(stderr, "shoulu: %s\n", platform::unicode::Utf16ToUtf8(notice).c_str());
   }
@@ -160,6 +173,7 @@ void RunSteps::Run() {
     if (read == RowRead::kRunOver || Stopped()) return;
     std::optional<QueryRunWindow::RowResult> result;
     bool blocked = false;
+    bool layout_changed = false;
     std::string query;
     if (read == RowRead::kKeyword) {
       pause_before = true;
@@ -173,6 +187,7 @@ void RunSteps::Run() {
         outage_from = i;
       }
       blocked = reading.verdict == PageVerdict::blocked;
+      layout_changed = layout_.Changed(reading.verdict);
       result = QueryRunWindow::RowResult{
           .keyword = std::move(keyword),
           .count = std::move(reading.count),
@@ -193,7 +208,11 @@ void RunSteps::Run() {
     // The worker goes on at once; the window takes the row when it shows its next frame.
     if (!window_.QueueRow(row, progress, std::move(result))) return;
     if (halt) {
-      Halt(HaltNotice(pacing_.blocks_in_row()));
+      Halt(HaltNotice(pacing_.blocks_in_row()), HaltCause::blocks);
+      return;
+    }
+    if (layout_changed) {
+      Halt(LayoutHaltNotice(run_.options.engine_title), HaltCause::layout);
       return;
     }
     if (unanswered_rows >= kOutageRows) {
@@ -202,7 +221,7 @@ void RunSteps::Run() {
         case Outage::stopped:
           return;
         case Outage::halted:
-          Halt(OutageHaltNotice());
+          Halt(OutageHaltNotice(), HaltCause::outage);
           return;
         case Outage::over:
           break;
@@ -264,6 +283,10 @@ std::u16string HaltNotice(int blocks) {
   std::u16string notice = u"连续 ";
   for (const char c : std::to_string(blocks)) notice += static_cast<char16_t>(c);
   return notice + u" 次被拦截，查询已暂停";
+}
+
+std::u16string LayoutHaltNotice(std::string_view engine_title) {
+  return platform::unicode::Utf8ToUtf16(engine_title) + u"页面无法识别，已暂停";
 }
 
 std::u16string EgressNotice(const EgressCounts& counts) {

@@ -41,6 +41,14 @@ struct EgressCounts {
   bool operator==(const EgressCounts&) const = default;
 };
 
+// Why a run halted.
+enum class HaltCause {
+  blocks,    // max_blocks blocks in a row
+  outage,    // the engine stayed out of reach through every wait
+  egresses,  // no egress of the proxy list remained
+  layout,    // layout_guard pages in a row the engine's file cannot read: its layout changed
+};
+
 // What a run is asked to do, beyond the environment.
 struct QueryRunOptions {
   QuerySettings settings{};
@@ -49,16 +57,18 @@ struct QueryRunOptions {
   // Called on the worker's thread for each row's result, before it is written to the list.
   RowHook on_row{};
   // Told on the worker's thread when a cool-down begins (its length) and ends, and when the run
-  // halts on blocks (the notice the title shows), for a face without a title to show them.
+  // halts (the notice the title shows, and why), for a face without a title to show them.
   std::function<void(std::chrono::milliseconds length)> on_cool_down{};
   std::function<void()> on_cool_down_end{};
-  std::function<void(std::u16string_view notice)> on_halt{};
+  std::function<void(std::u16string_view notice, HaltCause cause)> on_halt{};
   // Told when the egresses of a run over a proxy list change state (on one of its threads).
   std::function<void(const EgressCounts&)> on_egresses{};
   // Draws from [0, 1) for jitter and delay ranges; none: a random engine of the run's own.
   std::function<double()> uniform{};
   // The engine for the run's home address; none: Baidu.
   std::function<std::unique_ptr<SearchEngine>(const std::string& home)> make_engine{};
+  // The engine's title (UTF-8), as its notices name it.
+  std::string engine_title = "百度";
 };
 
 // Everything one run works with; nothing in it is shared with another run.
@@ -92,8 +102,24 @@ std::u16string OutageHaltNotice();
 // How long a countdown waits before it shows its next whole second.
 std::chrono::milliseconds CountdownStep(std::chrono::milliseconds remaining);
 std::u16string HaltNotice(int blocks);
+// "百度页面无法识别，已暂停".
+std::u16string LayoutHaltNotice(std::string_view engine_title);
 // "出口 3工作/1冷却/0停用".
 std::u16string EgressNotice(const EgressCounts& counts);
+
+// Whole pages in a row that gave neither a count nor a no-results text, for the layout guard.
+// A page that is not a whole 2xx page (a block, a security page, a timeout, a server error)
+// neither counts nor breaks the row of them.
+class LayoutWatch {
+ public:
+  explicit LayoutWatch(int guard) : guard_(guard) {}
+  // True when this reading makes the guard's number of unreadable pages in a row.
+  bool Changed(PageVerdict verdict);
+
+ private:
+  int guard_;  // 0: never
+  int unreadable_in_row_ = 0;
+};
 
 // Steps every face of a run shares.
 bool IsPage(PageVerdict verdict);
@@ -104,8 +130,9 @@ void PauseRun(const QueryRun& run, std::chrono::milliseconds length);
 // The thread routine of a run: the engine's home page, then for each of the run's rows the
 // query's result page, repeated while it is empty or the security check, its count written
 // into the row. A block sends the run into a cool-down and a fresh session before the same row
-// is asked again; too many blocks in a row halt it. An outage (kOutageRows rows without any
-// answer) is waited out the same way, its rows asked again. It returns as soon as the run is
+// is asked again; too many blocks in a row halt it, and so do layout_guard pages in a row the
+// engine's file cannot read (the rows not asked stay 未查询). An outage (kOutageRows rows without
+// any answer) is waited out the same way, its rows asked again. It returns as soon as the run is
 // stopped.
 //
 // Without a window: give a QueryListAccess whose OnWindowThread runs the step at once on the

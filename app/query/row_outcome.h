@@ -14,6 +14,7 @@ enum class RowOutcome : int {
   no_page = 5,
   blocked = 6,       // the engine sent its verification service instead of a page
   server_error = 7,  // the engine answered with an HTTP error status, never a page
+  zero_results = 8,  // the engine's page says it has nothing for the query: the count is 0
 };
 
 // What the engine's last answer for a row was, beside its outcome: the HTTP status (0: none

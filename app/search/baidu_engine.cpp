@@ -1,5 +1,6 @@
 #include "app/search/baidu_engine.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -15,6 +16,12 @@ namespace {
 
 std::string_view BodyText(const std::string& body) {
   return std::string_view(body).substr(0, body.find('\0'));
+}
+
+bool HoldsAny(std::string_view page, const std::vector<std::string>& markers) {
+  return std::any_of(markers.begin(), markers.end(), [page](const std::string& marker) {
+    return !marker.empty() && web::FindText(page, marker) != std::string_view::npos;
+  });
 }
 
 }  // namespace
@@ -64,11 +71,10 @@ PageReading BaiduEngine::Classify(const WebResponse& response) const {
   // converting a whole page to find a few words cost more than the rest of reading it.
   const std::string_view page = BodyText(response.body);
   if (page.empty()) return {.verdict = PageVerdict::no_page};
-  for (const std::string& marker : markers_.security) {
-    if (!marker.empty() && web::FindText(page, marker) != std::string_view::npos) {
-      return {.verdict = PageVerdict::security};
-    }
-  }
+  if (HoldsAny(page, markers_.security)) return {.verdict = PageVerdict::security};
+  // A page that says it found nothing may still show results for a query it put in its place:
+  // the answer for the query asked is 0.
+  if (HoldsAny(page, markers_.zero)) return {.verdict = PageVerdict::zero, .count = "0"};
   for (const std::string& before : markers_.count_before) {
     const std::string digits = CountDigits(web::TextBetween(page, before, markers_.count_after));
     if (!digits.empty()) return {.verdict = PageVerdict::count, .count = digits};

@@ -19,10 +19,12 @@ struct BaiduBlockSigns {
 };
 
 // What Baidu's pages say, UTF-8 as they come: the texts before the count (tried in order) and
-// after it, and the security check's texts. Its engine file may give others.
+// after it, those of a page with no results, and the security check's texts. Its engine file
+// may give others.
 struct BaiduMarkers {
   std::vector<std::string> count_before = {">百度为您找到相关结果约", ">百度为您找到相关结果"};
   std::string count_after = "个";
+  std::vector<std::string> zero = {"抱歉没有找到与", "很抱歉，没有找到与"};
   std::vector<std::string> security = {"百度安全验证"};
 };
 

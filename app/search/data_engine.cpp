@@ -59,6 +59,12 @@ PageReading DataEngine::Classify(const WebResponse& response) const {
       return {.verdict = PageVerdict::blocked};
     }
   }
+  // As for Baidu: a page that says it found nothing is 0 whatever else it shows.
+  for (const std::string& marker : description_.zero_markers) {
+    if (web::FindText(body, marker) != std::string_view::npos) {
+      return {.verdict = PageVerdict::zero, .count = "0"};
+    }
+  }
   for (const std::string& before : description_.count_before) {
     const std::string between = web::TextBetween(body, before, description_.count_after);
     if (between.empty()) continue;

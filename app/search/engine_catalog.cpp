@@ -14,6 +14,7 @@ std::unique_ptr<SearchEngine> MakeSearchEngine(const EngineDescription& engine,
         home, BlockSigns{.hosts = engine.block_hosts, .path_prefixes = engine.block_paths},
         BaiduMarkers{.count_before = engine.count_before,
                      .count_after = engine.count_after,
+                     .zero = engine.zero_markers,
                      .security = engine.block_markers});
   }
   EngineDescription moved = engine;

@@ -138,9 +138,9 @@ class FileReader {
 
 bool FileReader::Fill(EngineDescription& engine) {
   static const std::set<std::string_view> kKnown = {
-      "name",        "title",         "home",        "query",
-      "encoding",    "count_before",  "count_after", "block_hosts",
-      "block_paths", "block_markers", "user_agent",  "accept_language"};
+      "name",          "title",       "home",           "query",       "encoding",
+      "count_before",  "count_after", "zero_markers",   "block_hosts", "block_paths",
+      "block_markers", "user_agent",  "accept_language"};
   gsize count = 0;
   const std::unique_ptr<char*, decltype(&g_strfreev)> keys(
       g_key_file_get_keys(file_.get(), kGroup, &count, nullptr), g_strfreev);
@@ -210,6 +210,10 @@ bool FileReader::Fill(EngineDescription& engine) {
   if (const std::optional<std::string> after = Value("count_after")) engine.count_after = *after;
   if (failed_) return false;
   if (engine.count_after.empty()) return Problem("count_after", "is missing");
+  if (const std::optional<std::string> zero = Value("zero_markers")) {
+    engine.zero_markers = Split(*zero, '|');
+  }
+  if (failed_) return false;
 
   if (const std::optional<std::string> hosts = Value("block_hosts")) {
     engine.block_hosts = Split(*hosts, ';');
@@ -296,6 +300,7 @@ EngineDescription BuiltInBaidu() {
       .home = "https://www.baidu.com",
       .count_before = {">百度为您找到相关结果约", ">百度为您找到相关结果"},
       .count_after = "个",
+      .zero_markers = {"抱歉没有找到与", "很抱歉，没有找到与"},
       .block_hosts = {"wappass.baidu.com"},
       .block_paths = {"/static/captcha/"},
       .block_markers = {"百度安全验证"},

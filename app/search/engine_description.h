@@ -22,6 +22,7 @@ struct EngineDescription {
   PageEncoding encoding = PageEncoding::utf8;
   std::vector<std::string> count_before{};  // alternatives, tried in order
   std::string count_after{};
+  std::vector<std::string> zero_markers{};  // texts of a page saying there are no results
   std::vector<std::string> block_hosts{};
   std::vector<std::string> block_paths{};
   std::vector<std::string> block_markers{};

@@ -26,6 +26,7 @@ struct WebResponse {
 enum class PageVerdict {
   count,         // the announced count was read
   no_count,      // a page without a count
+  zero,          // a page saying the engine has nothing for the query
   security,      // the engine's in-page security check
   blocked,       // the engine sent its verification service instead of a page
   timed_out,     // no answer in time
@@ -35,7 +36,7 @@ enum class PageVerdict {
 
 struct PageReading {
   PageVerdict verdict = PageVerdict::no_page;
-  std::string count{};  // code page 936; only for `count`
+  std::string count{};  // code page 936; only for `count` ("0" for `zero`)
   // A block the engine said when to end (Retry-After): the cool-down lasts at least this long.
   std::optional<std::chrono::seconds> retry_after{};
   // The last answer's HTTP status (0: none came) and, when none came, why.

@@ -16,11 +16,16 @@ struct DelayRange {
 // value is a slip of the keyboard, not a wish, and refused.
 inline constexpr double kMostCooldownS = 86400;
 inline constexpr double kMostDelayS = 3600;
+// The most unreadable pages in a row a layout guard waits for.
+inline constexpr int kMostLayoutGuard = 1000;
 
 // How a run paces itself and what it sends, group [query] of the settings file.
 struct QuerySettings {
-  double cooldown_s = 300;                   // the first wait after a block
-  int max_blocks = 3;                        // blocks in a row before the run halts
+  double cooldown_s = 300;  // the first wait after a block
+  int max_blocks = 3;       // blocks in a row before the run halts
+  // Whole pages in a row an engine gives neither a count nor a no-results text on before its
+  // run halts: its page's layout has changed. 0: never.
+  int layout_guard = 5;
   DelayRange delay{};                        // between result requests
   std::string query_template = "{keyword}";  // UTF-8; "{keyword}" stands for the keyword
   // The engines asked, by their files' names, in the order of their columns.

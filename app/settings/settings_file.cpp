@@ -72,6 +72,20 @@ const Key kKeys[] = {
        return std::nullopt;
      },
      [](const QuerySettings& s) { return std::to_string(s.max_blocks); }},
+    {"layout_guard",
+     [](QuerySettings& s, std::string_view v) -> std::optional<std::string> {
+       v = Trim(v);
+       int count = 0;
+       const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), count);
+       if (v.empty() || error != std::errc() || end != v.data() + v.size() || count < 0 ||
+           count > kMostLayoutGuard) {
+         return "not a whole number of pages from 0 (never halt) to " +
+                std::to_string(kMostLayoutGuard);
+       }
+       s.layout_guard = count;
+       return std::nullopt;
+     },
+     [](const QuerySettings& s) { return std::to_string(s.layout_guard); }},
     {"delay",
      [](QuerySettings& s, std::string_view v) -> std::optional<std::string> {
        v = Trim(v);

@@ -27,11 +27,13 @@ std::string FieldLabel(std::string_view key, const std::string& value) {
 }
 
 // The keys the form has a field for: the engines are checked in a list of their own before it,
-// and the proxy list is a file chosen by a file dialog of its own ("代理列表…").
+// the proxy list is a file chosen by a file dialog of its own ("代理列表…").
 std::vector<std::string_view> FormKeys() {
   std::vector<std::string_view> keys = QuerySettingKeys();
   std::erase(keys, std::string_view("engines"));
   std::erase(keys, std::string_view("proxy_file"));
+  // A guard few ever change; the settings file holds it.
+  std::erase(keys, std::string_view("layout_guard"));
   return keys;
 }
 

@@ -890,6 +890,79 @@ class HttpErrorTest(CliTest):
         self.assertEqual(set(self.engine.asked_keywords()[asked_before:]), {"busy"})
 
 
+class TrueZeroTest(CliTest):
+    """A site: query the engine has no pages for: its "no results" page is a true zero."""
+    rows = [counted("kw1", 1001),
+            Row("site:none.test", page=result_page(
+                "site:none.test", "抱歉没有找到与<em>“site:none.test”</em>相关的网页。"),
+                count=0, status="零结果"),
+            counted("kw3", 7)]
+
+    def test_a_no_results_page_is_0_and_its_own_status_in_every_format(self):
+        for name in ("zero.csv", "zero.xlsx", "zero.jsonl"):
+            with self.subTest(output=name):
+                status, _, err = self.run_program("--input", self.input, "--output", name)
+                self.assertEqual(status, 0, err)
+                self.assertIn("零结果 1", err)
+                if name.endswith(".csv"):
+                    with open(self.path(name), encoding="utf-8", newline="") as f:
+                        self.assertEqual(f.read(), expected_csv(self.rows))
+                elif name.endswith(".xlsx"):
+                    cells = workbook_cells(self.path(name))
+                    self.assertEqual(cells[(3, 3)], ("n", "0"), "a number, not a blank")
+                    self.assertEqual(cells[(3, 4)], ("s", "零结果"))
+                else:
+                    with open(self.path(name), encoding="utf-8") as f:
+                        records = [json.loads(line) for line in f]
+                    self.assertEqual(records, expected_records(self.rows))
+
+
+def unreadable_rows(n):
+    """Rows whose pages came whole but say their count in words the engine file does not know."""
+    return [Row("kw%d" % i, page=result_page("kw%d" % i, "共找到 %d 条结果" % i), count=None,
+                status="无收录量标记") for i in range(1, n + 1)]
+
+
+class LayoutGuardTest(CliTest):
+    """Pages whose layout changed: the run halts after layout_guard of them in a row."""
+    rows = unreadable_rows(7)
+
+    def test_five_unreadable_pages_in_a_row_halt_the_engine_and_resume_picks_up(self):
+        status, out, err = self.run_program("--input", self.input, "--format", "jsonl",
+                                            "--progress", "jsonl")
+        self.assertEqual(status, 3, err)
+        self.assertEqual(self.engine.asked_keywords(), ["kw1", "kw2", "kw3", "kw4", "kw5"])
+        records = [json.loads(line) for line in out.decode().splitlines()]
+        self.assertEqual([r["status"] for r in records], ["无收录量标记"] * 5 + ["未查询"] * 2)
+        events = [json.loads(line) for line in err.splitlines() if line.startswith("{")]
+        changed = [e for e in events if e["event"] == "layout_changed"]
+        self.assertEqual(changed, [{"event": "layout_changed", "engine": "baidu",
+                                    "reason": "百度页面无法识别，已暂停"}])
+        self.assertEqual(events[-1]["exit"], 3)
+
+        # The engine file mended, the run resumed: the rows not asked are asked now.
+        engines = os.path.join(self.engine.config, "shoulu", "engines")
+        os.makedirs(engines, exist_ok=True)
+        with open(os.path.join(engines, "baidu.ini"), "w", encoding="utf-8") as f:
+            f.write("[engine]\nname = baidu\ntitle = 百度\ncount_before = >共找到\n"
+                    "count_after = 条结果\n")
+        status, out, err = self.run_program("--input", self.input, "--resume", "--format",
+                                            "jsonl")
+        self.assertEqual(status, 0, err)
+        records = [json.loads(line) for line in out.decode().splitlines()]
+        self.assertEqual([(r["count"], r["status"]) for r in records],
+                         [(None, "无收录量标记")] * 5 + [(6, "成功"), (7, "成功")])
+
+    def test_a_guard_of_0_reads_every_row(self):
+        os.makedirs(os.path.join(self.engine.config, "shoulu"), exist_ok=True)
+        with open(os.path.join(self.engine.config, "shoulu", "shoulu.ini"), "w",
+                  encoding="utf-8") as f:
+            f.write("[query]\nlayout_guard = 0\n")
+        status, out, err = self.run_program("--input", self.input)
+        self.assertEqual(status, 0, err)
+        self.assertEqual(len(self.engine.asked_keywords()), 7)
+
+
 class TemplateTest(CliTest):
     rows = numbered_rows(2)
 
@@ -1054,7 +1127,7 @@ class EnginesTest(SogouTest):
     def test_two_engines_give_two_columns_in_every_format(self):
         header = "ID,关键词,百度收录量,百度状态,搜狗收录量,搜狗状态"
         expected = [(1, "kw1", 1001, "成功", 2001, "成功"), (2, "kw2", 1002, "成功", 17, "成功"),
-                    (3, "kw3", 1003, "成功", None, "无收录量标记")]
+                    (3, "kw3", 1003, "成功", 0, "零结果")]
         for name in ("out.csv", "out.jsonl", "out.xlsx"):
             with self.subTest(output=name):
                 status, _, err = self.run_program("--input", self.input, "--output", name,
@@ -1078,8 +1151,8 @@ class EnginesTest(SogouTest):
                     cells = workbook_cells(self.path(name))
                     self.assertEqual([cells[(1, c)][1] for c in range(1, 7)], header.split(","))
                     self.assertEqual(cells[(2, 5)], ("n", "2001"))
-                    self.assertNotIn((4, 5), cells)
-                    self.assertEqual(cells[(4, 6)], ("s", "无收录量标记"))
+                    self.assertEqual(cells[(4, 5)], ("n", "0"))
+                    self.assertEqual(cells[(4, 6)], ("s", "零结果"))
         # Each engine was asked each row once per run, at its own address.
         self.assertEqual(self.engine.asked_keywords(), ["kw1", "kw2", "kw3"] * 3)
         self.assertEqual(self.engine.asked_keywords("/web", "query"), ["kw1", "kw2", "kw3"] * 3)
@@ -1106,6 +1179,27 @@ class EnginesTest(SogouTest):
         self.assertIn(os.path.join(self.user_engines, "broken.ini") + ":4: query:", err)
         self.assertIn('--engines baidu,broken: no engine is named "broken"', err)
         self.assertEqual(self.engine.targets(), [], "nothing went on the wire")
+
+
+class EngineLayoutTest(SogouTest):
+    """Sogou's pages change their layout while Baidu's still count."""
+    rows = numbered_rows(7)
+    sogou = {"kw%d" % i: "搜狗共找到 %d 条结果" % i for i in range(1, 8)}
+
+    def test_the_engine_that_cannot_read_its_pages_halts_while_the_other_finishes(self):
+        status, out, err = self.run_program("--input", self.input, "--format", "jsonl",
+                                            "--engines", "baidu,sogou", "--progress", "jsonl")
+        self.assertEqual(status, 2, err)
+        records = [json.loads(line) for line in out.decode().splitlines()]
+        self.assertEqual([r["statuses"]["baidu"] for r in records], ["成功"] * 7)
+        self.assertEqual([r["statuses"]["sogou"] for r in records],
+                         ["无收录量标记"] * 5 + ["未查询"] * 2)
+        self.assertEqual(self.engine.asked_keywords("/web", "query"),
+                         ["kw1", "kw2", "kw3", "kw4", "kw5"])
+        events = [json.loads(line) for line in err.splitlines() if line.startswith("{")]
+        self.assertEqual([e for e in events if e["event"] in ("layout_changed", "halted")],
+                         [{"event": "layout_changed", "engine": "sogou",
+                           "reason": "搜狗页面无法识别，已暂停"}])
 
 
 class EngineBlockTest(SogouTest):

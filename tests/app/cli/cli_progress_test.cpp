@@ -68,6 +68,25 @@ TEST(CliProgress, JsonEventsOneALineInTheirOrder) {
             "\"failures\":{},\"exit\":3}\n");
 }
 
+// A true zero is a number and not a failure; an engine that cannot read its pages says so as
+// an event of its own, and in words on a run that shows no events.
+TEST(CliProgress, AZeroAndALayoutChange) {
+  Captured json(ProgressView::jsonl, 2);
+  json.report.Handle(Row(1, "0", RowOutcome::zero_results));
+  json.report.Handle(LayoutChanged{.engine = "sogou", .reason = "搜狗页面无法识别，已暂停"});
+  json.report.Handle(Finished{.exit_status = kExitSomeFailed});
+  EXPECT_EQ(json.Text(),
+            "{\"event\":\"row\",\"done\":1,\"total\":2,\"id\":1,\"keyword\":\"kw\",\"count\":0,"
+            "\"status\":\"零结果\",\"http_status\":null,\"reason\":null}\n"
+            "{\"event\":\"layout_changed\",\"engine\":\"sogou\",\"reason\":\"搜狗页面无法识别，"
+            "已暂停\"}\n"
+            "{\"event\":\"finished\",\"done\":1,\"total\":2,\"counts\":{\"零结果\":1},"
+            "\"failures\":{},\"exit\":2}\n");
+  Captured quiet(ProgressView::none, 2);
+  quiet.report.Handle(LayoutChanged{.engine = "sogou", .reason = "搜狗页面无法识别，已暂停"});
+  EXPECT_EQ(quiet.Text().rfind("shoulu: 搜狗页面无法识别，已暂停: ", 0), 0u) << quiet.Text();
+}
+
 TEST(CliProgress, BarShowsRateTimeLeftCountsAndCooldown) {
   Captured out(ProgressView::bar, 10);
   out.now += seconds(2);

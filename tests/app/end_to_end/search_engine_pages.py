@@ -49,6 +49,8 @@ def first_run_rows():
         counted("", "百度为您找到相关结果约0个", 0),
         counted("=1+1", "百度为您找到相关结果约25个", 25),
         Row("无标记", result_page("无标记", "没有找到该URL。您可以直接访问"), None, "无收录量标记"),
+        # The engine's own "no results" page: a true zero, a number in the window and the export.
+        Row("无结果", result_page("无结果", "抱歉没有找到与“无结果”相关的网页。"), 0, "零结果"),
         Row("空页", "", None, "无响应", requests=11),
         counted("@SUM(A1)", "百度为您找到相关结果约100,000,000个", 100000000),
         # The first request and ten repeats make a block; after a cool-down the row is asked

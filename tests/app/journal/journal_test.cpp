@@ -278,25 +278,29 @@ TEST_F(JournalTest, ARunIsRestoredRowByRowAsItWasRecorded) {
 }
 
 TEST_F(JournalTest, RowsStillToAskAndFailedRowsFollowTheOutcomes) {
-  // Rows 1..7 end with each outcome in turn; row 8 is never asked.
+  // Rows 1..8 end with each outcome in turn; row 9 is never asked.
   const std::vector<RowOutcome> outcomes = {
       RowOutcome::count_read,  RowOutcome::no_count_marker, RowOutcome::security_page,
       RowOutcome::timed_out,   RowOutcome::no_page,         RowOutcome::blocked,
-      RowOutcome::not_queried,
+      RowOutcome::not_queried, RowOutcome::zero_results,
   };
   auto journal = OpenJournal();
   ASSERT_TRUE(journal);
-  const auto run = journal->RecordRun(std::vector<std::string>(8, "w"), "w.txt", "1");
+  const auto run = journal->RecordRun(std::vector<std::string>(9, "w"), "w.txt", "1");
   ASSERT_TRUE(run);
   for (std::size_t i = 0; i < outcomes.size(); ++i) {
     if (outcomes[i] != RowOutcome::not_queried) {
-      journal->RecordRowResult(*run, static_cast<int>(i + 1), "", outcomes[i], 1);
+      const char* count = outcomes[i] == RowOutcome::zero_results ? "0" : "";
+      journal->RecordRowResult(*run, static_cast<int>(i + 1), count, outcomes[i], 1);
     }
   }
-  EXPECT_THAT(journal->RowsNotQueried(*run), ElementsAre(7, 8));
+  EXPECT_THAT(journal->RowsNotQueried(*run), ElementsAre(7, 9));
+  // A true zero is an answer, never a row to ask again.
   EXPECT_THAT(journal->FailedRows(*run), ElementsAre(3, 4, 5, 6));
   const auto loaded = journal->LoadRun(*run);
   ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->rows[7].outcome, RowOutcome::zero_results);
+  EXPECT_EQ(loaded->rows[7].count, "0");
   EXPECT_EQ(RowsNotQueried(loaded->rows), journal->RowsNotQueried(*run));
   EXPECT_EQ(FailedRows(loaded->rows), journal->FailedRows(*run));
   // A failed row asked again with success leaves the failed set.

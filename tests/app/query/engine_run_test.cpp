@@ -30,7 +30,7 @@ struct EnginePages {
   std::string name;
   std::string about;      // "{n}" stands for the number
   std::string plain;      // without "约"
-  std::string none;       // a page without a count
+  std::string none;       // the engine's page for a query it has nothing for
   std::string block_to;   // where a block sends the client
   std::string parameter;  // the query's parameter in the result address
 };
@@ -38,8 +38,8 @@ struct EnginePages {
 const EnginePages kPages[] = {
     {"sogou", "<p class=\"num-tips\">搜狗已为您找到约{n}条相关结果</p>",
      "<p class=\"num-tips\">搜狗已为您找到{n}条相关结果</p>",
-     "<div class=\"no-result\">没有找到与您查询相关的网页</div>", "/antispider/?from=%2Fweb",
-     "query"},
+     "<div class=\"no-result\">抱歉，没有找到与“<em>site:none.test</em>”相关的网页。</div>",
+     "/antispider/?from=%2Fweb", "query"},
     {"360", "<span class=\"nums\">找到相关结果约{n}个</span>",
      "<span class=\"nums\">找到相关结果{n}个</span>", "<p>抱歉，未找到和您查询相关的网页</p>",
      "https://qcaptcha.so.com/?ret=https%3A%2F%2Fwww.so.com%2Fs", "q"},
@@ -111,10 +111,11 @@ TEST_F(EngineRunTest, EachEngineIsAskedAtItsOwnAddressAndItsCountsAndBlocksAreRe
       if (keyword == "about") return ScriptedResponse::Text(Fill(pages.about, "1,234,567"));
       if (keyword == "plain") return ScriptedResponse::Text(Fill(pages.plain, "87"));
       if (keyword == "收录") return ScriptedResponse::Text(pages.none);
+      if (keyword == "changed") return ScriptedResponse::Text("<p>共有 1,234 条</p>");
       if (nth == 0) return ScriptedResponse::Redirect(pages.block_to);
       return ScriptedResponse::Text(Fill(pages.about, "5,000"));
     });
-    list.Import({"about", "plain", "收录", "blocked"});
+    list.Import({"about", "plain", "收录", "changed", "blocked"});
     sleeps.clear();
     controller->Start(QueryRunOptions{.make_engine = [description](const std::string&) {
       return MakeSearchEngine(description, description.home);
@@ -127,10 +128,12 @@ TEST_F(EngineRunTest, EachEngineIsAskedAtItsOwnAddressAndItsCountsAndBlocksAreRe
     };
     const Expected expected[] = {{"1234567", RowOutcome::count_read},
                                  {"87", RowOutcome::count_read},
+                                 // A true zero is a count, not a page it could not read.
+                                 {"0", RowOutcome::zero_results},
                                  {"", RowOutcome::no_count_marker},
                                  {"5000", RowOutcome::count_read}};
-    ASSERT_EQ(list.rows.size(), 4u);
-    for (std::size_t i = 0; i < 4; ++i) {
+    ASSERT_EQ(list.rows.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
       EXPECT_EQ(list.rows[i].count, expected[i].count) << i;
       EXPECT_EQ(list.rows[i].outcome, expected[i].outcome) << i;
     }
@@ -231,6 +234,121 @@ TEST_F(EngineRunTest, TwoEnginesWriteTheirOwnColumnsAndABlockCoolsDownItsOwnEngi
   // The run ended once, when both engines were done.
   EXPECT_TRUE(list.start_enabled);
   EXPECT_EQ(std::count(list.calls.begin(), list.calls.end(), "Start 1"), 1);
+}
+
+}  // namespace
+}  // namespace app::testing_support
+
+namespace app::testing_support {
+namespace {
+
+// Baidu's two pages for a query it has nothing for are a true zero, the count 0; a page it
+// shows without either the count or such words stays unreadable. Baidu's shipped file is read,
+// as every run reads it.
+TEST_F(EngineRunTest, BaidusNoResultsPagesAreAZero) {
+  const std::map<std::string, std::string> pages = {
+      {"site:none.test",
+       "<div class=\"nors\"><p>抱歉没有找到与<span>“site:none.test”</span>相关的网页。</p></div>"},
+      {"typo",
+       "<div>很抱歉，没有找到与“typo”相关的网页。</div>"
+       "<div>以下是“type”的搜索结果：</div>" +
+           CountPage("88")},
+      {"changed", "<html><body><div>找到 12 条</div></body></html>"},
+  };
+  AnswerResults([&](const std::string& keyword, int) {
+    const auto page = pages.find(keyword);
+    return ScriptedResponse::Text(page == pages.end() ? CountPage("1") : page->second);
+  });
+  list.Import({"site:none.test", "typo", "changed"});
+  controller->Start();
+  ASSERT_TRUE(RunToEnd());
+  ASSERT_EQ(list.rows.size(), 3u);
+  EXPECT_EQ(list.rows[0].count, "0");
+  EXPECT_EQ(list.rows[0].outcome, RowOutcome::zero_results);
+  // The results of the word Baidu put in its place are no answer for the one asked.
+  EXPECT_EQ(list.rows[1].count, "0");
+  EXPECT_EQ(list.rows[1].outcome, RowOutcome::zero_results);
+  EXPECT_EQ(list.rows[2].count, "");
+  EXPECT_EQ(list.rows[2].outcome, RowOutcome::no_count_marker);
+}
+
+}  // namespace
+}  // namespace app::testing_support
+
+namespace app::testing_support {
+namespace {
+
+// Sogou's pages stop showing anything its file can read while Baidu's still count: after
+// layout_guard unreadable pages in a row Sogou's run halts alone, the rows it asked left
+// 无收录量标记 and the rest 未查询, and Baidu finishes the list. A count breaks the row of
+// unreadable pages; a block between them neither counts nor breaks it.
+TEST_F(EngineRunTest, UnreadablePagesInARowHaltThatEngineWhileAnotherFinishes) {
+  EngineDescription sogou = LocalEngine("sogou");
+  WriteSettings("[query]\nengines = baidu,sogou\ncooldown = 0\nlayout_guard = 5\n");
+  const std::filesystem::path engines =
+      std::filesystem::path(SettingsPath()).parent_path() / "engines";
+  std::filesystem::create_directories(engines);
+  std::ofstream(engines / "mine.ini")
+      << "[engine]\nname = sogou\ntitle = 搜狗\nhome = " << sogou.home
+      << "\nquery = " << sogou.query
+      << "\ncount_before = 搜狗已为您找到约|搜狗已为您找到\n"
+         "count_after = 条相关结果\nblock_paths = /antispider/\n";
+  std::map<std::string, int> asked;
+  std::mutex asked_mutex;
+  engine.SetFallback([&](const RecordedRequest& request) {
+    if (request.Path() == "/sogou-home") return ScriptedResponse::Text("<html></html>");
+    if (request.Path() == "/s") return ScriptedResponse::Text(CountPage("7"));
+    if (request.Path() != "/web") return ScriptedResponse::Text("not found", 404);
+    const std::string keyword = request.QueryParameter("query").value_or("");
+    int nth = 0;
+    {
+      const std::lock_guard lock(asked_mutex);
+      nth = asked[keyword]++;
+    }
+    if (keyword == "k2") return ScriptedResponse::Text("<p>搜狗已为您找到约9条相关结果</p>");
+    if (keyword == "k5" && nth == 0) return ScriptedResponse::Redirect("/antispider/?from=x");
+    // The new layout: the count is there, but not in the words the file knows.
+    return ScriptedResponse::Text("<p>共 12 条结果</p>");
+  });
+  list.Import({"k1", "k2", "k3", "k4", "k5", "k6", "k7", "k8"});
+  ::testing::internal::CaptureStderr();
+  controller->Start();
+  const bool ended = RunToEnd();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(ended);
+
+  ASSERT_EQ(list.rows.size(), 8u);
+  for (std::size_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(list.rows[i].count, "7") << "Baidu asked every row " << i;
+    const RowOutcome sogou_outcome = list.rows[i].engine_outcome[1];
+    if (i == 1) {
+      EXPECT_EQ(sogou_outcome, RowOutcome::count_read);
+    } else if (i < 7) {
+      EXPECT_EQ(sogou_outcome, RowOutcome::no_count_marker) << i;
+    } else {
+      EXPECT_EQ(sogou_outcome, RowOutcome::not_queried) << "asked after the halt: " << i;
+    }
+  }
+  {
+    const std::lock_guard lock(asked_mutex);
+    EXPECT_EQ(asked.count("k8"), 0u);
+    EXPECT_EQ(asked["k5"], 2);
+  }
+  EXPECT_NE(said.find("shoulu: 搜狗页面无法识别，已暂停"), std::string::npos) << said;
+  EXPECT_NE(list.title.find(u"搜狗页面无法识别，已暂停"), std::u16string::npos);
+  EXPECT_TRUE(list.start_enabled);
+}
+
+// Off, the guard lets a whole list of unreadable pages through, as before it was there.
+TEST_F(EngineRunTest, AGuardOfZeroNeverHalts) {
+  WriteSettings("[query]\nlayout_guard = 0\n");
+  AnswerResults([](const std::string&, int) { return ScriptedResponse::Text("<p>共 12 条</p>"); });
+  list.Import({"a", "b", "c", "d", "e", "f", "g"});
+  controller->Start();
+  ASSERT_TRUE(RunToEnd());
+  ASSERT_EQ(list.rows.size(), 7u);
+  for (const auto& row : list.rows) EXPECT_EQ(row.outcome, RowOutcome::no_count_marker);
+  EXPECT_EQ(list.title.find(u"无法识别"), std::u16string::npos);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -216,6 +217,35 @@ TEST_F(QueryEgressTest, ABlockedEgressIsRetiredAndWithNoneLeftTheRunHalts) {
   }
   EXPECT_THAT(platform::unicode::Utf16ToUtf8(list.title), ::testing::HasSubstr("查询已暂停"));
   EXPECT_THAT(said, ::testing::HasSubstr("查询已暂停"));
+}
+
+// The engine's pages are read over every egress as one: unreadable pages in a row, whichever
+// egress asked them, halt the run once layout_guard of them came; the rows not yet given out
+// stay 未查询. An egress still asking its row when it happens writes that row.
+TEST_F(QueryEgressTest, UnreadablePagesOverEveryEgressHaltTheRun) {
+  ConnectProxy first;
+  ConnectProxy second;
+  AnswerResults([](const std::string&, int) { return ScriptedResponse::Text("<p>共 12 条</p>"); });
+  UseProxyList({Line(first), Line(second)}, "layout_guard = 5\n");
+  list.Import(Numbered(12));
+  ::testing::internal::CaptureStderr();
+  OnStartClick(*controller);
+  ASSERT_TRUE(RunToEnd());
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  const auto asked = static_cast<std::size_t>(
+      std::count_if(list.rows.begin(), list.rows.end(),
+                    [](const auto& row) { return row.outcome == RowOutcome::no_count_marker; }));
+  EXPECT_GE(asked, 5u);
+  EXPECT_LE(asked, 6u);
+  EXPECT_EQ(Requests("/s").size(), asked);
+  for (std::size_t i = asked; i < list.rows.size(); ++i) {
+    EXPECT_EQ(list.rows[i].outcome, RowOutcome::not_queried) << "row " << i + 1;
+  }
+  EXPECT_FALSE(first.Targets().empty());
+  EXPECT_FALSE(second.Targets().empty());
+  EXPECT_THAT(platform::unicode::Utf16ToUtf8(list.title),
+              ::testing::HasSubstr("百度页面无法识别，已暂停"));
+  EXPECT_THAT(said, ::testing::HasSubstr("shoulu: 百度页面无法识别，已暂停"));
 }
 
 // A list with a bad line sends nothing; its lines are named, never quoted.

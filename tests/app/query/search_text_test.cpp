@@ -96,8 +96,10 @@ TEST(BaiduEngine, ReadsTheAnnouncedCountOrWhatThePageIsInstead) {
     EXPECT_EQ(reading.verdict, c.verdict) << c.page;
   }
   const std::string wide_count = "<b>百度为您找到相关结果约1亿2,000万个</b>";
-  // A count in words is no number: the engine reads digits only, as every engine does.
-  EXPECT_EQ(engine.Classify({.status = 200, .body = wide_count}).verdict, PageVerdict::no_count);
+  // A count with units is the number it means, as for every engine.
+  const PageReading wide = engine.Classify({.status = 200, .body = wide_count});
+  EXPECT_EQ(wide.verdict, PageVerdict::count);
+  EXPECT_EQ(wide.count, "120000000");
   EXPECT_EQ(ResultCount(web::Utf8ToGbk(wide_count)), web::Utf8ToGbk("1亿2000万"));
   EXPECT_EQ(engine.Classify({.failure = WebResponse::Failure::timed_out}).verdict,
             PageVerdict::timed_out);

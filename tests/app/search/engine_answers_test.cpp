@@ -94,7 +94,11 @@ TEST(EngineAnswers, EveryEngineReadsItsCountByOneRule) {
       {"<b>1,234</b>", PageVerdict::count, "1234"},
       {"<em>12</em> 345", PageVerdict::count, "12345"},
       {"=HYPERLINK(\"http://x\")", PageVerdict::no_count, ""},
-      {"1亿2,000万", PageVerdict::no_count, ""},
+      // A count with units is the number it means.
+      {"1.2万", PageVerdict::count, "12000"},
+      {"3亿", PageVerdict::count, "300000000"},
+      {"1亿2,000万", PageVerdict::count, "120000000"},
+      {"1.2.3万", PageVerdict::no_count, ""},
       {"12<b", PageVerdict::no_count, ""},
       {"-5", PageVerdict::no_count, ""},
   };
@@ -105,6 +109,42 @@ TEST(EngineAnswers, EveryEngineReadsItsCountByOneRule) {
       EXPECT_EQ(reading.count, c.count) << engine->HomeAddress() << " " << c.count_text;
     }
   }
+}
+
+// Units, decimals and separators as engines write them; what cannot be a whole count is none,
+// so the page is unreadable rather than a number made up.
+TEST(EngineAnswers, ACountWithUnitsIsTheNumberItMeans) {
+  struct Case {
+    std::string text;
+    std::string digits;
+  };
+  const Case cases[] = {
+      {"1.2万", "12000"},
+      {"1.23456万", ""},  // a tenth of a result is no count
+      {"1.2300万", "12300"},
+      {"3亿", "300000000"},
+      {"2.5亿", "250000000"},
+      {"1,234万", "12340000"},
+      {"1,234.5万", "12345000"},
+      {" <b>12</b> 万", "120000"},
+      {"1亿2,000万", "120000000"},
+      {"1亿2000", "100002000"},
+      {"0万", "0"},
+      {"1,234", "1234"},
+      {"0012", "0012"},  // digits alone come back as the page wrote them
+      {"1.5", ""},       // a decimal without a unit
+      {"1,234.5", ""},
+      {"万", ""},
+      {".5万", ""},
+      {"1.万", ""},
+      {"2万3亿", ""},  // units must fall
+      {"2万3万", ""},
+      {"1万20000", ""},  // a part no smaller than the unit before it
+      {"1亿10000万", ""},
+      {"1.2千", ""},
+      {"99999999999亿", ""},  // beyond any page
+  };
+  for (const Case& c : cases) EXPECT_EQ(CountDigits(c.text), c.digits) << c.text;
 }
 
 }  // namespace

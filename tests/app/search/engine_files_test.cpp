@@ -68,6 +68,7 @@ TEST_F(EngineFilesTest, AGoodFileGivesItsEngine) {
                                              "block_hosts = verify.test; check.test\n"
                                              "block_paths = /captcha/;/robot\n"
                                              "block_markers = 请输入验证码|异常访问\n"
+                                             "zero_markers = 没有找到 | 无结果\n"
                                              "user_agent = Agent/1.0\n"),
       Collect());
   ASSERT_TRUE(engine.has_value());
@@ -79,6 +80,7 @@ TEST_F(EngineFilesTest, AGoodFileGivesItsEngine) {
   EXPECT_THAT(engine->block_hosts, ElementsAre("verify.test", "check.test"));
   EXPECT_THAT(engine->block_paths, ElementsAre("/captcha/", "/robot"));
   EXPECT_THAT(engine->block_markers, ElementsAre("请输入验证码", "异常访问"));
+  EXPECT_THAT(engine->zero_markers, ElementsAre("没有找到", "无结果"));
   EXPECT_EQ(engine->user_agent, "Agent/1.0");
 }
 
@@ -163,6 +165,7 @@ TEST_F(EngineFilesTest, TheShippedEnginesAreReadWithoutComplaint) {
   const EngineDescription& baidu = engines.at("baidu");
   EXPECT_EQ(baidu.count_before, built_in.count_before);
   EXPECT_EQ(baidu.count_after, built_in.count_after);
+  EXPECT_EQ(baidu.zero_markers, built_in.zero_markers);
   EXPECT_EQ(baidu.block_hosts, built_in.block_hosts);
   EXPECT_EQ(baidu.block_paths, built_in.block_paths);
   EXPECT_EQ(baidu.block_markers, built_in.block_markers);
@@ -190,7 +193,11 @@ TEST_F(EngineFilesTest, EachShippedEngineReadsItsCountSentencesAndBlockSigns) {
        PageVerdict::count, "1234567"},
       {"sogou", Page("<p class=\"num-tips\">搜狗已为您找到87条相关结果</p>"), PageVerdict::count,
        "87"},
-      {"sogou", Page("<div>没有找到与您查询相关的网页</div>"), PageVerdict::no_count, ""},
+      // A page saying the engine has nothing for the query is a true zero.
+      {"sogou", Page("<div>没有找到与您查询相关的网页</div>"), PageVerdict::zero, "0"},
+      {"sogou", Page("<div>抱歉，没有找到与“<em>site:a.test</em>”相关的网页。</div>"),
+       PageVerdict::zero, "0"},
+      {"sogou", Page("<div>搜狗为您找到相关网页</div>"), PageVerdict::no_count, ""},
       {"sogou", RedirectedTo("https://www.sogou.com/antispider/?from=%2Fweb%3Fquery%3Dx"),
        PageVerdict::blocked, ""},
       {"sogou",
@@ -200,17 +207,28 @@ TEST_F(EngineFilesTest, EachShippedEngineReadsItsCountSentencesAndBlockSigns) {
       {"360", Page("<span class=\"nums\">找到相关结果约8,490,000个</span>"), PageVerdict::count,
        "8490000"},
       {"360", Page("<span class=\"nums\">找到相关结果12个</span>"), PageVerdict::count, "12"},
-      {"360", Page("<p>抱歉，未找到和您查询相关的网页</p>"), PageVerdict::no_count, ""},
+      {"360", Page("<p>抱歉，未找到和您查询相关的网页</p>"), PageVerdict::zero, "0"},
+      {"360", Page("<p>找到一些结果</p>"), PageVerdict::no_count, ""},
       {"360", RedirectedTo("https://qcaptcha.so.com/?ret=https%3A%2F%2Fwww.so.com%2Fs"),
        PageVerdict::blocked, ""},
       {"bing", Page("<span class=\"sb_count\">约 1,230,000 个结果</span>"), PageVerdict::count,
        "1230000"},
       {"bing", Page("<span class=\"sb_count\">35 个结果</span>"), PageVerdict::count, "35"},
-      {"bing", Page("<li class=\"b_no\">没有与此相关的结果</li>"), PageVerdict::no_count, ""},
+      {"bing", Page("<li class=\"b_no\">没有与此相关的结果</li>"), PageVerdict::zero, "0"},
+      {"bing", Page("<li class=\"b_no\">没有找到与此相关的结果。</li>"), PageVerdict::zero, "0"},
+      {"bing", Page("<span class=\"sb_count\">结果</span>"), PageVerdict::no_count, ""},
+      {"baidu", Page("<p>抱歉没有找到与“site:a.test”相关的网页。</p>"), PageVerdict::zero, "0"},
+      {"baidu", Page("<p>很抱歉，没有找到与“a”相关的网页。</p>"), PageVerdict::zero, "0"},
+      {"baidu", Page("<span>百度为您找到相关结果</span>"), PageVerdict::no_count, ""},
       {"bing", RedirectedTo("https://cn.bing.com/turing/captcha/challenge?q=x"),
        PageVerdict::blocked, ""},
-      // A sentence whose number the engine writes in words is a page without a count.
-      {"360", Page("<span class=\"nums\">找到相关结果约1.2亿个</span>"), PageVerdict::no_count, ""},
+      // A count written with 万 or 亿 is the number it means.
+      {"360", Page("<span class=\"nums\">找到相关结果约1.2亿个</span>"), PageVerdict::count,
+       "120000000"},
+      {"sogou", Page("<p>搜狗已为您找到约3万条相关结果</p>"), PageVerdict::count, "30000"},
+      {"bing", Page("<span class=\"sb_count\">约 2.5 万个结果</span>"), PageVerdict::count,
+       "25000"},
+      {"baidu", Page("<span>>百度为您找到相关结果约1.2万个</span>"), PageVerdict::count, "12000"},
       {"bing", WebResponse{.failure = WebResponse::Failure::timed_out}, PageVerdict::timed_out, ""},
       {"bing", Page(""), PageVerdict::no_page, ""},
   };

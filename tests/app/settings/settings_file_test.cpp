@@ -42,6 +42,9 @@ TEST(QuerySettingsFile, TakesEveryValueTheKeysAllow) {
       {"cooldown = 86400", {.cooldown_s = 86400}},
       {"max_blocks = 1", {.max_blocks = 1}},
       {"max_blocks = 40", {.max_blocks = 40}},
+      {"layout_guard = 0", {.layout_guard = 0}},
+      {"layout_guard = 1", {.layout_guard = 1}},
+      {"layout_guard = 1000", {.layout_guard = 1000}},
       {"delay = 2.5", {.delay = {.low_s = 2.5, .high_s = 2.5}}},
       {"delay = 3-7", {.delay = {.low_s = 3, .high_s = 7}}},
       {"delay = 0", {}},
@@ -107,6 +110,9 @@ TEST(QuerySettingsFile, ValuesPastTheirBoundsAreRefused) {
       {"delay = 3601", "from 0 to 3600"},
       {"delay = 1-3600.5", "from 0 to 3600"},
       {"delay = 5000-6000", "from 0 to 3600"},
+      {"layout_guard = 1001", "layout_guard = \"1001\" not a whole number of pages from 0"},
+      {"layout_guard = -1", "from 0 (never halt) to 1000; using 5"},
+      {"layout_guard = five", "from 0 (never halt) to 1000; using 5"},
   };
   const TempFolder folder;
   for (const Case& c : cases) {
