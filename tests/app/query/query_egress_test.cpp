@@ -177,7 +177,13 @@ TEST_F(QueryEgressTest, AnEgressThatCannotReachTheEngineIsLeftOut) {
     EXPECT_EQ(text.find("hunter2"), std::string::npos) << text;
   }
   EXPECT_TRUE(named_in_title);
-  EXPECT_EQ(good.Targets().size(), 1u) << "one kept alive for the home page and every row";
+  // The home page and every row go over one kept-alive connection through the good proxy. On a
+  // busy machine one more tunnel may be opened and left unused, so the tunnels are bounded and
+  // the reuse is read from the engine's side.
+  std::set<int> connections;
+  for (const RecordedRequest& request : engine.Requests()) connections.insert(request.connection);
+  EXPECT_EQ(connections.size(), 1u) << "one kept alive for the home page and every row";
+  EXPECT_LE(good.Targets().size(), 2u);
 }
 
 // An egress the engine starts blocking (its proxy leads to a stand-in that sends every result
