@@ -33,13 +33,14 @@ std::unique_ptr<TransferPool::Lease> TransferPool::Take(std::string_view route) 
   if (!CurlRuntime::Get().Ready()) return nullptr;
   {
     std::lock_guard lock(mutex_);
-    if (!idle_.empty()) {
-      auto same = std::find_if(idle_.rbegin(), idle_.rend(),
-                               [&](const auto& pair) { return pair->route == route; });
-      auto taken = same != idle_.rend() ? std::prev(same.base()) : std::prev(idle_.end());
+    // Only a pair of the same route: another route's pair holds that route's kept-alive
+    // connection, which its own next request would then have to open again.
+    auto same = std::find_if(idle_.rbegin(), idle_.rend(),
+                             [&](const auto& pair) { return pair->route == route; });
+    if (same != idle_.rend()) {
+      auto taken = std::prev(same.base());
       auto pair = std::move(*taken);
       idle_.erase(taken);
-      pair->route = route;
       return std::make_unique<Lease>(*this, std::move(pair));
     }
   }
@@ -52,8 +53,14 @@ std::unique_ptr<TransferPool::Lease> TransferPool::Take(std::string_view route) 
 }
 
 void TransferPool::Return(std::unique_ptr<TransferPair> pair) {
+  std::unique_ptr<TransferPair> closed;  // closed after the lock is let go
   std::lock_guard lock(mutex_);
-  if (idle_.size() < kMostIdlePairs) idle_.push_back(std::move(pair));
+  // The least recently used pair goes first, with its connections.
+  if (idle_.size() >= kMostIdlePairs) {
+    closed = std::move(idle_.front());
+    idle_.erase(idle_.begin());
+  }
+  idle_.push_back(std::move(pair));
 }
 
 }  // namespace platform::net

@@ -22,10 +22,10 @@ struct TransferPair {
   TransferPair& operator=(const TransferPair&) = delete;
 };
 
-// The idle pairs of the process, most recently used first. One request uses a pair at a time;
-// idle ones beyond a few are closed with their connections. A request takes the pair its route
-// (its proxy) used last when there is one idle, so each egress keeps its own connection alive
-// while several run side by side.
+// The idle pairs of the process, most recently used last. One request uses a pair at a time;
+// beyond a few idle ones the least recently used is closed with its connections. A request takes
+// the pair its route (its proxy) used last when there is one idle, and a new pair otherwise, so
+// each egress keeps its own connection alive while several run side by side.
 class TransferPool {
  public:
   class Lease {

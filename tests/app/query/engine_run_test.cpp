@@ -71,12 +71,9 @@ class EngineRunTest : public QueryTest {
 
   // Runs to the end, moving the clock over every pause but a request's wait.
   bool RunToEnd() {
+    PauseMover pauses(clock);
     return PumpUntil([&] {
-      const std::optional<platform::os::Clock::Duration> span = clock.SleepSpan();
-      if (span && *span != seconds(60)) {
-        sleeps.push_back(std::chrono::duration_cast<milliseconds>(*span));
-        clock.advance(*span);
-      }
+      if (const std::optional<milliseconds> slept = pauses.Step()) sleeps.push_back(*slept);
       return !controller->Running() && controller->WorkersAlive() == 0;
     });
   }

@@ -50,4 +50,37 @@ class WatchedClock final : public platform::os::Clock {
   mutable std::optional<TimePoint> last_deadline_;
 };
 
+// Moves a watched clock over the pauses of workers that run side by side (egresses, engines).
+// The clock knows the latest sleep only: a request's wait (60 s) armed by one worker after
+// another began a pause hides the pause. A request to the local engine ends within
+// milliseconds, so a request's wait still shown after a while of real time is one that ended,
+// and a second moves the hidden pause on.
+class PauseMover {
+ public:
+  explicit PauseMover(WatchedClock& clock) : clock_(clock) {}
+
+  // One look: the pause moved over, when a thread was seen to sleep towards one.
+  std::optional<std::chrono::milliseconds> Step() {
+    const std::optional<platform::os::Clock::Duration> span = clock_.SleepSpan();
+    if (span && *span != std::chrono::seconds(60)) {
+      clock_.advance(*span);
+      waiting_since_.reset();
+      return std::chrono::duration_cast<std::chrono::milliseconds>(*span);
+    }
+    if (span) {
+      const auto now = std::chrono::steady_clock::now();
+      if (!waiting_since_) waiting_since_ = now;
+      if (now - *waiting_since_ > std::chrono::milliseconds(300)) {
+        clock_.advance(std::chrono::seconds(1));
+        waiting_since_.reset();
+      }
+    }
+    return std::nullopt;
+  }
+
+ private:
+  WatchedClock& clock_;
+  std::optional<std::chrono::steady_clock::time_point> waiting_since_;
+};
+
 }  // namespace app::testing_support
