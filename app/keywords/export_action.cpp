@@ -14,7 +14,8 @@
 namespace app {
 
 std::vector<ExportRow> RowsOfList(directui::ListView& list) {
-  return directui::RunOnWindowThread(list, [&list] {
+  // One moment of the list: a run's writes that come meanwhile wait until the rows are read.
+  return list.ReadAsOneMoment([&list] {
     std::vector<ExportRow> rows;
     const int count = list.GetRowCount();
     // One count column per engine after the keyword's.

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "directui/controls/image_list.h"
@@ -279,6 +280,21 @@ class ListView : public Element {
   int rows_painted = 0;
   // Cell and title texts laid out since the list was made: what a paint costs.
   int texts_measured = 0;
+
+  // Runs `read` on the window's thread with what other threads wrote applied once before it and
+  // none while it runs, so a read of many cells sees one moment of the list (an export taken
+  // while a run writes). `empty` when the list has no window.
+  template <class Read, class Result = std::invoke_result_t<Read&>>
+  Result ReadAsOneMoment(Read&& read, Result empty = Result{}) {
+    return OnWindowThread(
+        [&] {
+          const bool applying = std::exchange(applying_writes_, true);
+          Result result = read();
+          applying_writes_ = applying;
+          return result;
+        },
+        std::move(empty));
+  }
 
  private:
   void UpdateLayout();
