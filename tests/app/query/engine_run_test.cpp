@@ -78,6 +78,18 @@ class EngineRunTest : public QueryTest {
     });
   }
 
+  // The user's own Sogou file, pointing at the local server.
+  void WriteOwnSogouFile(const EngineDescription& sogou) {
+    const std::filesystem::path engines =
+        std::filesystem::path(SettingsPath()).parent_path() / "engines";
+    std::filesystem::create_directories(engines);
+    std::ofstream(engines / "mine.ini")
+        << "[engine]\nname = sogou\ntitle = 搜狗\nhome = " << sogou.home
+        << "\nquery = " << sogou.query
+        << "\ncount_before = 搜狗已为您找到约|搜狗已为您找到\n"
+           "count_after = 条相关结果\nblock_paths = /antispider/\n";
+  }
+
   milliseconds Slept() const {
     milliseconds total{0};
     for (const milliseconds sleep : sleeps) total += sleep;
@@ -180,14 +192,7 @@ TEST_F(EngineRunTest, TwoEnginesWriteTheirOwnColumnsAndABlockCoolsDownItsOwnEngi
   // No wait in the cool-down: the manual clock serves one sleeping worker at a time, and the
   // command line's test times a cool-down beside another engine's run.
   WriteSettings("[query]\nengines = baidu,sogou\ncooldown = 0\n");
-  const std::filesystem::path engines =
-      std::filesystem::path(SettingsPath()).parent_path() / "engines";
-  std::filesystem::create_directories(engines);
-  std::ofstream(engines / "mine.ini")
-      << "[engine]\nname = sogou\ntitle = 搜狗\nhome = " << sogou.home
-      << "\nquery = " << sogou.query
-      << "\ncount_before = 搜狗已为您找到约|搜狗已为您找到\n"
-         "count_after = 条相关结果\nblock_paths = /antispider/\n";
+  WriteOwnSogouFile(sogou);
   std::atomic<int> sogou_homes{0};
   std::map<std::string, int> asked;
   std::mutex asked_mutex;
@@ -282,14 +287,7 @@ namespace {
 TEST_F(EngineRunTest, UnreadablePagesInARowHaltThatEngineWhileAnotherFinishes) {
   EngineDescription sogou = LocalEngine("sogou");
   WriteSettings("[query]\nengines = baidu,sogou\ncooldown = 0\nlayout_guard = 5\n");
-  const std::filesystem::path engines =
-      std::filesystem::path(SettingsPath()).parent_path() / "engines";
-  std::filesystem::create_directories(engines);
-  std::ofstream(engines / "mine.ini")
-      << "[engine]\nname = sogou\ntitle = 搜狗\nhome = " << sogou.home
-      << "\nquery = " << sogou.query
-      << "\ncount_before = 搜狗已为您找到约|搜狗已为您找到\n"
-         "count_after = 条相关结果\nblock_paths = /antispider/\n";
+  WriteOwnSogouFile(sogou);
   std::map<std::string, int> asked;
   std::mutex asked_mutex;
   engine.SetFallback([&](const RecordedRequest& request) {
