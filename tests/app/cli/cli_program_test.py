@@ -497,7 +497,8 @@ class AutoShardTest(CliTest):
 
 
 # Stands in for ssh: each host is a folder of its own under $SHOULU_TEST_HOSTS, with its own
-# home and journal, where the command runs on this machine as a remote shell would run it.
+# home and journal, where the command runs on this machine as a remote shell would run it. Like
+# sshd, it sets SHELL to the login shell: GNU parallel runs each job with the remote $SHELL.
 STAND_IN_SSH = r"""#!/bin/sh
 host=
 while [ $# -gt 0 ] && [ -z "$host" ]; do
@@ -509,7 +510,7 @@ while [ $# -gt 0 ] && [ -z "$host" ]; do
 done
 [ "$1" = "--" ] && shift
 mkdir -p "$SHOULU_TEST_HOSTS/$host" && cd "$SHOULU_TEST_HOSTS/$host" || exit 255
-HOME=$PWD XDG_STATE_HOME=$PWD/state XDG_CONFIG_HOME=$PWD/config exec /bin/sh -c "$*"
+HOME=$PWD SHELL=/bin/sh XDG_STATE_HOME=$PWD/state XDG_CONFIG_HOME=$PWD/config exec /bin/sh -c "$*"
 """
 
 
@@ -551,6 +552,8 @@ class ParallelTest(CliTest):
 
         joined = b""
         for k in range(4):
+            self.assertTrue(os.path.exists(os.path.join(here, "part%d.csv" % k)),
+                            "part%d.csv did not come back: %s" % (k, err))
             with open(os.path.join(here, "part%d.csv" % k), "rb") as part:
                 joined += part.read()
         lines = joined.decode("utf-8").split("\r\n")

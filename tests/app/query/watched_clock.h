@@ -1,8 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "platform/os/clock.h"
 
@@ -20,6 +22,10 @@ class WatchedClock final : public platform::os::Clock {
   int real_wait_ms(TimePoint deadline) const override {
     std::lock_guard lock(mu_);
     last_deadline_ = deadline;
+    // A wait is told by how far ahead it aimed when armed: a request that has waited a while
+    // still aims at its own minute, not at a pause of what is left.
+    Sleep& sleep = sleeps_[std::this_thread::get_id()];
+    if (sleep.deadline != deadline) sleep = {.deadline = deadline, .armed_for = deadline - now_};
     return -1;
   }
   void advance(Duration by) {
@@ -43,44 +49,48 @@ class WatchedClock final : public platform::os::Clock {
     if (!last_deadline_ || *last_deadline_ <= now_) return std::nullopt;
     return *last_deadline_ - now_;
   }
+  // The nearest end of a pause some thread sleeps towards, a request's wait (armed for
+  // `request_wait`) left out; none when no pause is still to come.
+  std::optional<Duration> NextPause(Duration request_wait) const {
+    if (listener_count() == 0) return std::nullopt;
+    std::lock_guard lock(mu_);
+    std::optional<Duration> nearest;
+    for (const auto& [thread, sleep] : sleeps_) {
+      if (sleep.deadline <= now_ || sleep.armed_for == request_wait) continue;
+      if (!nearest || sleep.deadline - now_ < *nearest) nearest = sleep.deadline - now_;
+    }
+    return nearest;
+  }
 
  private:
+  struct Sleep {
+    TimePoint deadline{};
+    Duration armed_for{};
+  };
   mutable std::mutex mu_;
   TimePoint now_ = std::chrono::seconds(1);
   mutable std::optional<TimePoint> last_deadline_;
+  mutable std::map<std::thread::id, Sleep> sleeps_;
 };
 
-// Moves a watched clock over the pauses of workers that run side by side (egresses, engines).
-// The clock knows the latest sleep only: a request's wait (60 s) armed by one worker after
-// another began a pause hides the pause. A request to the local engine ends within
-// milliseconds, so a request's wait still shown after a while of real time is one that ended,
-// and a second moves the hidden pause on.
+// Moves a watched clock over the pauses of workers that run side by side (egresses, engines),
+// each to the nearest pause's end, never over a request's wait: a worker's request to the local
+// engine must end by its own answer, however slow the machine.
 class PauseMover {
  public:
   explicit PauseMover(WatchedClock& clock) : clock_(clock) {}
 
-  // One look: the pause moved over, when a thread was seen to sleep towards one.
+  // One look: the nearest pause moved over, when a thread sleeps towards one.
   std::optional<std::chrono::milliseconds> Step() {
-    const std::optional<platform::os::Clock::Duration> span = clock_.SleepSpan();
-    if (span && *span != std::chrono::seconds(60)) {
-      clock_.advance(*span);
-      waiting_since_.reset();
-      return std::chrono::duration_cast<std::chrono::milliseconds>(*span);
-    }
-    if (span) {
-      const auto now = std::chrono::steady_clock::now();
-      if (!waiting_since_) waiting_since_ = now;
-      if (now - *waiting_since_ > std::chrono::milliseconds(300)) {
-        clock_.advance(std::chrono::seconds(1));
-        waiting_since_.reset();
-      }
-    }
-    return std::nullopt;
+    const std::optional<platform::os::Clock::Duration> span =
+        clock_.NextPause(std::chrono::seconds(60));
+    if (!span) return std::nullopt;
+    clock_.advance(*span);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(*span);
   }
 
  private:
   WatchedClock& clock_;
-  std::optional<std::chrono::steady_clock::time_point> waiting_since_;
 };
 
 }  // namespace app::testing_support
