@@ -4,6 +4,12 @@ if(SHOULU_WERROR)
   add_compile_options(-Werror)
 endif()
 
+if(SHOULU_DEBUG_INFO STREQUAL "lines")
+  add_compile_options($<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
+elseif(NOT SHOULU_DEBUG_INFO STREQUAL "full")
+  message(FATAL_ERROR "SHOULU_DEBUG_INFO must be full or lines")
+endif()
+
 # The sanitizer builds compile at -O1, the level the sanitizers are made for: the checks are the
 # same, and the instrumented code compiles about a third faster than at -O2.
 if(NOT SHOULU_SANITIZE STREQUAL "")
