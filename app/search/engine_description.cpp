@@ -128,6 +128,7 @@ class FileReader {
     return text;
   }
   bool Fill(EngineDescription& engine);
+  bool FillItems(EngineDescription& engine);
 
   const std::string& path_;
   const EngineReport& report_;
@@ -137,10 +138,25 @@ class FileReader {
 };
 
 bool FileReader::Fill(EngineDescription& engine) {
-  static const std::set<std::string_view> kKnown = {
-      "name",          "title",       "home",           "query",       "encoding",
-      "count_before",  "count_after", "zero_markers",   "block_hosts", "block_paths",
-      "block_markers", "user_agent",  "accept_language"};
+  static const std::set<std::string_view> kKnown = {"name",
+                                                    "title",
+                                                    "home",
+                                                    "query",
+                                                    "encoding",
+                                                    "count_before",
+                                                    "count_after",
+                                                    "zero_markers",
+                                                    "block_hosts",
+                                                    "block_paths",
+                                                    "block_markers",
+                                                    "user_agent",
+                                                    "accept_language",
+                                                    "item_start",
+                                                    "item_address_before",
+                                                    "item_address_after",
+                                                    "item_title_before",
+                                                    "item_title_after",
+                                                    "items_checked"};
   gsize count = 0;
   const std::unique_ptr<char*, decltype(&g_strfreev)> keys(
       g_key_file_get_keys(file_.get(), kGroup, &count, nullptr), g_strfreev);
@@ -239,6 +255,45 @@ bool FileReader::Fill(EngineDescription& engine) {
   if (const std::optional<std::string> language = Value("accept_language")) {
     engine.accept_language = *language;
   }
+  return !failed_ && FillItems(engine);
+}
+
+// The result items' markup: all of item_start and the address's two ends, or none of them.
+bool FileReader::FillItems(EngineDescription& engine) {
+  const struct {
+    const char* key;
+    std::string* field;
+  } texts[] = {{"item_start", &engine.items.item_start},
+               {"item_address_before", &engine.items.address_before},
+               {"item_address_after", &engine.items.address_after},
+               {"item_title_before", &engine.items.title_before},
+               {"item_title_after", &engine.items.title_after}};
+  for (const auto& text : texts) {
+    if (const std::optional<std::string> value = Value(text.key)) *text.field = *value;
+    if (failed_) return false;
+  }
+  const ResultItemMarkup& items = engine.items;
+  const bool any = !items.item_start.empty() || !items.address_before.empty() ||
+                   !items.address_after.empty() || !items.title_before.empty() ||
+                   !items.title_after.empty();
+  if (any && items.item_start.empty()) return Problem("item_start", "is missing");
+  if (any && (items.address_before.empty() || items.address_after.empty())) {
+    return Problem(items.address_before.empty() ? "item_address_before" : "item_address_after",
+                   "is missing");
+  }
+  if (items.title_before.empty() != items.title_after.empty()) {
+    return Problem(items.title_before.empty() ? "item_title_before" : "item_title_after",
+                   "is missing");
+  }
+  if (const std::optional<std::string> checked = Value("items_checked")) {
+    const std::string text(Trim(*checked));
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < 1 || value > 100) {
+      return Problem("items_checked", "\"" + *checked + "\" is not a whole number from 1 to 100");
+    }
+    engine.items_checked = static_cast<int>(value);
+  }
   return !failed_;
 }
 
@@ -304,6 +359,13 @@ EngineDescription BuiltInBaidu() {
       .block_hosts = {"wappass.baidu.com"},
       .block_paths = {"/static/captcha/"},
       .block_markers = {"百度安全验证"},
+      // Each result's container carries the page's real address in "mu"; its link goes
+      // through Baidu's own redirect address.
+      .items = {.item_start = "class=\"result c-container",
+                .address_before = "mu=\"",
+                .address_after = "\"",
+                .title_before = "<h3",
+                .title_after = "</h3>"},
   };
 }
 

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/search/result_items.h"
+
 namespace app {
 
 inline constexpr char kBaiduEngineName[] = "baidu";
@@ -26,7 +28,9 @@ struct EngineDescription {
   std::vector<std::string> block_hosts{};
   std::vector<std::string> block_paths{};
   std::vector<std::string> block_markers{};
-  std::string user_agent{};       // empty: the program's own
+  ResultItemMarkup items{};  // where result items stand, for checking whether a page is indexed
+  int items_checked = 10;    // how many of the first items are looked at
+  std::string user_agent{};  // empty: the program's own
   std::string accept_language{};  // empty: the program's own
   std::string file{};             // where it was read
 };

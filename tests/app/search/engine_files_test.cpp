@@ -114,6 +114,12 @@ TEST_F(EngineFilesTest, ABadFileIsNamedByLineAndKeyAndLeftOut) {
       {"[other]\nname = mine\n", ":1: has no group [engine]"},
       {"[engine]\nname = baidu\ntitle = 百度\nquery = https://a/{query}\n", ":4: query:"},
       {"[engine]\nname = mine\ntitle = \xFF\xFE\n", ":3: title:"},
+      {std::string(kGood) + "item_start = <li>\nitem_address_before = href=\"\n",
+       ":1: item_address_after: is missing"},
+      {std::string(kGood) + "item_address_before = href=\"\nitem_address_after = \"\n",
+       ":1: item_start: is missing"},
+      {std::string(kGood) + "items_checked = 0\n", ":8: items_checked:"},
+      {std::string(kGood) + "items_checked = ten\n", ":8: items_checked:"},
   };
   for (const Case& c : cases) {
     reports.clear();

@@ -1,0 +1,31 @@
+#include "app/search/page_indexing.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/search/page_address.h"
+#include "app/search/result_items.h"
+#include "web/text_between.h"
+
+namespace app {
+
+PageIndexing ReadPageIndexing(std::string_view page, const EngineDescription& engine,
+                              std::string_view address) {
+  const std::vector<ResultItem> items = ReadResultItems(
+      page, engine.items, static_cast<std::size_t>(std::max(engine.items_checked, 1)));
+  for (const ResultItem& item : items) {
+    if (SamePage(item.address, address)) {
+      return {
+          .verdict = IndexingVerdict::indexed, .title = item.title, .shown_address = item.address};
+    }
+  }
+  if (!items.empty()) return {.verdict = IndexingVerdict::not_indexed};
+  for (const std::string& marker : engine.zero_markers) {
+    if (web::FindText(page, marker) != std::string_view::npos) {
+      return {.verdict = IndexingVerdict::not_indexed};
+    }
+  }
+  return {.verdict = IndexingVerdict::unreadable};
+}
+
+}  // namespace app
