@@ -30,7 +30,9 @@ std::optional<std::string> SayWhenDismissed(std::optional<std::string> chosen,
 std::optional<std::string> ChooseKeywordFile(const shell::ChildWait& wait) {
   return SayWhenDismissed(
       shell::ShowOpenFileDialog({.title = "导入关键词",
-                                 .filters = {{.name = "文本文件", .patterns = {"*.txt"}}},
+                                 .filters = {{.name = "文本文件", .patterns = {"*.txt"}},
+                                             {.name = "CSV 文件", .patterns = {"*.csv"}},
+                                             {.name = "所有文件", .patterns = {"*"}}},
                                  .initial_folder = shell::DesktopFolder()},
                                 wait),
       "nothing was imported");

@@ -83,10 +83,11 @@ TEST_F(ImportDialogTest, TheDialogShowsTextFilesOnTheDesktopWhileTheWindowPaints
   watchdog.join();
   Pump();
 
-  EXPECT_THAT(stubs.Arguments("zenity"),
-              Optional(ElementsAre("--file-selection", "--title=导入关键词",
-                                   "--filename=" + desktop_folder + "/",
-                                   "--file-filter=文本文件 | *.txt")));
+  EXPECT_THAT(
+      stubs.Arguments("zenity"),
+      Optional(ElementsAre("--file-selection", "--title=导入关键词",
+                           "--filename=" + desktop_folder + "/", "--file-filter=文本文件 | *.txt",
+                           "--file-filter=CSV 文件 | *.csv", "--file-filter=所有文件 | *")));
   EXPECT_TRUE(written_while_open) << "a query's write waited for the dialog to close";
   EXPECT_EQ(count_read, "12345");
   EXPECT_TRUE(count_shown) << "the window did not repaint while the dialog was open";

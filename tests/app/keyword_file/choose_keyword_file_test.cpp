@@ -25,16 +25,17 @@ class ChooseFileTest : public ::testing::Test {
   std::string desktop;
 };
 
-TEST_F(ChooseFileTest, TheImportDialogShowsTextFilesInTheDesktopFolder) {
+TEST_F(ChooseFileTest, TheImportDialogShowsTextAndCsvFilesInTheDesktopFolder) {
   const std::string keywords = desktop + "/词.txt";
   WriteFile(keywords, "abc\r\n");
   stubs.Add("zenity", {.answer = keywords});
 
   EXPECT_EQ(ChooseKeywordFile(platform::shell::BlockingWait()), keywords);
   EXPECT_THAT(stubs.Arguments("zenity"),
-              ::testing::Optional(ElementsAre("--file-selection", "--title=导入关键词",
-                                              "--filename=" + desktop + "/",
-                                              "--file-filter=文本文件 | *.txt")));
+              ::testing::Optional(
+                  ElementsAre("--file-selection", "--title=导入关键词",
+                              "--filename=" + desktop + "/", "--file-filter=文本文件 | *.txt",
+                              "--file-filter=CSV 文件 | *.csv", "--file-filter=所有文件 | *")));
 }
 
 TEST_F(ChooseFileTest, TheExportDialogProposesATimeStampedWorkbookOnTheDesktop) {
