@@ -49,9 +49,10 @@ run_ctest() {  # dir, extra ctest args...
 
 stage=${1:-all}
 if [[ $stage == all || $stage == format ]]; then
-  begin "format check"
+  begin "format and layering checks"
   bash tools/check-format.sh
-  took "format check"
+  python3 tools/check-layers.py
+  took "format and layering checks"
 fi
 if [[ $stage == all || $stage == normal ]]; then
   begin "normal build"
