@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <span>
@@ -17,6 +18,8 @@ struct EngineCell {
   std::string count{};
   RowOutcome outcome = RowOutcome::not_queried;
   RowAnswer answer{};
+  // The keyword's previous counted result of this engine, when an export shows what changed.
+  std::optional<std::int64_t> previous{};
 };
 
 // One row of the keyword list as it stands, its texts in code page 936.
@@ -27,7 +30,15 @@ struct ExportRow {
   RowOutcome outcome = RowOutcome::not_queried;
   // With several engines, the second's and later ones' results, in their columns' order.
   std::vector<EngineCell> more{};
-  RowAnswer answer{};  // the first engine's
+  RowAnswer answer{};                      // the first engine's
+  std::optional<std::int64_t> previous{};  // the first engine's previous counted result
+};
+
+// Which columns an export has beyond the counts and statuses: with `change`, what changed since
+// each keyword's previous counted result ("<title>变化" after each count; JSON lines "previous"
+// and "change").
+struct ExportColumns {
+  bool change = false;
 };
 
 // An engine an export has columns for (UTF-8). Baidu alone, or none, gives the columns 收录量
