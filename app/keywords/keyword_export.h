@@ -69,12 +69,13 @@ ExportTarget ExportTargetFor(const std::string& chosen_path);
 std::string DefaultExportName(const std::tm& local_time);
 
 // Writes the rows under the chosen name in the format it asks for, with the header row ID /
-// 关键词 / 收录量 / 状态 (or each engine's columns); texts become UTF-8. The file is written beside
-// the name and renamed into place once complete. Returns the path written, or nullopt when the file
-// could not be written: one line on standard error, nothing left under the name (a file already
-// there stays as it was).
+// 关键词 / 收录量 / 状态 (or each engine's columns, with `columns.change` each count's 变化 too);
+// texts become UTF-8. The file is written beside the name and renamed into place once complete.
+// Returns the path written, or nullopt when the file could not be written: one line on standard
+// error, nothing left under the name (a file already there stays as it was).
 std::optional<std::string> ExportRows(std::span<const ExportRow> rows,
                                       const std::string& chosen_path,
-                                      std::span<const ExportEngine> engines = {});
+                                      std::span<const ExportEngine> engines = {},
+                                      ExportColumns columns = {});
 
 }  // namespace app
