@@ -87,51 +87,30 @@ std::string JsonlLine(const ExportRow& row, std::span<const ExportEngine> engine
                           .previous = row.previous};
       return e - 1 < row.more.size() ? row.more[e - 1] : EngineCell{};
     };
-    line += ",\"counts\":{";
-    for (std::size_t e = 0; e < engines.size(); ++e) {
-      if (e > 0) line += ',';
-      AppendJsonString(line, engines[e].name);
-      line += ':';
-      AppendNumberOrText(line, cell(e).count);
-    }
+    // ,"<key>":{"baidu":…,"sogou":…}, one value per engine.
+    const auto keyed = [&line, engines, &cell](std::string_view key, const auto& append_value) {
+      line += ",\"";
+      line += key;
+      line += "\":{";
+      for (std::size_t e = 0; e < engines.size(); ++e) {
+        if (e > 0) line += ',';
+        AppendJsonString(line, engines[e].name);
+        line += ':';
+        append_value(cell(e));
+      }
+      line += '}';
+    };
+    keyed("counts", [&line](const EngineCell& c) { AppendNumberOrText(line, c.count); });
     if (columns.change) {
-      line += "},\"previous\":{";
-      for (std::size_t e = 0; e < engines.size(); ++e) {
-        if (e > 0) line += ',';
-        AppendJsonString(line, engines[e].name);
-        line += ':';
-        AppendNumber(line, cell(e).previous);
-      }
-      line += "},\"changes\":{";
-      for (std::size_t e = 0; e < engines.size(); ++e) {
-        if (e > 0) line += ',';
-        AppendJsonString(line, engines[e].name);
-        line += ':';
-        AppendNumber(line, Change(cell(e)));
-      }
+      keyed("previous", [&line](const EngineCell& c) { AppendNumber(line, c.previous); });
+      keyed("changes", [&line](const EngineCell& c) { AppendNumber(line, Change(c)); });
     }
-    line += "},\"statuses\":{";
-    for (std::size_t e = 0; e < engines.size(); ++e) {
-      if (e > 0) line += ',';
-      AppendJsonString(line, engines[e].name);
-      line += ':';
-      AppendJsonString(line, OutcomeWord(cell(e).outcome));
-    }
-    line += "},\"http_statuses\":{";
-    for (std::size_t e = 0; e < engines.size(); ++e) {
-      if (e > 0) line += ',';
-      AppendJsonString(line, engines[e].name);
-      line += ':';
-      AppendStatus(line, cell(e).answer.http_status);
-    }
-    line += "},\"reasons\":{";
-    for (std::size_t e = 0; e < engines.size(); ++e) {
-      if (e > 0) line += ',';
-      AppendJsonString(line, engines[e].name);
-      line += ':';
-      AppendReason(line, cell(e).answer.reason);
-    }
-    line += "}}\n";
+    keyed("statuses",
+          [&line](const EngineCell& c) { AppendJsonString(line, OutcomeWord(c.outcome)); });
+    keyed("http_statuses",
+          [&line](const EngineCell& c) { AppendStatus(line, c.answer.http_status); });
+    keyed("reasons", [&line](const EngineCell& c) { AppendReason(line, c.answer.reason); });
+    line += "}\n";
     return line;
   }
   line += ",\"count\":";

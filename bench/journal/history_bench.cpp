@@ -10,7 +10,6 @@
 // Run by hand.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -18,6 +17,7 @@
 
 #include "app/journal/journal.h"
 #include "app/journal/journal_history.h"
+#include "bench/support/scratch_folder.h"
 #include "bench/support/thread_time.h"
 
 namespace {
@@ -28,17 +28,8 @@ constexpr int kKeywords = 10'000;
 constexpr int kPointsEach = 100;
 constexpr int kRows = 10'000;
 
-struct Folder {
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "shoulu-history-bench-XXXXXX").string();
-    path = ::mkdtemp(pattern.data());
-  }
-  ~Folder() { fs::remove_all(path); }
-  fs::path path;
-};
-
-const Folder& Scratch() {
-  static const Folder folder;
+const bench_support::ScratchFolder& Scratch() {
+  static const bench_support::ScratchFolder folder("shoulu-history-bench");
   return folder;
 }
 
