@@ -54,8 +54,13 @@ BEGIN
     FROM rows r JOIN runs u ON u.id = r.run_id
     WHERE r.run_id = NEW.run_id AND r.row = NEW.row;
 END;
--- Past the newest 1,000 points of a series only the newest of each week (604,800,000 ms) stays.
+-- Past the newest 1,000 points of a series only the newest of each week (604,800,000 ms) stays;
+-- a series of fewer points is only counted up to its 1,001st.
 CREATE TRIGGER history_thinned AFTER INSERT ON history
+WHEN EXISTS (
+  SELECT 1 FROM history
+  WHERE keyword = NEW.keyword AND query_template = NEW.query_template AND engine = NEW.engine
+  LIMIT 1 OFFSET 1000)
 BEGIN
   DELETE FROM history
   WHERE keyword = NEW.keyword AND query_template = NEW.query_template AND engine = NEW.engine
