@@ -8,6 +8,7 @@ namespace app::cli {
 inline constexpr int kExitAllPages = 0;
 inline constexpr int kExitSomeFailed = 2;
 inline constexpr int kExitHalted = 3;
+inline constexpr int kExitDropAlert = 4;
 inline constexpr int kExitUsage = 64;
 inline constexpr int kExitNoInput = 66;
 inline constexpr int kExitCannotCreate = 73;
@@ -29,6 +30,9 @@ inline constexpr ExitStatusMeaning kExitStatusMeanings[] = {
     {kExitHalted,
      "the run halted on blocks, on an outage that outlasted its waits, because no egress of the "
      "proxy list remained, or because every engine's pages could not be read"},
+    {kExitDropAlert,
+     "with --alert-drop, a count fell by more than the percentage since its keyword's previous "
+     "counted result (the keywords are named on standard error); it wins over 0 and 2"},
     {kExitUsage, "usage error; the message names the flag and its value"},
     {kExitNoInput, "the input cannot be read"},
     {kExitCannotCreate,

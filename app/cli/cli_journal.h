@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -65,6 +66,15 @@ class CliJournal {
                         const RunQuery& query, bool continue_latest) = 0;
   virtual void RecordRow(const std::string& engine, int index, const JournalRow& row) = 0;
   virtual void FinishRun() = 0;
+
+  // Whether earlier counts are known: without a history every count would look new.
+  virtual bool KeepsHistory() { return false; }
+  // The keyword's (code page 936) newest counted result of the engine asked with the begun
+  // run's template, from the runs before it; none when it has none.
+  virtual std::optional<std::int64_t> PreviousCount(const std::string& /*keyword*/,
+                                                    const std::string& /*engine*/) {
+    return std::nullopt;
+  }
 };
 
 // The journal of a program built without one: it knows no run and keeps nothing.

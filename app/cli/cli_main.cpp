@@ -20,10 +20,12 @@
 #include "app/cli/cli_run_journal.h"
 #include "app/cli/cli_signals.h"
 #include "app/journal/journal.h"
+#include "app/keywords/count_change.h"
 #include "app/search/engine_catalog.h"
 #include "app/search/run_engines.h"
 #include "app/settings/settings_file.h"
 #include "platform/net/internet_session.h"
+#include "web/code_page_text.h"
 
 namespace app::cli {
 namespace {
@@ -72,6 +74,37 @@ std::optional<std::vector<EngineDescription>> ChosenEngines(const CliOptions& op
   return RunEngines(settings, [](const std::string& line) {
     std::fprintf(stderr, "shoulu: %s\n", line.c_str());
   });
+}
+
+// Gives each row the previous counted result of each engine from the journal's history, and
+// names on standard error every count that fell by more than `alert_drop` percent. True when
+// one did.
+bool ComparePrevious(std::vector<ExportRow>& rows, const std::vector<std::string>& engines,
+                     const CliOptions& options, CliJournal& journal) {
+  if (!journal.KeepsHistory()) {
+    std::fprintf(stderr,
+                 "shoulu: %s: the journal's history cannot be read; no count has one before "
+                 "it\n",
+                 options.compare ? "--compare" : "--alert-drop");
+  }
+  bool fell = false;
+  for (ExportRow& row : rows) {
+    for (std::size_t e = 0; e < engines.size(); ++e) {
+      EngineCell first{.count = row.count, .outcome = row.outcome};
+      EngineCell& cell = e == 0 ? first : row.more[e - 1];
+      cell.previous = journal.PreviousCount(row.keyword, engines[e]);
+      if (e == 0) row.previous = cell.previous;
+      const std::optional<std::int64_t> now = CountedNumber(cell.outcome, cell.count);
+      if (!options.alert_drop || !FellBeyond(cell.previous, now, *options.alert_drop)) continue;
+      fell = true;
+      const double percent =
+          100.0 * static_cast<double>(*cell.previous - *now) / static_cast<double>(*cell.previous);
+      std::fprintf(stderr, "shoulu: --alert-drop %g: %s (%s) fell from %lld to %lld, by %.1f%%\n",
+                   *options.alert_drop, web::GbkToUtf8(row.keyword).c_str(), engines[e].c_str(),
+                   static_cast<long long>(*cell.previous), static_cast<long long>(*now), percent);
+    }
+  }
+  return fell;
 }
 
 // The input's name as a run in the journal shows it: the file's name, or "-" for standard input.
@@ -302,6 +335,11 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
     written.push_back(std::move(results[static_cast<std::size_t>(index)]));
   }
   int status = ExitStatusOf(end, signalled, written);
+  const bool compared = options.compare || options.alert_drop;
+  if (compared && ComparePrevious(written, names, options, *journal) &&
+      (status == kExitAllPages || status == kExitSomeFailed)) {
+    status = kExitDropAlert;
+  }
   progress.EndBar();
   if (!output->Write(written, columns)) status = kExitWriteError;
   progress.Handle(Finished{.exit_status = status});

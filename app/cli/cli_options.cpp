@@ -6,9 +6,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/cli/cli_scheduler_shard.h"
+#include "app/cli/cli_subcommands.h"
 #include "app/keywords/keyword_export.h"
 #include "app/settings/query_settings.h"
 #include "app/settings/settings_file.h"
@@ -63,8 +65,8 @@ std::string ExitStatusHelp() {
 struct Written {
   std::string input, output, format, delay, cooldown, max_blocks, query_template, engines;
   std::string proxy_file;
-  std::string shard = "0/1", shard_count, progress = "auto";
-  bool resume = false, retry_failed = false, quiet = false;
+  std::string shard = "0/1", shard_count, progress = "auto", alert_drop;
+  bool resume = false, retry_failed = false, quiet = false, compare = false;
 };
 
 void Declare(CLI::App& app, Written& w) {
@@ -134,6 +136,14 @@ void Declare(CLI::App& app, Written& w) {
       ->type_name("auto|bar|jsonl|none")
       ->default_str("auto");
   app.add_flag("--quiet", w.quiet, "Errors only on standard error");
+  app.add_flag("--compare", w.compare,
+               "Each count's change since the keyword's previous counted result in the "
+               "journal: a <title>变化 column after each count (+1,234, −56, 新 when there is "
+               "none before, empty when unchanged); JSON lines add previous and change");
+  app.add_option("--alert-drop", w.alert_drop,
+                 "Name on standard error every keyword whose count fell by more than PERCENT "
+                 "of its previous counted result, and exit with status 4 when one did")
+      ->type_name("PERCENT");
 }
 
 // Checks the written flags; a usage error's message names the flag and its value.
@@ -244,6 +254,16 @@ std::optional<CliOptions> Check(const Written& w, std::string& error) {
     return std::nullopt;
   }
   options.quiet = w.quiet;
+  options.compare = w.compare;
+  if (!w.alert_drop.empty()) {
+    char* end = nullptr;
+    const double percent = std::strtod(w.alert_drop.c_str(), &end);
+    if (*end != '\0' || !(percent > 0 && percent <= 100)) {
+      error = "--alert-drop " + w.alert_drop + ": not a percentage above 0 and at most 100";
+      return std::nullopt;
+    }
+    options.alert_drop = percent;
+  }
   // Which task this is shows in each task's log, where a wrong split is looked for.
   if (!shard_found.empty() && !options.quiet)
     std::fprintf(stderr, "shoulu: %s\n", shard_found.c_str());
@@ -281,7 +301,7 @@ ParsedArguments ParseArguments(int argc, const char* const* argv) {
       "Without arguments shoulu opens its window; with --input it runs without a display.\n"
       "Results go to standard output or --output; everything else goes to standard error.",
       "shoulu"};
-  app.footer(ExitStatusHelp());
+  app.footer(SubcommandHelp() + "\n" + ExitStatusHelp());
   Written written;
   Declare(app, written);
   try {

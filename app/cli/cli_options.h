@@ -36,6 +36,11 @@ struct CliOptions {
   Shard shard;
   ProgressMode progress = ProgressMode::automatic;
   bool quiet = false;
+  // Each count's change since its keyword's previous counted result, in the output.
+  bool compare = false;
+  // A count that fell by more than this percentage of its previous one is said, and the run
+  // ends with kExitDropAlert.
+  std::optional<double> alert_drop;
 
   bool ToStandardOutput() const { return !output || *output == "-"; }
 };

@@ -13,6 +13,7 @@ namespace app::cli {
 CliOutput::CliOutput(const CliOptions& options, std::optional<OutputFile> file)
     : format_(options.format),
       header_(options.shard.index == 0),
+      columns_({.change = options.compare}),
       name_(options.ToStandardOutput() ? "standard output" : *options.output),
       file_(std::move(file)) {}
 
@@ -40,17 +41,18 @@ bool CliOutput::Write(std::span<const ExportRow> rows, std::span<const ExportEng
   bool written = false;
   switch (format_) {
     case OutputFormat::csv:
-      written = WriteCsvRows(rows, fd, message,
-                             {.header = header_, .engines = {engines.begin(), engines.end()}});
+      written = WriteCsvRows(
+          rows, fd, message,
+          {.header = header_, .engines = {engines.begin(), engines.end()}, .columns = columns_});
       break;
     case OutputFormat::jsonl:
-      written = WriteJsonlRows(rows, fd, message, engines);
+      written = WriteJsonlRows(rows, fd, message, engines, columns_);
       break;
     case OutputFormat::xlsx:
       // A workbook is written by name, as its writer goes back and forth in it.
       if (file_) {
         const std::optional<std::string> named = file_->NamedFile(message);
-        written = named && WriteXlsxRows(rows, *named, message, engines);
+        written = named && WriteXlsxRows(rows, *named, message, engines, columns_);
       }
       break;
   }

@@ -30,6 +30,7 @@ class CliOutput {
 
   OutputFormat format_;
   bool header_;
+  ExportColumns columns_;
   std::string name_;                // for messages
   std::optional<OutputFile> file_;  // none: standard output
 };

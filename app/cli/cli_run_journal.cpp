@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/journal/journal.h"
+#include "app/journal/journal_history.h"
 #include "app/search/engine_catalog.h"
 
 namespace app::cli {
@@ -50,6 +51,7 @@ class ProgramJournal final : public CliJournal {
   void BeginRun(std::string_view input_sha256, const std::vector<std::string>& keywords,
                 const RunQuery& query, bool continue_latest) override {
     run_ = continue_latest ? latest_ : std::nullopt;
+    query_template_ = query.query_template;
     if (!run_) {
       run_ = journal_->RecordRun(keywords, source_name_, input_sha256,
                                  {.query_template = query.query_template,
@@ -67,8 +69,33 @@ class ProgramJournal final : public CliJournal {
 
   void FinishRun() override {}
 
+  bool KeepsHistory() override { return History() != nullptr; }
+
+  std::optional<std::int64_t> PreviousCount(const std::string& keyword,
+                                            const std::string& engine) override {
+    JournalHistory* history = History();
+    if (history == nullptr) return std::nullopt;
+    return history->PreviousCount(keyword, query_template_, engine, run_);
+  }
+
  private:
+  // Read through a connection of its own, opened when first asked.
+  JournalHistory* History() {
+    if (!history_tried_) {
+      history_tried_ = true;
+      std::string error;
+      if (journal_->usable()) history_ = JournalHistory::Open(journal_->path(), error);
+      if (!history_ && !error.empty()) {
+        std::fprintf(stderr, "shoulu: the journal's history cannot be read: %s\n", error.c_str());
+      }
+    }
+    return history_.get();
+  }
+
   std::unique_ptr<Journal> journal_;
+  std::unique_ptr<JournalHistory> history_;
+  bool history_tried_ = false;
+  std::string query_template_;  // the begun run's
   std::string source_name_;
   std::optional<std::int64_t> latest_;  // the run LatestRun found
   std::optional<std::int64_t> run_;

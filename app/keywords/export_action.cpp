@@ -8,6 +8,7 @@
 #include "app/window/engine_columns.h"
 #include "app/window/file_choices.h"
 #include "app/window/keyword_list_columns.h"
+#include "app/window/run_journal.h"
 #include "directui/core/element/window_thread_call.h"
 #include "platform/shell/child_wait.h"
 
@@ -40,13 +41,15 @@ std::vector<ExportRow> RowsOfList(directui::ListView& list) {
 void OnExportClick() {
   if (ProgramDesktop == nullptr || KeywordList == nullptr) return;
   // Taken before the dialog: what is saved is the list the user asked to export.
-  const std::vector<ExportRow> rows = RowsOfList(*KeywordList);
+  std::vector<ExportRow> rows = RowsOfList(*KeywordList);
   const std::vector<ExportEngine> engines = ListEngines();
   const std::optional<std::string> chosen =
       ChooseExportFile(platform::shell::ModalMessageWait(*ProgramDesktop));
   if (!chosen) return;
+  // With the journal's history each count shows what changed since the keyword's count before.
+  const bool change = AddPreviousCounts(rows, ListEngineNames());
   // A failure is reported on standard error by the writer; the program shows no messages.
-  ExportRows(rows, *chosen, engines);
+  ExportRows(rows, *chosen, engines, {.change = change});
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/keywords/count_change.h"
 #include "app/keywords/export_cells.h"
 #include "app/keywords/export_writers.h"
 #include "web/code_page_text.h"
@@ -51,6 +52,18 @@ void AppendReason(std::string& out, const std::string& reason) {
   }
 }
 
+// A number, or null when there is none.
+void AppendNumber(std::string& out, std::optional<std::int64_t> number) {
+  out += number ? std::to_string(*number) : std::string("null");
+}
+
+// The change of a count since its previous counted result; none without a count now or before.
+std::optional<std::int64_t> Change(const EngineCell& cell) {
+  const std::optional<std::int64_t> now = CountedNumber(cell.outcome, cell.count);
+  if (!now || !cell.previous) return std::nullopt;
+  return *now - *cell.previous;
+}
+
 }  // namespace
 
 std::string JsonString(std::string_view utf8) {
@@ -59,7 +72,8 @@ std::string JsonString(std::string_view utf8) {
   return quoted;
 }
 
-std::string JsonlLine(const ExportRow& row, std::span<const ExportEngine> engines) {
+std::string JsonlLine(const ExportRow& row, std::span<const ExportEngine> engines,
+                      ExportColumns columns) {
   std::string line = "{\"id\":";
   AppendNumberOrText(line, row.id);
   line += ",\"keyword\":";
@@ -67,42 +81,47 @@ std::string JsonlLine(const ExportRow& row, std::span<const ExportEngine> engine
   if (engines.size() > 1) {
     const auto cell = [&row](std::size_t e) {
       if (e == 0)
-        return EngineCell{.count = row.count, .outcome = row.outcome, .answer = row.answer};
+        return EngineCell{.count = row.count,
+                          .outcome = row.outcome,
+                          .answer = row.answer,
+                          .previous = row.previous};
       return e - 1 < row.more.size() ? row.more[e - 1] : EngineCell{};
     };
-    line += ",\"counts\":{";
-    for (std::size_t e = 0; e < engines.size(); ++e) {
-      if (e > 0) line += ',';
-      AppendJsonString(line, engines[e].name);
-      line += ':';
-      AppendNumberOrText(line, cell(e).count);
+    // ,"<key>":{"baidu":…,"sogou":…}, one value per engine.
+    const auto keyed = [&line, engines, &cell](std::string_view key, const auto& append_value) {
+      line += ",\"";
+      line += key;
+      line += "\":{";
+      for (std::size_t e = 0; e < engines.size(); ++e) {
+        if (e > 0) line += ',';
+        AppendJsonString(line, engines[e].name);
+        line += ':';
+        append_value(cell(e));
+      }
+      line += '}';
+    };
+    keyed("counts", [&line](const EngineCell& c) { AppendNumberOrText(line, c.count); });
+    if (columns.change) {
+      keyed("previous", [&line](const EngineCell& c) { AppendNumber(line, c.previous); });
+      keyed("changes", [&line](const EngineCell& c) { AppendNumber(line, Change(c)); });
     }
-    line += "},\"statuses\":{";
-    for (std::size_t e = 0; e < engines.size(); ++e) {
-      if (e > 0) line += ',';
-      AppendJsonString(line, engines[e].name);
-      line += ':';
-      AppendJsonString(line, OutcomeWord(cell(e).outcome));
-    }
-    line += "},\"http_statuses\":{";
-    for (std::size_t e = 0; e < engines.size(); ++e) {
-      if (e > 0) line += ',';
-      AppendJsonString(line, engines[e].name);
-      line += ':';
-      AppendStatus(line, cell(e).answer.http_status);
-    }
-    line += "},\"reasons\":{";
-    for (std::size_t e = 0; e < engines.size(); ++e) {
-      if (e > 0) line += ',';
-      AppendJsonString(line, engines[e].name);
-      line += ':';
-      AppendReason(line, cell(e).answer.reason);
-    }
-    line += "}}\n";
+    keyed("statuses",
+          [&line](const EngineCell& c) { AppendJsonString(line, OutcomeWord(c.outcome)); });
+    keyed("http_statuses",
+          [&line](const EngineCell& c) { AppendStatus(line, c.answer.http_status); });
+    keyed("reasons", [&line](const EngineCell& c) { AppendReason(line, c.answer.reason); });
+    line += "}\n";
     return line;
   }
   line += ",\"count\":";
   AppendNumberOrText(line, row.count);
+  if (columns.change) {
+    const EngineCell first{.count = row.count, .outcome = row.outcome, .previous = row.previous};
+    line += ",\"previous\":";
+    AppendNumber(line, row.previous);
+    line += ",\"change\":";
+    AppendNumber(line, Change(first));
+  }
   line += ",\"status\":";
   AppendJsonString(line, OutcomeWord(row.outcome));
   line += ",\"http_status\":";
@@ -114,10 +133,10 @@ std::string JsonlLine(const ExportRow& row, std::span<const ExportEngine> engine
 }
 
 bool WriteJsonlRows(std::span<const ExportRow> rows, int fd, std::string& message,
-                    std::span<const ExportEngine> engines) {
+                    std::span<const ExportEngine> engines, ExportColumns columns) {
   std::string buffer;
   for (const ExportRow& row : rows) {
-    buffer += JsonlLine(row, engines);
+    buffer += JsonlLine(row, engines, columns);
     if (buffer.size() >= (std::size_t{1} << 20)) {
       if (!WriteAllBytes(fd, buffer, message)) return false;
       buffer.clear();

@@ -17,13 +17,17 @@ namespace app {
 // With several engines the four give way to objects keyed by engine name:
 //   {"id":1,"keyword":"词一","counts":{"baidu":123,"sogou":null},"statuses":{…},
 //    "http_statuses":{…},"reasons":{…}}
-std::string JsonlLine(const ExportRow& row, std::span<const ExportEngine> engines = {});
+// With the change shown, the count is followed by the keyword's previous counted result and the
+// difference (null when there is none): "count":1234,"previous":1200,"change":34, and with
+// several engines "previous":{"baidu":1200,…},"changes":{"baidu":34,…} after the counts.
+std::string JsonlLine(const ExportRow& row, std::span<const ExportEngine> engines = {},
+                      ExportColumns columns = {});
 
 // A JSON string of UTF-8 text, quotes included.
 std::string JsonString(std::string_view utf8);
 
 // Writes every row's line to `fd`; false with the reason in `message` when a write fails.
 bool WriteJsonlRows(std::span<const ExportRow> rows, int fd, std::string& message,
-                    std::span<const ExportEngine> engines = {});
+                    std::span<const ExportEngine> engines = {}, ExportColumns columns = {});
 
 }  // namespace app

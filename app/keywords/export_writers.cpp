@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/keywords/count_change.h"
 #include "app/keywords/export_cells.h"
 #include "app/keywords/workbook_check.h"
 #include "web/code_page_text.h"
@@ -43,18 +44,30 @@ bool CutToCharacters(std::string& text, std::size_t limit) {
 
 // The results of a row in its columns' order: the first engine's, then the others'.
 std::vector<EngineCell> CellsOf(const ExportRow& row, std::size_t engines) {
-  std::vector<EngineCell> cells{{.count = row.count, .outcome = row.outcome}};
+  std::vector<EngineCell> cells{
+      {.count = row.count, .outcome = row.outcome, .previous = row.previous}};
   for (std::size_t i = 1; i < engines; ++i) {
     cells.push_back(i - 1 < row.more.size() ? row.more[i - 1] : EngineCell{});
   }
   return cells;
 }
 
+// The columns of each engine: its count, its change when shown, its status.
+std::size_t ColumnsPerEngine(ExportColumns columns) {
+  return columns.change ? 3 : 2;
+}
+
+// The engine's change cell (UTF-8): how its count moved since the previous counted result.
+std::string ChangeCell(const EngineCell& cell) {
+  return ChangeText(cell.previous, CountedNumber(cell.outcome, cell.count));
+}
+
 // Column widths in characters: a double-byte character of code page 936 is two wide, as its
 // two bytes.
 std::vector<double> ColumnWidths(std::span<const ExportRow> rows,
-                                 const std::vector<std::string>& header) {
-  const std::size_t engines = (header.size() - 2) / 2;
+                                 const std::vector<std::string>& header, ExportColumns columns) {
+  const std::size_t stride = ColumnsPerEngine(columns);
+  const std::size_t engines = (header.size() - 2) / stride;
   std::vector<std::size_t> widest(header.size());
   for (std::size_t i = 0; i < header.size(); ++i) {
     widest[i] = web::Utf8ToGbk(header[i]).size();
@@ -64,12 +77,16 @@ std::vector<double> ColumnWidths(std::span<const ExportRow> rows,
     widest[1] = std::max(widest[1], row.keyword.size());
     const std::vector<EngineCell> cells = CellsOf(row, engines);
     for (std::size_t e = 0; e < engines; ++e) {
-      widest[2 + 2 * e] = std::max(widest[2 + 2 * e], cells[e].count.size());
+      widest[2 + stride * e] = std::max(widest[2 + stride * e], cells[e].count.size());
+      if (columns.change) {
+        widest[3 + stride * e] =
+            std::max(widest[3 + stride * e], web::Utf8ToGbk(ChangeCell(cells[e])).size());
+      }
     }
   }
   for (std::size_t e = 0; e < engines; ++e) {
     // the longest status word, seven characters
-    widest[3 + 2 * e] = std::max<std::size_t>(widest[3 + 2 * e], 14);
+    widest[1 + stride * (e + 1)] = std::max<std::size_t>(widest[1 + stride * (e + 1)], 14);
   }
   std::vector<double> widths(header.size());
   for (std::size_t i = 0; i < widths.size(); ++i) {
@@ -113,20 +130,24 @@ bool WriteAllBytes(int fd, std::string_view bytes, std::string& message) {
   return true;
 }
 
-std::vector<std::string> ExportHeader(std::span<const ExportEngine> engines) {
-  if (engines.empty() || (engines.size() == 1 && engines[0].name == "baidu")) {
-    return {"ID", "关键词", "收录量", "状态"};
-  }
+std::vector<std::string> ExportHeader(std::span<const ExportEngine> engines,
+                                      ExportColumns columns) {
   std::vector<std::string> header = {"ID", "关键词"};
-  for (const ExportEngine& engine : engines) {
-    header.push_back(engine.title + "收录量");
-    header.push_back(engine.title + "状态");
+  const auto add = [&header, columns](const std::string& title) {
+    header.push_back(title + "收录量");
+    if (columns.change) header.push_back(title + "变化");
+    header.push_back(title + "状态");
+  };
+  if (engines.empty() || (engines.size() == 1 && engines[0].name == "baidu")) {
+    add("");
+  } else {
+    for (const ExportEngine& engine : engines) add(engine.title);
   }
   return header;
 }
 
 bool WriteXlsxRows(std::span<const ExportRow> rows, const std::string& path, std::string& message,
-                   std::span<const ExportEngine> engines) {
+                   std::span<const ExportEngine> engines, ExportColumns columns) {
   if (rows.size() > kSheetRowLimit) {
     message = std::to_string(rows.size()) + " rows are more than a sheet holds (" +
               std::to_string(kSheetRowLimit) + "); export them as .csv";
@@ -152,9 +173,10 @@ bool WriteXlsxRows(std::span<const ExportRow> rows, const std::string& path, std
   }
   format_set_bold(bold);
 
-  const std::vector<std::string> header = ExportHeader(engines);
-  const std::size_t engine_count = (header.size() - 2) / 2;
-  const std::vector<double> widths = ColumnWidths(rows, header);
+  const std::vector<std::string> header = ExportHeader(engines, columns);
+  const std::size_t stride = ColumnsPerEngine(columns);
+  const std::size_t engine_count = (header.size() - 2) / stride;
+  const std::vector<double> widths = ColumnWidths(rows, header, columns);
   lxw_error result = LXW_NO_ERROR;
   for (lxw_col_t column = 0; column < widths.size() && result == LXW_NO_ERROR; ++column) {
     result = worksheet_set_column(sheet, column, column, widths[column], nullptr);
@@ -175,11 +197,17 @@ bool WriteXlsxRows(std::span<const ExportRow> rows, const std::string& path, std
     }
     const std::vector<EngineCell> cells = CellsOf(row, engine_count);
     for (std::size_t e = 0; e < engine_count && result == LXW_NO_ERROR; ++e) {
-      const auto column = static_cast<lxw_col_t>(2 + 2 * e);
+      const auto column = static_cast<lxw_col_t>(2 + stride * e);
       result = WriteNumberOrText(sheet, at, column, cells[e].count, cut_cells);
+      // The change is text: "+1,234" and "新" are no numbers a sheet would sum.
+      const std::string change = columns.change ? ChangeCell(cells[e]) : std::string();
+      if (result == LXW_NO_ERROR && !change.empty()) {
+        result = worksheet_write_string(sheet, at, column + 1, change.c_str(), nullptr);
+      }
       const std::string_view word = OutcomeWord(cells[e].outcome);
       if (result == LXW_NO_ERROR && !word.empty()) {
-        result = worksheet_write_string(sheet, at, column + 1, std::string(word).c_str(), nullptr);
+        result = worksheet_write_string(sheet, at, static_cast<lxw_col_t>(column + stride - 1),
+                                        std::string(word).c_str(), nullptr);
       }
     }
   }
@@ -206,8 +234,8 @@ bool WriteXlsxRows(std::span<const ExportRow> rows, const std::string& path, std
 bool WriteCsvRows(std::span<const ExportRow> rows, int fd, std::string& message,
                   const CsvOptions& options) {
   std::string buffer;
-  const std::vector<std::string> header = ExportHeader(options.engines);
-  const std::size_t engine_count = (header.size() - 2) / 2;
+  const std::vector<std::string> header = ExportHeader(options.engines, options.columns);
+  const std::size_t engine_count = (header.size() - 2) / ColumnsPerEngine(options.columns);
   if (options.header) {
     buffer = "\xEF\xBB\xBF";
     for (std::size_t i = 0; i < header.size(); ++i) {
@@ -224,6 +252,12 @@ bool WriteCsvRows(std::span<const ExportRow> rows, int fd, std::string& message,
       buffer += ',';
       buffer += CsvField(web::GbkToUtf8(cell.count));
       buffer += ',';
+      if (options.columns.change) {
+        // Our own text, never a formula: "+1,234" is only quoted for its comma.
+        const std::string change = ChangeCell(cell);
+        buffer += change.find(',') == std::string::npos ? change : '"' + change + '"';
+        buffer += ',';
+      }
       buffer += OutcomeWord(cell.outcome);
     }
     buffer += "\r\n";

@@ -50,7 +50,8 @@ std::string DefaultExportName(const std::tm& local_time) {
 
 std::optional<std::string> ExportRows(std::span<const ExportRow> rows,
                                       const std::string& chosen_path,
-                                      std::span<const ExportEngine> engines) {
+                                      std::span<const ExportEngine> engines,
+                                      ExportColumns columns) {
   const ExportTarget target = ExportTargetFor(chosen_path);
   // The dialog asked before replacing the chosen name, not the one with ".xlsx" added.
   if (target.path != chosen_path && ::access(target.path.c_str(), F_OK) == 0) {
@@ -66,8 +67,9 @@ std::optional<std::string> ExportRows(std::span<const ExportRow> rows,
   std::string message;
   const bool written =
       target.format == ExportFormat::csv
-          ? WriteCsvRows(rows, file->fd(), message, {.engines = {engines.begin(), engines.end()}})
-          : WriteXlsxRows(rows, file->temporary_path(), message, engines);
+          ? WriteCsvRows(rows, file->fd(), message,
+                         {.engines = {engines.begin(), engines.end()}, .columns = columns})
+          : WriteXlsxRows(rows, file->temporary_path(), message, engines, columns);
   if (!written) {
     ReportFailure(target.path, message);
     return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <span>
@@ -17,6 +18,8 @@ struct EngineCell {
   std::string count{};
   RowOutcome outcome = RowOutcome::not_queried;
   RowAnswer answer{};
+  // The keyword's previous counted result of this engine, when an export shows what changed.
+  std::optional<std::int64_t> previous{};
 };
 
 // One row of the keyword list as it stands, its texts in code page 936.
@@ -27,7 +30,15 @@ struct ExportRow {
   RowOutcome outcome = RowOutcome::not_queried;
   // With several engines, the second's and later ones' results, in their columns' order.
   std::vector<EngineCell> more{};
-  RowAnswer answer{};  // the first engine's
+  RowAnswer answer{};                      // the first engine's
+  std::optional<std::int64_t> previous{};  // the first engine's previous counted result
+};
+
+// Which columns an export has beyond the counts and statuses: with `change`, what changed since
+// each keyword's previous counted result ("<title>变化" after each count; JSON lines "previous"
+// and "change").
+struct ExportColumns {
+  bool change = false;
 };
 
 // An engine an export has columns for (UTF-8). Baidu alone, or none, gives the columns 收录量
@@ -58,12 +69,13 @@ ExportTarget ExportTargetFor(const std::string& chosen_path);
 std::string DefaultExportName(const std::tm& local_time);
 
 // Writes the rows under the chosen name in the format it asks for, with the header row ID /
-// 关键词 / 收录量 / 状态 (or each engine's columns); texts become UTF-8. The file is written beside
-// the name and renamed into place once complete. Returns the path written, or nullopt when the file
-// could not be written: one line on standard error, nothing left under the name (a file already
-// there stays as it was).
+// 关键词 / 收录量 / 状态 (or each engine's columns, with `columns.change` each count's 变化 too);
+// texts become UTF-8. The file is written beside the name and renamed into place once complete.
+// Returns the path written, or nullopt when the file could not be written: one line on standard
+// error, nothing left under the name (a file already there stays as it was).
 std::optional<std::string> ExportRows(std::span<const ExportRow> rows,
                                       const std::string& chosen_path,
-                                      std::span<const ExportEngine> engines = {});
+                                      std::span<const ExportEngine> engines = {},
+                                      ExportColumns columns = {});
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/journal/journal.h"
+#include "app/journal/journal_history.h"
 #include "app/query/query_run_window.h"
 #include "app/startup/globals.h"
 #include "app/window/engine_columns.h"
@@ -18,6 +19,8 @@ namespace {
 // The program's journal; none without one. It belongs to the window's thread and is shared with
 // the sinks the runs hold, so a worker still unwinding never writes into a closed one.
 std::shared_ptr<Journal> ProgramJournal;
+// The run the list holds, whose results are recorded; none without one.
+std::optional<std::int64_t> ListRun;
 
 // Records the results of one run's rows; told on the worker's thread.
 class JournalRowSink final : public RowResultSink {
@@ -66,6 +69,7 @@ void OnJournalNotice(const JournalNotice& notice) {
 
 // The run the list holds: its rows' results are recorded from the next query run on.
 void UseRun(std::optional<std::int64_t> run) {
+  ListRun = ProgramJournal ? run : std::nullopt;
   if (!QueryRuns) return;
   QueryRuns->SetRowResultSink(
       ProgramJournal && run ? std::make_shared<JournalRowSink>(ProgramJournal, *run) : nullptr);
@@ -165,9 +169,34 @@ void OnRetryFailedItem() {
   }
 }
 
+bool AddPreviousCounts(std::vector<ExportRow>& rows, const std::vector<std::string>& engines) {
+  if (!ProgramJournal || !ProgramJournal->usable()) return false;
+  std::string error;
+  const std::unique_ptr<JournalHistory> history =
+      JournalHistory::Open(ProgramJournal->path(), error);
+  if (!history) {
+    std::fprintf(stderr, "shoulu: the journal's history cannot be read: %s\n", error.c_str());
+    return false;
+  }
+  // A list imported in the window records no query template: its series are those without one.
+  for (ExportRow& row : rows) {
+    for (std::size_t e = 0; e < engines.size(); ++e) {
+      const std::optional<std::int64_t> previous =
+          history->PreviousCount(row.keyword, "", engines[e], ListRun);
+      if (e == 0) {
+        row.previous = previous;
+      } else if (e - 1 < row.more.size()) {
+        row.more[e - 1].previous = previous;
+      }
+    }
+  }
+  return true;
+}
+
 void CloseRunJournal() {
   if (QueryRuns) QueryRuns->SetRowResultSink(nullptr);
   ProgramJournal.reset();
+  ListRun.reset();
 }
 
 }  // namespace app

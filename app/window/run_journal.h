@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/keywords/keyword_export.h"
+
 namespace app {
 
 // Opens the program's run journal at `path` and restores its latest run into KeywordList: the
@@ -25,6 +27,11 @@ void ForgetCurrentRun();
 // whose last ask failed (neither a count nor a page without one).
 void OnContinueQueryItem();
 void OnRetryFailedItem();
+
+// Gives each exported row the previous counted result of each engine (by name, in the columns'
+// order) from the journal's history, leaving out the list's own run. False, the rows as they
+// were, without a journal whose history can be read.
+bool AddPreviousCounts(std::vector<ExportRow>& rows, const std::vector<std::string>& engines);
 
 // Closes the journal (the exit routine's part).
 void CloseRunJournal();

@@ -22,6 +22,7 @@
 #include "app/keywords/import_action.h"
 #include "app/startup/globals.h"
 #include "app/window/run_journal.h"
+#include "bench/support/scratch_folder.h"
 #include "bench/support/thread_time.h"
 #include "directui/core/base/ansi_text.h"
 #include "directui/core/base/framework_init.h"
@@ -41,18 +42,8 @@ namespace os = platform::os;
 
 constexpr int kLines = 1'000'000;
 
-// A folder of the bench's own, removed at the end.
-struct Folder {
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "shoulu-journal-bench-XXXXXX").string();
-    path = ::mkdtemp(pattern.data());
-  }
-  ~Folder() { fs::remove_all(path); }
-  fs::path path;
-};
-
-const Folder& Scratch() {
-  static const Folder folder;
+const bench_support::ScratchFolder& Scratch() {
+  static const bench_support::ScratchFolder folder("shoulu-journal-bench");
   return folder;
 }
 

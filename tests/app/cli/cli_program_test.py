@@ -641,8 +641,10 @@ class UsageTest(CliTest):
         self.assertEqual((status, err), (0, ""))
         for flag in ("--input", "--output", "--format", "--delay", "--cooldown", "--max-blocks",
                      "--template", "--engines", "--resume", "--retry-failed", "--shard", "--progress",
-                     "--quiet", "--version"):
+                     "--quiet", "--compare", "--alert-drop", "--version"):
             self.assertIn(flag, out.decode())
+        self.assertIn("Subcommands", out.decode())
+        self.assertIn("  history  ", out.decode())
         self.assertIn("--shard K/N|auto=0/1", out.decode())
         self.assertIn("=auto", out.decode())
         status, out, err = self.run_program("--version")
@@ -705,7 +707,7 @@ class ExitStatusTest(CliTest):
         status, out, err = self.run_program("--help")
         self.assertEqual(status, 0, err)
         listed = statuses_of_help(out.decode())
-        self.assertEqual([code for code, _ in listed], [0, 2, 3, 64, 66, 73, 74, 78, 130])
+        self.assertEqual([code for code, _ in listed], [0, 2, 3, 4, 64, 66, 73, 74, 78, 130])
         with open(os.path.join(SOURCE_ROOT, "README.md"), encoding="utf-8") as f:
             self.assertEqual(statuses_of_readme(f.read()), listed)
         with open(os.path.join(SOURCE_ROOT, "docs", "shoulu.1"), encoding="utf-8") as f:
@@ -918,6 +920,136 @@ class TrueZeroTest(CliTest):
                     with open(self.path(name), encoding="utf-8") as f:
                         records = [json.loads(line) for line in f]
                     self.assertEqual(records, expected_records(self.rows))
+
+
+def changing_rows(counts):
+    """Rows whose pages announce the given counts; None: a page without a count."""
+    return [Row(keyword, page=result_page(keyword, "没有找到该URL。您可以直接访问"), count=None,
+                status="无收录量标记") if count is None else counted(keyword, count)
+            for keyword, count in counts]
+
+
+class CompareTest(CliTest):
+    """Runs of a list whose counts change between them, the journal keeping each run's counts."""
+    rows = changing_rows([("上升", 1000), ("下降", 2000), ("不变", 300), ("无标记", 5)])
+
+    def serve(self, counts):
+        """The engine now announces these counts; the list holds exactly their keywords."""
+        self.engine.stop()
+        rows = changing_rows(counts)
+        self.engine = Engine(self.work, rows)
+        with open(self.input, "wb") as out:
+            out.write(keyword_file(rows))
+        return rows
+
+    def compare_after(self, new_keyword, output, *flags):
+        """A plain run of the first counts, then a run with --compare of the changed ones."""
+        self.serve([("上升", 1000), ("下降", 2000), ("不变", 300), ("无标记", 5)])
+        status, _, err = self.run_program("--input", self.input, "--output", "first.csv")
+        self.assertEqual(status, 0, err)
+        rows = self.serve([("上升", 2234), ("下降", 1944), ("不变", 300), ("无标记", None),
+                           (new_keyword, 77)])
+        status, out, err = self.run_program("--input", self.input, "--compare", "--output",
+                                            output, *flags)
+        self.assertEqual(status, 0, err)
+        return rows, out
+
+    def test_compare_shows_each_counts_change_since_the_previous_run(self):
+        # (keyword, count, change, previous, change in JSON)
+        cases = [("上升", "2234", '"+1,234"', 1000, 1234),
+                 ("下降", "1944", "\u221256", 2000, -56),
+                 ("不变", "300", "", 300, 0),
+                 ("无标记", "", "", 5, None),
+                 ("新词", "77", "新", None, None)]
+        rows, out = self.compare_after("新词", "-")
+        lines = out.decode("utf-8").splitlines()
+        self.assertEqual(lines[0], BOM + "ID,关键词,收录量,变化,状态")
+        for n, (keyword, count, change, _, _) in enumerate(cases):
+            with self.subTest(keyword=keyword):
+                self.assertEqual(lines[n + 1], "%d,%s,%s,%s,%s" % (
+                    n + 1, keyword, count, change, rows[n].status))
+
+        _, out = self.compare_after("新词二", "-", "--format", "jsonl")
+        records = [json.loads(line) for line in out.decode("utf-8").splitlines()]
+        self.assertEqual(len(records), len(cases))
+        for record, (keyword, _, _, previous, change) in zip(records, cases):
+            with self.subTest(keyword=keyword):
+                self.assertEqual((record["previous"], record["change"]), (previous, change))
+        self.assertEqual(list(records[0])[:5], ["id", "keyword", "count", "previous", "change"])
+
+        rows, _ = self.compare_after("新词三", "changes.xlsx")
+        cells = workbook_cells(self.path("changes.xlsx"))
+        self.assertEqual(cells[(1, 4)], ("s", "变化"))
+        self.assertEqual(cells[(2, 4)], ("s", "+1,234"))
+        self.assertEqual(cells[(3, 4)], ("s", "\u221256"))
+        self.assertNotIn((4, 4), cells, "an unchanged count leaves the cell empty")
+        self.assertEqual(cells[(6, 4)], ("s", "新"))
+        self.assertEqual(cells[(6, 5)], ("s", "成功"))
+
+        # Without --compare the output is exactly what it always was.
+        status, out, err = self.run_program("--input", self.input)
+        self.assertEqual((status, out.decode("utf-8")), (0, expected_csv(rows)), err)
+
+    def test_alert_drop_names_each_keyword_that_fell_further_and_exits_4(self):
+        status, _, err = self.run_program("--input", self.input, "--output", "first.csv")
+        self.assertEqual(status, 0, err)
+        self.serve([("上升", 1500), ("下降", 900), ("不变", 300), ("无标记", 1)])
+        status, out, err = self.run_program("--input", self.input, "--alert-drop", "50",
+                                            "--quiet")
+        self.assertEqual(status, 4, err)
+        alerts = [line for line in err.splitlines() if "--alert-drop" in line]
+        self.assertEqual(len(alerts), 2, err)
+        self.assertIn("下降 (baidu) fell from 2000 to 900, by 55.0%", alerts[0])
+        self.assertIn("无标记", alerts[1], "a count after a page without one is compared too")
+        self.assertIn("ID,关键词,收录量,状态", out.decode("utf-8"), "the output is as without it")
+        # Each run is compared with the one before: 下降 fell from 900 to 900 now, by nothing.
+        status, _, err = self.run_program("--input", self.input, "--alert-drop", "50")
+        self.assertEqual(status, 0, err)
+        self.assertNotIn("fell", err)
+        status, _, err = self.run_program("--input", self.input, "--alert-drop", "0")
+        self.assertEqual(status, 64, err)
+        self.assertIn("--alert-drop 0", err)
+
+    def test_history_prints_every_point_of_a_keyword(self):
+        for counts in ([("上升", 1000)], [("上升", 1200)], [("上升", 900)]):
+            self.serve(counts)
+            status, _, err = self.run_program("--input", self.input, "--output", "run.csv")
+            self.assertEqual(status, 0, err)
+        status, out, err = self.run_program("history", "--keyword", "上升", "--format", "jsonl")
+        self.assertEqual(status, 0, err)
+        points = [json.loads(line) for line in out.decode("utf-8").splitlines()]
+        self.assertEqual([(p["count"], p["change"], p["engine"], p["template"], p["status"])
+                          for p in points],
+                         [(1000, None, "baidu", "{keyword}", "成功"),
+                          (1200, 200, "baidu", "{keyword}", "成功"),
+                          (900, -300, "baidu", "{keyword}", "成功")])
+        self.assertEqual([p["run"] for p in points], [1, 2, 3])
+        status, out, err = self.run_program("history")
+        self.assertEqual(status, 0, err)
+        lines = out.decode("utf-8").splitlines()
+        self.assertEqual(lines[0], BOM + "时间,关键词,查询模板,引擎,收录量,变化,状态,运行ID")
+        self.assertEqual([line.split(",")[1] for line in lines[1:]], ["上升"] * 3)
+        self.assertRegex(lines[3], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d,上升,"
+                                   r"\{keyword\},baidu,900,\u2212300,成功,3$")
+        for args in (["--engines", "sogou"], ["--template", "site:{keyword}"],
+                     ["--keyword", "下降"]):
+            status, out, _ = self.run_program("history", *args)
+            self.assertEqual((status, out.decode("utf-8").count("\n")), (0, 1), "the header alone")
+        status, out, _ = self.run_program("history", "--since", "2999-01-01", "--format", "jsonl")
+        self.assertEqual((status, out), (0, b""))
+        for args, named in ((["--since", "yesterday"], "--since yesterday"),
+                            (["--format", "xml"], "--format xml"),
+                            (["--no-such-flag"], "--no-such-flag")):
+            status, out, err = self.run_program("history", *args)
+            self.assertEqual((status, out), (64, b""), err)
+            self.assertIn(named, err)
+        status, out, err = self.run_program("histroy")
+        self.assertEqual((status, out), (64, b""))
+        self.assertIn("histroy: no such subcommand (there are: history)", err)
+        status, out, err = self.run_program("history", env=self.engine.environment(
+            XDG_STATE_HOME=self.path("elsewhere")))
+        self.assertEqual((status, out), (66, b""), err)
+        self.assertIn("no journal", err)
 
 
 def unreadable_rows(n):

@@ -44,16 +44,18 @@ def read_workbook(path):
     check(book.sheetnames == ["收录量"], "sheets %r" % book.sheetnames)
     sheet = book["收录量"]
     return [[(cell.value, cell.data_type) for cell in row]
-            for row in sheet.iter_rows(min_row=1, max_row=sheet.max_row, max_col=4)]
+            for row in sheet.iter_rows(min_row=1, max_row=sheet.max_row, max_col=5)]
 
 
-def check_exported(table, rows, label):
-    check(table and [value for value, _ in table[0]] == ["ID", "关键词", "收录量", "状态"],
+def check_exported(table, rows, label, first_counts=False):
+    """With `first_counts` the journal had no count of these keywords before: each is 新."""
+    check(table and [value for value, _ in table[0]] == ["ID", "关键词", "收录量", "变化", "状态"],
           "%s: header row %r" % (label, table[:1]))
     check(len(table) == len(rows) + 1,
           "%s: %d rows exported for %d keywords" % (label, len(table) - 1, len(rows)))
     for number, (cells, row) in enumerate(zip(table[1:], rows), start=1):
-        (id_value, id_type), (keyword, keyword_type), (count, count_type), (status, _) = cells
+        ((id_value, id_type), (keyword, keyword_type), (count, count_type), (change, _),
+         (status, _)) = cells
         where = "%s row %d (%r)" % (label, number, row.keyword)
         check(id_value == number and id_type == "n", "%s: ID %r (%s)" % (where, id_value, id_type))
         if row.keyword:
@@ -68,6 +70,9 @@ def check_exported(table, rows, label):
                   "%s: count %r (%s) instead of the number %d" % (where, count, count_type,
                                                                   row.count))
         check(status == row.status, "%s: status %r instead of %r" % (where, status, row.status))
+        if row.count is None or first_counts:
+            expected = "新" if row.count is not None else None
+            check(change == expected, "%s: change %r instead of %r" % (where, change, expected))
 
 
 def search_query(request):
@@ -134,7 +139,8 @@ def whole_run(session, rows):
           "progress titles %r do not count %d rows" % (sorted(progress), len(rows)))
     session.keep_picture("after-the-first-run")
     check_searches(session, requests, rows)
-    check_exported(read_workbook(session.export("first.xlsx")), rows, "after the first run")
+    check_exported(read_workbook(session.export("first.xlsx")), rows, "after the first run",
+                   first_counts=True)
     asked = session.dialog_log().split("dialog save")[-1]
     check("argument --confirm-overwrite" in asked, "the save dialog does not confirm overwrites")
     check(re.search(r"argument --filename=.*/关键词收录量-\d{8}-\d{6}\.xlsx\n", asked),

@@ -1,6 +1,8 @@
 // "导出EXCEL" as a person uses it: a click, a name given in the save dialog, the list saved.
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -8,7 +10,9 @@
 
 #include <gmock/gmock.h>
 
+#include "app/journal/journal.h"
 #include "app/keywords/export_cells.h"
+#include "app/window/run_journal.h"
 #include "platform/shell/child_process.h"
 #include "tests/app/import/program_window_fixture.h"
 
@@ -176,6 +180,47 @@ TEST_F(ExportActionTest, AnExportDuringARunSavesTheRowsAsTheyStoodAtTheClick) {
   EXPECT_TRUE(std::is_sorted(rounds.rbegin(), rounds.rend())) << "rows of different moments";
   EXPECT_LE(rounds.front() - rounds.back(), 1) << "rows of different moments";
   EXPECT_LE(rounds.front(), round_at_dialog) << "counts written after the click were saved";
+}
+
+// With the run journal each count shows what changed since the keyword's previous counted
+// result, from runs before the list's own.
+TEST_F(ExportActionTest, WithTheJournalEachCountShowsWhatChangedSinceTheRunBefore) {
+  const std::filesystem::path path =
+      std::filesystem::path(desktop_folder).parent_path() / "state" / "journal.sqlite3";
+  {
+    auto journal = Journal::Open({.path = path});
+    ASSERT_TRUE(journal);
+    const std::vector<std::string> keywords = {Gbk(u"升"), Gbk(u"降"), Gbk(u"平"), Gbk(u"空")};
+    const auto run = journal->RecordRun(keywords, "old.txt", "old");
+    ASSERT_TRUE(run);
+    journal->RecordRowResult(*run, 1, "1000", RowOutcome::count_read, 1);
+    journal->RecordRowResult(*run, 2, "2000", RowOutcome::count_read, 1);
+    journal->RecordRowResult(*run, 3, "300", RowOutcome::count_read, 1);
+    journal->RecordRowResult(*run, 4, "9", RowOutcome::count_read, 1);
+  }
+  OpenRunJournal(path);
+  ImportFile(KeywordFile(Gbk(u"升\r\n降\r\n平\r\n空\r\n新\r\n")));
+  const char* counts[] = {"2234", "1944", "300", "", "77"};
+  for (int row = 1; row <= 5; ++row) {
+    KeywordList->SetCellText(row, 3, counts[row - 1]);
+    KeywordList->SetRowData(
+        row, static_cast<int>(row == 4 ? RowOutcome::no_count_marker : RowOutcome::count_read));
+  }
+  const std::string saved = desktop_folder + "/变化.csv";
+  SaveDialog({.answer = saved});
+
+  Export();
+  CloseRunJournal();
+
+  std::ifstream in(saved, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(text,
+            "\xEF\xBB\xBFID,关键词,收录量,变化,状态\r\n"
+            "1,升,2234,\"+1,234\",成功\r\n"
+            "2,降,1944,\u221256,成功\r\n"
+            "3,平,300,,成功\r\n"
+            "4,空,,,无收录量标记\r\n"
+            "5,新,77,新,成功\r\n");
 }
 
 }  // namespace

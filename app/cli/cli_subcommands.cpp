@@ -1,0 +1,57 @@
+#include "app/cli/cli_subcommands.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "app/cli/cli_exit_status.h"
+#include "app/cli/cli_history.h"
+
+namespace app::cli {
+namespace {
+
+constexpr Subcommand kSubcommands[] = {
+    {"history", "print the counts of earlier runs kept in the journal, keyword by keyword",
+     RunHistory},
+};
+
+}  // namespace
+
+std::span<const Subcommand> Subcommands() {
+  return kSubcommands;
+}
+
+bool WantsSubcommand(int argc, const char* const* argv) {
+  return argc > 1 && argv[1][0] != '-' && argv[1][0] != '\0';
+}
+
+int RunSubcommand(int argc, char** argv) {
+  const std::string_view word = argv[1];
+  const auto found = std::find_if(std::begin(kSubcommands), std::end(kSubcommands),
+                                  [word](const Subcommand& s) { return s.name == word; });
+  if (found == std::end(kSubcommands)) {
+    std::string names;
+    for (const Subcommand& subcommand : kSubcommands) {
+      names += (names.empty() ? "" : ", ") + std::string(subcommand.name);
+    }
+    std::fprintf(stderr,
+                 "shoulu: %s: no such subcommand (there are: %s)\nTry 'shoulu --help' for the "
+                 "flags.\n",
+                 argv[1], names.c_str());
+    return kExitUsage;
+  }
+  return found->run(argc - 1, argv + 1);
+}
+
+std::string SubcommandHelp() {
+  std::string help = "Subcommands (shoulu NAME --help):\n";
+  for (const Subcommand& subcommand : kSubcommands) {
+    char line[160];
+    std::snprintf(line, sizeof line, "  %-9s%.*s\n", std::string(subcommand.name).c_str(),
+                  static_cast<int>(subcommand.summary.size()), subcommand.summary.data());
+    help += line;
+  }
+  return help;
+}
+
+}  // namespace app::cli
