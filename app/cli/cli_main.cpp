@@ -20,7 +20,7 @@
 #include "app/cli/cli_run_journal.h"
 #include "app/cli/cli_signals.h"
 #include "app/journal/journal.h"
-#include "app/keywords/count_change.h"
+#include "app/journal/count_change.h"
 #include "app/search/engine_catalog.h"
 #include "app/search/run_engines.h"
 #include "app/settings/settings_file.h"

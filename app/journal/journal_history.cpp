@@ -3,7 +3,7 @@
 #include <sqlite3.h>
 
 #include "app/journal/sqlite_statement.h"
-#include "app/keywords/count_change.h"
+#include "app/journal/count_change.h"
 
 namespace app {
 namespace {

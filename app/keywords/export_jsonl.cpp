@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/keywords/count_change.h"
+#include "app/journal/count_change.h"
 #include "app/keywords/export_cells.h"
 #include "app/keywords/export_writers.h"
 #include "web/code_page_text.h"

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/keywords/count_change.h"
+#include "app/journal/count_change.h"
 #include "app/keywords/export_cells.h"
 #include "app/keywords/workbook_check.h"
 #include "web/code_page_text.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/keywords/export_action.h"
-#include "app/keywords/import_action.h"
+#include "app/window/export_action.h"
+#include "app/window/import_action.h"
 #include "app/search/run_engines.h"
 #include "app/settings/settings_file.h"
 #include "app/startup/globals.h"

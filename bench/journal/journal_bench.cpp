@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "app/journal/journal.h"
-#include "app/keywords/import_action.h"
+#include "app/window/import_action.h"
 #include "app/startup/globals.h"
 #include "app/window/run_journal.h"
 #include "bench/support/scratch_folder.h"

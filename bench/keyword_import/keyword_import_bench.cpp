@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "app/keywords/import_action.h"
+#include "app/window/import_action.h"
 #include "app/keywords/keyword_file.h"
 #include "app/startup/globals.h"
 #include "bench/support/thread_time.h"

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/keywords/export_action.h"
-#include "app/keywords/import_action.h"
+#include "app/window/export_action.h"
+#include "app/window/import_action.h"
 #include "app/startup/globals.h"
 #include "directui/core/base/ansi_text.h"
 #include "directui/core/base/framework_init.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/keywords/export_action.h"
-#include "app/keywords/import_action.h"
+#include "app/window/export_action.h"
+#include "app/window/import_action.h"
 #include "directui/core/drawing/fonts.h"
 #include "directui/core/effects/effect_numbers.h"
 #include "directui/core/element/element_messages.h"

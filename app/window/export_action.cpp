@@ -1,4 +1,4 @@
-#include "app/keywords/export_action.h"
+#include "app/window/export_action.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "app/keywords/import_action.h"
+#include "app/window/import_action.h"
 
 #include <optional>
 #include <span>

@@ -1,4 +1,4 @@
-#include "app/keywords/count_change.h"
+#include "app/journal/count_change.h"
 
 #include <charconv>
 
