@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -65,6 +66,8 @@ class CliJournal {
                         const RunQuery& query, bool continue_latest) = 0;
   virtual void RecordRow(const std::string& engine, int index, const JournalRow& row) = 0;
   virtual void FinishRun() = 0;
+  // The journal's id of the run BeginRun started or continued; none without one.
+  virtual std::optional<std::int64_t> RunId() const { return std::nullopt; }
 };
 
 // The journal of a program built without one: it knows no run and keeps nothing.

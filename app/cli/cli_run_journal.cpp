@@ -66,6 +66,7 @@ class ProgramJournal final : public CliJournal {
   }
 
   void FinishRun() override {}
+  std::optional<std::int64_t> RunId() const override { return run_; }
 
  private:
   std::unique_ptr<Journal> journal_;

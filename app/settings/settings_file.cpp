@@ -86,6 +86,20 @@ const Key kKeys[] = {
        return std::nullopt;
      },
      [](const QuerySettings& s) { return std::to_string(s.layout_guard); }},
+    {"pages_kept_mb",
+     [](QuerySettings& s, std::string_view v) -> std::optional<std::string> {
+       v = Trim(v);
+       int megabytes = 0;
+       const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), megabytes);
+       if (v.empty() || error != std::errc() || end != v.data() + v.size() || megabytes < 0 ||
+           megabytes > kMostPagesKeptMb) {
+         return "not a whole number of megabytes from 0 (keep no pages) to " +
+                std::to_string(kMostPagesKeptMb);
+       }
+       s.pages_kept_mb = megabytes;
+       return std::nullopt;
+     },
+     [](const QuerySettings& s) { return std::to_string(s.pages_kept_mb); }},
     {"delay",
      [](QuerySettings& s, std::string_view v) -> std::optional<std::string> {
        v = Trim(v);

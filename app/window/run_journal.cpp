@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "app/journal/journal.h"
+#include "app/pages/page_keeper.h"
+#include "app/pages/reparse_run.h"
 #include "app/query/query_run_window.h"
 #include "app/startup/globals.h"
 #include "app/window/engine_columns.h"
@@ -18,20 +20,33 @@ namespace {
 // The program's journal; none without one. It belongs to the window's thread and is shared with
 // the sinks the runs hold, so a worker still unwinding never writes into a closed one.
 std::shared_ptr<Journal> ProgramJournal;
+// The pages kept beside it, for "重新解析"; there while the journal is.
+std::shared_ptr<PageStore> ProgramPages;
 
-// Records the results of one run's rows; told on the worker's thread.
+// Records the results of one run's rows, and keeps the pages worth reading again; told on the
+// worker's thread.
 class JournalRowSink final : public RowResultSink {
  public:
-  JournalRowSink(std::shared_ptr<Journal> journal, std::int64_t run)
-      : journal_(std::move(journal)), run_(run) {}
+  JournalRowSink(std::shared_ptr<Journal> journal, std::int64_t run,
+                 std::shared_ptr<PageStore> pages)
+      : journal_(std::move(journal)), run_(run), pages_(std::move(pages), run) {}
   void RowFinished(int row, std::string_view count, RowOutcome outcome, int attempts,
                    std::string_view engine, const RowAnswer& answer) override {
     journal_->RecordRowResult(run_, row, count, outcome, attempts, engine, answer);
+  }
+  void PageAnswered(int row, std::string_view engine, RowOutcome outcome, std::string_view count,
+                    const WebResponse& page) override {
+    pages_.RowAnswered(row, engine, outcome, count, page);
+  }
+  // pages_kept_mb is the run's, read when it starts.
+  void RunStarts(const QuerySettings& settings) override {
+    pages_.store().SetBound(PagesBoundBytes(settings.pages_kept_mb));
   }
 
  private:
   std::shared_ptr<Journal> journal_;
   std::int64_t run_;
+  RunPageKeeper pages_;
 };
 
 void SetTitle(std::u16string_view note) {
@@ -68,7 +83,8 @@ void OnJournalNotice(const JournalNotice& notice) {
 void UseRun(std::optional<std::int64_t> run) {
   if (!QueryRuns) return;
   QueryRuns->SetRowResultSink(
-      ProgramJournal && run ? std::make_shared<JournalRowSink>(ProgramJournal, *run) : nullptr);
+      ProgramJournal && run ? std::make_shared<JournalRowSink>(ProgramJournal, *run, ProgramPages)
+                            : nullptr);
 }
 
 // Each count column gets its own engine's results; a column whose engine the run never asked
@@ -127,7 +143,14 @@ bool NotQueried(RowOutcome outcome) {
 
 void OpenRunJournal(const std::filesystem::path& path) {
   ProgramJournal = Journal::Open({.path = path, .on_notice = OnJournalNotice});
-  if (!ProgramJournal || !KeywordList) return;
+  if (!ProgramJournal) return;
+  ProgramPages = std::make_shared<PageStore>(PageStoreOptions{
+      .folder = path.parent_path() / "pages",
+      .on_problem =
+          [](const std::string& line) { std::fprintf(stderr, "shoulu: %s\n", line.c_str()); },
+  });
+  if (!KeywordList) return;
+  OfferReparseMenuItem(true);
   const std::vector<std::string> engines = ListEngineNames();
   const std::optional<JournalRun> run = ProgramJournal->LoadLatestRun(engines);
   if (!run) return;
@@ -165,9 +188,44 @@ void OnRetryFailedItem() {
   }
 }
 
+void OnReparseItem() {
+  if (!ProgramJournal || !KeywordList) return;
+  if (QueryRuns && QueryRuns->Running()) {
+    SetTitle(u"查询进行中，停止后再重新解析");
+    return;
+  }
+  // The pages of the run just ended are all in their files first.
+  if (ProgramPages) ProgramPages->Flush();
+  const std::vector<std::int64_t> runs = ProgramJournal->Runs();
+  if (runs.empty()) return SetTitle(u"没有可重新解析的查询");
+  const ReparseCount count = ReparseRun(*ProgramJournal, runs.front(),
+                                        {.folder = ProgramJournal->path().parent_path() / "pages",
+                                         .engines = KnownEngines(),
+                                         .report = [](const std::string& line) {
+                                           std::fprintf(stderr, "shoulu: %s\n", line.c_str());
+                                         }});
+  if (!count.error.empty()) {
+    std::fprintf(stderr, "shoulu: reparse: %s\n", count.error.c_str());
+    return SetTitle(u"重新解析失败");
+  }
+  std::fprintf(stderr, "shoulu: reparse of run %lld: %d rows changed, %d pages missing\n",
+               static_cast<long long>(runs.front()), count.rows_changed, count.pages_missing);
+  const std::vector<std::string> engines = ListEngineNames();
+  if (const std::optional<JournalRun> run = ProgramJournal->LoadLatestRun(engines)) {
+    FillList(*run);
+    OfferRunMenuItems(OpenRows(*run, engines.size()) > 0);
+  }
+  std::u16string note = u"重新解析：" + Ascii(std::to_string(count.rows_changed)) + u" 行已更新";
+  if (count.pages_missing > 0)
+    note += u"，" + Ascii(std::to_string(count.pages_missing)) + u" 页缺失";
+  SetTitle(note);
+}
+
 void CloseRunJournal() {
   if (QueryRuns) QueryRuns->SetRowResultSink(nullptr);
   ProgramJournal.reset();
+  // Writes the pages still on their way.
+  ProgramPages.reset();
 }
 
 }  // namespace app
