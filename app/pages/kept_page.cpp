@@ -2,6 +2,8 @@
 
 #include <zstd.h>
 
+#include <memory>
+
 namespace app {
 namespace {
 
@@ -78,8 +80,14 @@ std::string EncodeKeptPage(const KeptPage& page) {
   std::string file(kMagic);
   const std::size_t bound = ZSTD_compressBound(fields.size());
   file.resize(kMagic.size() + bound);
-  const std::size_t packed = ZSTD_compress(file.data() + kMagic.size(), bound, fields.data(),
-                                           fields.size(), kCompressionLevel);
+  const std::unique_ptr<ZSTD_CCtx, decltype(&ZSTD_freeCCtx)> context(ZSTD_createCCtx(),
+                                                                     ZSTD_freeCCtx);
+  if (!context) return {};
+  ZSTD_CCtx_setParameter(context.get(), ZSTD_c_compressionLevel, kCompressionLevel);
+  // The frame's checksum tells a damaged file from a page that merely reads oddly.
+  ZSTD_CCtx_setParameter(context.get(), ZSTD_c_checksumFlag, 1);
+  const std::size_t packed = ZSTD_compress2(context.get(), file.data() + kMagic.size(), bound,
+                                            fields.data(), fields.size());
   // Only a bound too small fails here, and ZSTD_compressBound rules that out.
   if (ZSTD_isError(packed)) return {};
   file.resize(kMagic.size() + packed);

@@ -57,6 +57,8 @@ PageFileWrite WriteKeptPage(const fs::path& folder, const KeptPage& page) {
     return {.error = "cannot make the folder " + Quoted(folder) + ": " + std::strerror(errno)};
   }
   const std::string bytes = EncodeKeptPage(page);
+  if (bytes.empty())
+    return {.error = "the page of row " + std::to_string(page.row) + " cannot be packed"};
   const fs::path path = folder / KeptPageFileName(page.run, page.row, page.engine);
   // Written beside and renamed over: a reader never sees half a page, and a crash leaves at most
   // a part file the store clears away.
