@@ -1300,11 +1300,18 @@ class ProxyListTest(CliTest):
             out.write("# rented\n" + "".join(line + "\n" for line in lines))
 
     def journal_bytes(self):
+        """Every file the program keeps in its state folder, the kept pages unpacked."""
         folder = os.path.join(self.engine.state, "shoulu")
         data = b""
-        for name in os.listdir(folder):
-            with open(os.path.join(folder, name), "rb") as f:
-                data += f.read()
+        for top, _, names in os.walk(folder):
+            for name in names:
+                with open(os.path.join(top, name), "rb") as f:
+                    kept = f.read()
+                if name.endswith(".page.zst"):
+                    # A short magic, then one zstd frame.
+                    kept = subprocess.run(["zstd", "-d", "-c"], input=kept[8:], check=True,
+                                          capture_output=True).stdout
+                data += kept
         return data
 
     def test_rows_spread_over_the_egresses_and_no_password_is_ever_shown(self):
