@@ -10,6 +10,7 @@ namespace {
 // "SHLPAGE" and the format's version: a file of another kind, or of a later format, is told
 // apart before anything is unpacked.
 constexpr std::string_view kMagic("SHLPAGE\x01", 8);
+// zstd's default level: on pages of text the fastest levels take as long and pack less.
 constexpr int kCompressionLevel = 3;
 
 void PutNumber(std::string& out, std::uint64_t value) {
@@ -80,12 +81,17 @@ std::string EncodeKeptPage(const KeptPage& page) {
   std::string file(kMagic);
   const std::size_t bound = ZSTD_compressBound(fields.size());
   file.resize(kMagic.size() + bound);
-  const std::unique_ptr<ZSTD_CCtx, decltype(&ZSTD_freeCCtx)> context(ZSTD_createCCtx(),
-                                                                     ZSTD_freeCCtx);
+  // One context a thread, made once: making one costs more than packing a small page.
+  thread_local const std::unique_ptr<ZSTD_CCtx, decltype(&ZSTD_freeCCtx)> context = [] {
+    std::unique_ptr<ZSTD_CCtx, decltype(&ZSTD_freeCCtx)> made(ZSTD_createCCtx(), ZSTD_freeCCtx);
+    if (made) {
+      ZSTD_CCtx_setParameter(made.get(), ZSTD_c_compressionLevel, kCompressionLevel);
+      // The frame's checksum tells a damaged file from a page that merely reads oddly.
+      ZSTD_CCtx_setParameter(made.get(), ZSTD_c_checksumFlag, 1);
+    }
+    return made;
+  }();
   if (!context) return {};
-  ZSTD_CCtx_setParameter(context.get(), ZSTD_c_compressionLevel, kCompressionLevel);
-  // The frame's checksum tells a damaged file from a page that merely reads oddly.
-  ZSTD_CCtx_setParameter(context.get(), ZSTD_c_checksumFlag, 1);
   const std::size_t packed = ZSTD_compress2(context.get(), file.data() + kMagic.size(), bound,
                                             fields.data(), fields.size());
   // Only a bound too small fails here, and ZSTD_compressBound rules that out.

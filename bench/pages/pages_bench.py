@@ -4,13 +4,18 @@ kept: none of them gives a count, the layout guard off) against pages_kept_mb = 
 both on the same local TLS server, rounds taken in turn so a busy machine slows both alike.
 
 Prints each side's median rows per second and their ratio kept / not kept (goal >= 0.95: keeping
-costs at most 5 % of a run's rate). Run by hand from the repository's root after a build:
+costs at most 5 % of a run's rate), once for each server latency asked: 0 is the program alone,
+bound by its own CPU (packing a page costs about as much as asking for it from a local server);
+a few tens of milliseconds is still far quicker than a real engine answers. Run by hand from the
+repository's root after a build:
 
-  python3 bench/pages/pages_bench.py [--build build] [--rows 2000] [--rounds 5] [--page-kb 100]
+  python3 bench/pages/pages_bench.py [--build build] [--rows 1000] [--rounds 5] [--page-kb 100]
+      [--latency-ms 0,30]
 """
 import argparse
 import os
 import random
+import resource
 import shutil
 import statistics
 import subprocess
@@ -41,10 +46,17 @@ def page_of(size_kb, seed):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default="build")
-    parser.add_argument("--rows", type=int, default=2000)
+    parser.add_argument("--rows", type=int, default=1000)
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--page-kb", type=int, default=100)
+    parser.add_argument("--latency-ms", default="0,30",
+                        help="the server's answer takes this long; several apart by commas")
     options = parser.parse_args()
+    for latency in options.latency_ms.split(","):
+        measure(options, int(latency))
+
+
+def measure(options, latency_ms):
     program = os.path.abspath(os.path.join(options.build, "app", "shoulu"))
     server = os.path.abspath(os.path.join(options.build, "tests", "support",
                                           "shoulu_test_http_serve"))
@@ -54,7 +66,7 @@ def main():
         # A page of its own for each of 50 keywords in turn, so no two files in a row are alike.
         for n in range(50):
             lines += ["page /s?wd=kw%d" % n, "header Content-Type: text/html; charset=utf-8",
-                      "body " + page_of(options.page_kb, n)]
+                      "delay-ms %d" % latency_ms, "body " + page_of(options.page_kb, n)]
         lines += ["page *", "status 404", "body not here"]
         with open(os.path.join(work, "pages"), "w", encoding="utf-8") as out:
             out.write("\n".join(lines) + "\n")
@@ -65,6 +77,7 @@ def main():
                                     os.path.join(work, "pages")],
                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         rates = {256: [], 0: []}
+        cpu = {256: [], 0: []}  # the program's CPU seconds a row, all its threads
         kept_bytes = []
         try:
             home = "https://127.0.0.1:%d" % int(serving.stdout.readline())
@@ -80,11 +93,15 @@ def main():
                                "http_proxy", "https_proxy", "all_proxy", "no_proxy")}
                     env.update(SHOULU_SEARCH_HOME=home, SHOULU_EXTRA_CA=authority,
                                XDG_STATE_HOME=state, XDG_CONFIG_HOME=os.path.join(work, "config"))
+                    before = resource.getrusage(resource.RUSAGE_CHILDREN)
                     start = time.perf_counter()
                     done = subprocess.run([program, "--input", os.path.join(work, "keywords.txt"),
                                            "--output", os.path.join(work, "out.csv"), "--quiet"],
                                           env=env)
                     seconds = time.perf_counter() - start
+                    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+                    cpu[megabytes].append((after.ru_utime + after.ru_stime - before.ru_utime -
+                                           before.ru_stime) / options.rows)
                     if done.returncode != 0:
                         raise SystemExit("shoulu failed with %d" % done.returncode)
                     rates[megabytes].append(options.rows / seconds)
@@ -99,12 +116,13 @@ def main():
             serving.stdout.close()
 
     kept, plain = statistics.median(rates[256]), statistics.median(rates[0])
-    print("rows %d, pages of %d kB, rounds %d (medians)" % (options.rows, options.page_kb,
-                                                          options.rounds))
-    print("pages kept      %8.1f rows/s   (%.1f MB on disk, %.1f kB a page)"
-          % (kept, statistics.median(kept_bytes) / 1e6,
+    kept_cpu, plain_cpu = statistics.median(cpu[256]) * 1e3, statistics.median(cpu[0]) * 1e3
+    print("rows %d, pages of %d kB answered in %d ms, rounds %d (medians)"
+          % (options.rows, options.page_kb, latency_ms, options.rounds))
+    print("pages kept      %8.1f rows/s   %.3f ms CPU a row   (%.1f MB on disk, %.1f kB a page)"
+          % (kept, kept_cpu, statistics.median(kept_bytes) / 1e6,
              statistics.median(kept_bytes) / options.rows / 1e3))
-    print("no pages kept   %8.1f rows/s" % plain)
+    print("no pages kept   %8.1f rows/s   %.3f ms CPU a row" % (plain, plain_cpu))
     print("kept / not kept %8.3f (goal >= 0.95)" % (kept / plain))
 
 
