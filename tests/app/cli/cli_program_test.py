@@ -1383,16 +1383,22 @@ class ProxyListTest(CliTest):
         self.assertEqual(self.engine.asked_keywords(), [])
 
 
-def main():
-    global OPTIONS
+def parse_options():
+    """The programs under test, and unittest's own arguments."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--server", required=True)
     parser.add_argument("--read-xlsx", required=True)
     parser.add_argument("--proxies", required=True)
-    OPTIONS, rest = parser.parse_known_args()
+    options, rest = parser.parse_known_args()
     for name in ("program", "server", "read_xlsx", "proxies"):
-        setattr(OPTIONS, name, os.path.abspath(getattr(OPTIONS, name)))
+        setattr(options, name, os.path.abspath(getattr(options, name)))
+    return options, rest
+
+
+def main():
+    global OPTIONS
+    OPTIONS, rest = parse_options()
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
 
 

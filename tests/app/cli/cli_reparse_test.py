@@ -3,7 +3,6 @@
 the file mended, reparse turns the rows into counts without one request on the wire. The built
 program runs as a child process with DISPLAY unset, against the local TLS server.
 """
-import argparse
 import json
 import os
 import sqlite3
@@ -186,15 +185,7 @@ class PagesBoundTest(CliTest):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--server", required=True)
-    parser.add_argument("--read-xlsx", required=True)
-    parser.add_argument("--proxies", required=True)
-    options, rest = parser.parse_known_args()
-    for name in ("program", "server", "read_xlsx", "proxies"):
-        setattr(options, name, os.path.abspath(getattr(options, name)))
-    base.OPTIONS = options
+    base.OPTIONS, rest = base.parse_options()
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
 
 
