@@ -150,11 +150,11 @@ void OpenRunJournal(const std::filesystem::path& path) {
           [](const std::string& line) { std::fprintf(stderr, "shoulu: %s\n", line.c_str()); },
   });
   if (!KeywordList) return;
-  OfferReparseMenuItem(true);
   const std::vector<std::string> engines = ListEngineNames();
   const std::optional<JournalRun> run = ProgramJournal->LoadLatestRun(engines);
   if (!run) return;
   FillList(*run);
+  OfferReparseMenuItem(true);
   UseRun(run->id);
   const std::size_t open = OpenRows(*run, engines.size());
   if (open == 0) return;
@@ -168,6 +168,7 @@ void RecordImportedRun(std::vector<std::string> keywords, const std::filesystem:
   if (!QueryRuns || !QueryRuns->Running()) SetTitle({});
   if (!ProgramJournal) return UseRun(std::nullopt);
   UseRun(ProgramJournal->RecordRunLater(std::move(keywords), source.filename().string(), source));
+  OfferReparseMenuItem(true);
 }
 
 void ForgetCurrentRun() {
