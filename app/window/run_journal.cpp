@@ -13,6 +13,7 @@
 #include "app/window/keyword_list_columns.h"
 #include "app/window/main_window.h"
 #include "app/window/window_menu.h"
+#include "platform/os/thread.h"
 
 namespace app {
 namespace {
@@ -139,6 +140,29 @@ bool NotQueried(RowOutcome outcome) {
   return outcome == RowOutcome::not_queried;
 }
 
+constexpr char16_t kReparsingNote[] = u"正在重新解析…";
+// A reparse going on (its thread reads the pages and writes the journal); the window's thread's.
+std::unique_ptr<platform::os::Thread> ReparseThread;
+bool reparsing = false;
+
+// The reparse ended: the list shows the journal's rows again, the title what changed.
+void ShowReparsed(const ReparseCount& count) {
+  reparsing = false;
+  KeywordAccess.SetStartEnabled(true);
+  if (!ProgramJournal || !KeywordList) return;
+  if (!count.error.empty()) return SetTitle(u"重新解析失败");
+  const std::vector<std::string> engines = ListEngineNames();
+  if (const std::optional<JournalRun> run = ProgramJournal->LoadLatestRun(engines)) {
+    FillList(*run);
+    OfferRunMenuItems(OpenRows(*run, engines.size()) > 0);
+  }
+  std::u16string note = u"重新解析：" + Ascii(std::to_string(count.rows_changed)) + u" 行已更新";
+  if (count.pages_missing > 0) {
+    note += u"，" + Ascii(std::to_string(count.pages_missing)) + u" 页缺失";
+  }
+  SetTitle(note);
+}
+
 }  // namespace
 
 void OpenRunJournal(const std::filesystem::path& path) {
@@ -178,12 +202,14 @@ void ForgetCurrentRun() {
 
 // Each engine is asked its own rows: those its column has no result for, or a failed one.
 void OnContinueQueryItem() {
+  if (reparsing) return SetTitle(kReparsingNote);
   if (QueryRuns) {
     QueryRuns->StartEngineRows([](int engine) { return ListRowsWhere(NotQueried, engine); });
   }
 }
 
 void OnRetryFailedItem() {
+  if (reparsing) return SetTitle(kReparsingNote);
   if (QueryRuns) {
     QueryRuns->StartEngineRows([](int engine) { return ListRowsWhere(IsFailedOutcome, engine); });
   }
@@ -191,38 +217,40 @@ void OnRetryFailedItem() {
 
 void OnReparseItem() {
   if (!ProgramJournal || !KeywordList) return;
-  if (QueryRuns && QueryRuns->Running()) {
-    SetTitle(u"查询进行中，停止后再重新解析");
-    return;
-  }
-  // The pages of the run just ended are all in their files first.
-  if (ProgramPages) ProgramPages->Flush();
+  if (reparsing) return SetTitle(kReparsingNote);
+  if (QueryRuns && QueryRuns->Running()) return SetTitle(u"查询进行中，停止后再重新解析");
   const std::vector<std::int64_t> runs = ProgramJournal->Runs();
   if (runs.empty()) return SetTitle(u"没有可重新解析的查询");
-  const ReparseCount count = ReparseRun(*ProgramJournal, runs.front(),
-                                        {.folder = ProgramJournal->path().parent_path() / "pages",
-                                         .engines = KnownEngines(),
-                                         .report = [](const std::string& line) {
-                                           std::fprintf(stderr, "shoulu: %s\n", line.c_str());
-                                         }});
-  if (!count.error.empty()) {
-    std::fprintf(stderr, "shoulu: reparse: %s\n", count.error.c_str());
-    return SetTitle(u"重新解析失败");
-  }
-  std::fprintf(stderr, "shoulu: reparse of run %lld: %d rows changed, %d pages missing\n",
-               static_cast<long long>(runs.front()), count.rows_changed, count.pages_missing);
-  const std::vector<std::string> engines = ListEngineNames();
-  if (const std::optional<JournalRun> run = ProgramJournal->LoadLatestRun(engines)) {
-    FillList(*run);
-    OfferRunMenuItems(OpenRows(*run, engines.size()) > 0);
-  }
-  std::u16string note = u"重新解析：" + Ascii(std::to_string(count.rows_changed)) + u" 行已更新";
-  if (count.pages_missing > 0)
-    note += u"，" + Ascii(std::to_string(count.pages_missing)) + u" 页缺失";
-  SetTitle(note);
+  // The previous reparse ended: its end was shown.
+  ReparseThread.reset();
+  reparsing = true;
+  // No run may write the journal's rows meanwhile.
+  KeywordAccess.SetStartEnabled(false);
+  SetTitle(kReparsingNote);
+  ReparseThread = std::make_unique<platform::os::Thread>(
+      [journal = ProgramJournal, pages = ProgramPages, run = runs.front()] {
+        // The pages of the run just ended are all in their files first.
+        if (pages) pages->Flush();
+        const ReparseCount count = ReparseRun(*journal, run,
+                                              {.folder = journal->path().parent_path() / "pages",
+                                               .engines = KnownEngines(),
+                                               .report = [](const std::string& line) {
+                                                 std::fprintf(stderr, "shoulu: %s\n", line.c_str());
+                                               }});
+        if (count.error.empty()) {
+          std::fprintf(stderr, "shoulu: reparse of run %lld: %d rows changed, %d pages missing\n",
+                       static_cast<long long>(run), count.rows_changed, count.pages_missing);
+        } else {
+          std::fprintf(stderr, "shoulu: reparse: %s\n", count.error.c_str());
+        }
+        KeywordAccess.PostToWindowThread([count] { ShowReparsed(count); });
+      });
 }
 
 void CloseRunJournal() {
+  // A reparse still going on ends first; what it posts finds no journal.
+  ReparseThread.reset();
+  reparsing = false;
   if (QueryRuns) QueryRuns->SetRowResultSink(nullptr);
   ProgramJournal.reset();
   // Writes the pages still on their way.

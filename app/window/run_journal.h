@@ -25,9 +25,10 @@ void ForgetCurrentRun();
 // whose last ask failed (neither a count nor a page without one).
 void OnContinueQueryItem();
 void OnRetryFailedItem();
-// "重新解析": reads the kept pages of the journal's latest run again with today's engine files,
-// updates the rows whose reading changes, refills the list from the journal and says in the
-// title how many rows changed. Nothing is asked of any engine; not while a run goes on.
+// "重新解析": reads the kept pages of the journal's latest run again with today's engine files on
+// a thread of its own, updates the rows whose reading changes, then refills the list from the
+// journal and says in the title how many rows changed. Nothing is asked of any engine; not while
+// a run goes on, and no run starts meanwhile.
 void OnReparseItem();
 
 // Closes the journal (the exit routine's part).

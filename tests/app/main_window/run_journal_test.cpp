@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -132,6 +133,16 @@ class ProgramJournalTest : public ProgramOn<os::SteadyClock> {
     ADD_FAILURE() << "no such menu item";
   }
 
+  bool PumpUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      web::DispatchPendingMessages(desktop);
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+
   bool PumpUntilRunEnded() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
@@ -227,6 +238,14 @@ TEST_F(ProgramJournalTest, ReparseReadsTheKeptPagesAgainWithTheMendedEngineFile)
          "count_before = >百度为您找到相关结果约|>百度为您找到相关结果|百度共找到\n"
          "count_after = 个\n";
   ChooseMenuItem(u"重新解析");
+  // It reads on a thread of its own; no run starts meanwhile.
+  EXPECT_EQ(desktop.window_text(window), u"Tarnel软件 — 正在重新解析…");
+  EXPECT_EQ(StartButton->disabled, 1);
+  OnContinueQueryItem();
+  ASSERT_TRUE(
+      PumpUntil([this] { return desktop.window_text(window) != u"Tarnel软件 — 正在重新解析…"; }));
+  EXPECT_EQ(StartButton->disabled, 0);
+  EXPECT_FALSE(QueryRuns->Running());
   const std::vector<Recorded> mended = {{"alpha", "5", RowOutcome::count_read},
                                         {"words", "42", RowOutcome::count_read},
                                         {"none", "", RowOutcome::no_count_marker}};
