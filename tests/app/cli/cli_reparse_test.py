@@ -126,6 +126,15 @@ class ReparseTest(CliTest):
         self.assertIn("--run", out.decode())
 
 
+    def test_a_bound_of_0_keeps_no_page_and_reparse_says_they_are_missing(self):
+        write_file(self.settings, "[query]\nlayout_guard = 0\npages_kept_mb = 0\n")
+        self.first_run()
+        self.assertFalse(os.path.exists(self.pages))
+        status, _, err = self.run_program("reparse")
+        self.assertEqual(status, 0, err)
+        self.assertRegex(err, r"run 1: 0 rows changed, 8 pages missing \(0 read again\)")
+
+
 class PagesBoundTest(CliTest):
     """A 20,000-row run of unreadable pages under a small bound: the folder stays within it, the
     oldest pages gone first."""
@@ -175,13 +184,6 @@ class PagesBoundTest(CliTest):
         status, _, err = self.run_program("reparse")
         self.assertEqual(status, 0, err)
         self.assertRegex(err, r"run 1: 0 rows changed, %d pages missing" % (self.ROWS - len(kept)))
-
-    def test_0_keeps_no_page(self):
-        write_file(os.path.join(self.engine.config, "shoulu", "shoulu.ini"),
-                   "[query]\nlayout_guard = 0\npages_kept_mb = 0\n")
-        status, _, err = self.run_program("--input", self.input, "--output", "out.csv")
-        self.assertEqual(status, 0, err)
-        self.assertFalse(os.path.exists(os.path.join(self.engine.state, "shoulu", "pages")))
 
 
 def main():
