@@ -31,6 +31,7 @@ ROOMS = [
     "app/search",
     "app/query",
     "app/journal",
+    "app/pages",
     "app/keywords",
     "app/window",
     "app/startup",

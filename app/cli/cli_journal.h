@@ -75,6 +75,8 @@ class CliJournal {
                                                     const std::string& /*engine*/) {
     return std::nullopt;
   }
+  // The journal's id of the run BeginRun started or continued; none without one.
+  virtual std::optional<std::int64_t> RunId() const { return std::nullopt; }
 };
 
 // The journal of a program built without one: it knows no run and keeps nothing.

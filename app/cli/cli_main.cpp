@@ -21,6 +21,7 @@
 #include "app/cli/cli_signals.h"
 #include "app/journal/journal.h"
 #include "app/journal/count_change.h"
+#include "app/pages/page_keeper.h"
 #include "app/search/engine_catalog.h"
 #include "app/search/run_engines.h"
 #include "app/settings/settings_file.h"
@@ -105,6 +106,22 @@ bool ComparePrevious(std::vector<ExportRow>& rows, const std::vector<std::string
     }
   }
   return fell;
+}
+
+// The pages worth reading again (see RunPageKeeper), kept beside the journal for `shoulu
+// reparse`; none without a journalled run or with pages_kept_mb 0.
+std::unique_ptr<RunPageKeeper> KeepPages(const CliJournal& journal, const QuerySettings& settings,
+                                         bool quiet) {
+  const std::optional<std::int64_t> run = journal.RunId();
+  if (!run || settings.pages_kept_mb == 0) return nullptr;
+  auto store = std::make_shared<PageStore>(PageStoreOptions{
+      .bound_bytes = PagesBoundBytes(settings.pages_kept_mb),
+      .on_problem =
+          [quiet](const std::string& line) {
+            if (!quiet) std::fprintf(stderr, "shoulu: %s\n", line.c_str());
+          },
+  });
+  return std::make_unique<RunPageKeeper>(std::move(store), *run);
 }
 
 // The input's name as a run in the journal shows it: the file's name, or "-" for standard input.
@@ -193,6 +210,7 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
   }
   const std::vector<int>& covered = plans.front().covered;
   journal->BeginRun(input->sha256, input->keywords, query, kept != nullptr);
+  std::unique_ptr<RunPageKeeper> pages = KeepPages(*journal, settings, options.quiet);
 
   // Rows of the output by input index: every row of the shard, 未查询 until it has a result.
   std::vector<ExportRow> results(input->keywords.size());
@@ -293,6 +311,14 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
                  row.answer = answer;
                  progress.Handle(RowDone{.row = row, .place = place});
                },
+           .on_page =
+               [&](int engine, int nth, RowOutcome outcome, std::string_view count,
+                   const WebResponse& page) {
+                 if (!pages) return;
+                 const int index = to_ask[static_cast<std::size_t>(nth)];
+                 pages->RowAnswered(index + 1, names[static_cast<std::size_t>(engine)], outcome,
+                                    count, page);
+               },
            .settings = settings,
            .engines = *engines,
            .engine_rows = engine_rows,
@@ -321,6 +347,8 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
     watcher.SetTick({});
   }
   const bool signalled = watcher.signalled();
+  // The pages still on their way are written before the program ends.
+  pages.reset();
   if (end == RunEnd::finished && !signalled) journal->FinishRun();
   // Nothing was asked, so nothing is written: not even a header on standard output.
   if (end == RunEnd::refused && !signalled) {

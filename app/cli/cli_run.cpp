@@ -53,9 +53,12 @@ class EngineRun {
         // Told on the asking thread before the row's count is written on it, so the count's
         // hook reads the requests of its own ask.
         .on_row =
-            [this](const RowReport& report) {
+            [this, &options, engine](const RowReport& report) {
               const auto at = static_cast<std::size_t>(report.row - 1);
               if (at >= attempts_.size()) return;
+              if (options.on_page && report.page != nullptr) {
+                options.on_page(engine, report.row - 1, report.outcome, report.count, *report.page);
+              }
               attempts_[at] = report.attempts;
               answers_[at] = report.answer;
             },

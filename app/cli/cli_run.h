@@ -10,6 +10,7 @@
 #include "app/query/query_worker.h"
 #include "app/query/row_outcome.h"
 #include "app/search/engine_description.h"
+#include "app/search/search_engine.h"
 #include "app/settings/query_settings.h"
 
 namespace app::cli {
@@ -23,6 +24,11 @@ struct CliRunOptions {
   std::function<void(int engine, int index, std::string_view count, RowOutcome outcome,
                      int attempts, const RowAnswer& answer)>
       on_row{};
+  // Called on the asking thread with the answer each row's result was read from (before
+  // on_row), for keeping pages.
+  std::function<void(int engine, int index, RowOutcome outcome, std::string_view count,
+                     const WebResponse& page)>
+      on_page{};
   // Pacing, cool-downs and the query template: the settings file's, under the flags.
   QuerySettings settings{};
   // The engines asked, each in a run of its own beside the others; none: Baidu.

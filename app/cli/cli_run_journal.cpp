@@ -68,6 +68,7 @@ class ProgramJournal final : public CliJournal {
   }
 
   void FinishRun() override {}
+  std::optional<std::int64_t> RunId() const override { return run_; }
 
   bool KeepsHistory() override { return History() != nullptr; }
 

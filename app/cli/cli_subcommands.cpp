@@ -6,6 +6,7 @@
 
 #include "app/cli/cli_exit_status.h"
 #include "app/cli/cli_history.h"
+#include "app/cli/cli_reparse.h"
 
 namespace app::cli {
 namespace {
@@ -13,6 +14,8 @@ namespace {
 constexpr Subcommand kSubcommands[] = {
     {"history", "print the counts of earlier runs kept in the journal, keyword by keyword",
      RunHistory},
+    {"reparse", "read a run's kept pages again with today's engine files; nothing is asked",
+     RunReparse},
 };
 
 }  // namespace

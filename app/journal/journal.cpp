@@ -120,9 +120,8 @@ std::string Quoted(const fs::path& path) {
   return "\"" + path.string() + "\"";
 }
 
-// The journal holds the person's keywords and counts: the folders it makes are its owner's
-// alone. Folders already there are left as they are. False with errno set when one cannot be
-// made.
+}  // namespace
+
 bool MakePrivateFolders(const fs::path& folder) {
   fs::path made;
   for (const fs::path& part : folder) {
@@ -131,6 +130,8 @@ bool MakePrivateFolders(const fs::path& folder) {
   }
   return true;
 }
+
+namespace {
 
 // So are the database and its log files: the database is made for its owner alone before
 // SQLite opens it (SQLite gives its log files the database's mode), and files an older shoulu

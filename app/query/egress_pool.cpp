@@ -52,8 +52,9 @@ class EgressPool {
   void ShowStatusHeld();  // with window_mutex_ held
   // A row's result to the hooks and on its way to the window; the next egress may be queueing
   // its own. False when the window is gone.
+  // `page`: the answer the result was read from, for the hooks.
   bool FinishRow(int row, std::optional<QueryRunWindow::RowResult> result, bool counts_as_done,
-                 int attempts);
+                 int attempts, const WebResponse* page = nullptr);
   void ReportLeftOut();
   void Halt();
   void HaltOnLayout();
@@ -157,7 +158,7 @@ void EgressPool::ShowStatusHeld() {
 }
 
 bool EgressPool::FinishRow(int row, std::optional<QueryRunWindow::RowResult> result,
-                           bool counts_as_done, int attempts) {
+                           bool counts_as_done, int attempts, const WebResponse* page) {
   std::lock_guard window_lock(window_mutex_);
   RunProgress progress;
   {
@@ -171,7 +172,8 @@ bool EgressPool::FinishRow(int row, std::optional<QueryRunWindow::RowResult> res
                                   .count = result->count,
                                   .outcome = result->outcome,
                                   .attempts = attempts,
-                                  .answer = result->answer});
+                                  .answer = result->answer,
+                                  .page = page});
   }
   // The window shows the row's progress with the status it last showed.
   if (!window_.QueueRow(row, progress, std::move(result))) return false;
@@ -239,7 +241,9 @@ bool EgressPool::AskRow(std::size_t index, EngineSession& session, std::size_t p
       layout_changed = layout_.Changed(reading.verdict);
       layout_changed_ = layout_changed_ || layout_changed;
     }
-    if (!FinishRow(row, std::move(result), !blocked, attempts)) return false;
+    if (!FinishRow(row, std::move(result), !blocked, attempts, &session.last_answer())) {
+      return false;
+    }
     // The egress ends the run; the rows other egresses ask meanwhile are written.
     if (layout_changed) return false;
     if (!blocked) return true;

@@ -102,8 +102,10 @@ bool EngineSession::Probe(const std::string& query) {
 
 PageReading EngineSession::Ask(const std::string& query, int& requests) {
   ++requests;
-  const WebResponse response = transport_.FetchResult(
-      engine_->ResultAddress(query), engine_->FollowCheck(), engine_->RequestHeaders());
+  std::string address = engine_->ResultAddress(query);
+  last_answer_ = transport_.FetchResult(address, engine_->FollowCheck(), engine_->RequestHeaders());
+  last_answer_.asked_address = std::move(address);
+  const WebResponse& response = last_answer_;
   Count(response);
   PageReading reading = engine_->Classify(response);
   reading.http_status = response.status;

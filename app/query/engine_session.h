@@ -42,6 +42,8 @@ class EngineSession {
   // Why the latest Prepare could not reach the home page ("connection refused", "HTTP 503");
   // empty when it could.
   const std::string& home_failure() const { return home_failure_; }
+  // The answer the latest row's reading came from, for a hook that keeps pages.
+  const WebResponse& last_answer() const { return last_answer_; }
 
  private:
   PageReading Ask(const std::string& query, int& requests);
@@ -55,6 +57,7 @@ class EngineSession {
   int give_up_after_failures_;
   int failures_in_row_ = 0;
   std::string home_failure_;
+  WebResponse last_answer_;
 };
 
 }  // namespace app

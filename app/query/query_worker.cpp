@@ -199,7 +199,8 @@ void RunSteps::Run() {
                                       .count = result->count,
                                       .outcome = result->outcome,
                                       .attempts = attempts,
-                                      .answer = result->answer});
+                                      .answer = result->answer,
+                                      .page = &session_.last_answer()});
       }
     }
     const bool halt = blocked && pacing_.ShouldHalt();

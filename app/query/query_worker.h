@@ -30,6 +30,8 @@ struct RowReport {
   RowOutcome outcome = RowOutcome::not_queried;
   int attempts = 0;  // result requests made for the row so far in this run
   RowAnswer answer{};
+  // The answer the result was read from, for a hook that keeps pages; valid during the call.
+  const WebResponse* page = nullptr;
 };
 using RowHook = std::function<void(const RowReport&)>;
 

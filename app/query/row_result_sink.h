@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "app/query/row_outcome.h"
+#include "app/search/search_engine.h"
+#include "app/settings/query_settings.h"
 
 namespace app {
 
@@ -16,6 +18,12 @@ class RowResultSink {
   // `engine` the name of the engine that gave it; `answer` what its last answer was.
   virtual void RowFinished(int row, std::string_view count, RowOutcome outcome, int attempts,
                            std::string_view engine, const RowAnswer& answer) = 0;
+  // The answer a row's result was read from, told just before RowFinished, for a sink that
+  // keeps pages.
+  virtual void PageAnswered(int /*row*/, std::string_view /*engine*/, RowOutcome /*outcome*/,
+                            std::string_view /*count*/, const WebResponse& /*page*/) {}
+  // A run is about to start with these settings (on the window's thread).
+  virtual void RunStarts(const QuerySettings& /*settings*/) {}
 };
 
 }  // namespace app

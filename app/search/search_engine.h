@@ -12,7 +12,8 @@ namespace app {
 // A response as the run received it, for an engine to judge.
 struct WebResponse {
   enum class Failure { none, timed_out, connect, tls, too_large, stopped, other };
-  int status = 0;  // 0 without a response
+  int status = 0;               // 0 without a response
+  std::string asked_address{};  // the address the request was made for
   std::string final_address{};
   std::vector<std::string> redirects{};  // every redirect's target in order
   std::string headers{};                 // the final response's header lines

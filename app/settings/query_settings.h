@@ -18,6 +18,8 @@ inline constexpr double kMostCooldownS = 86400;
 inline constexpr double kMostDelayS = 3600;
 // The most unreadable pages in a row a layout guard waits for.
 inline constexpr int kMostLayoutGuard = 1000;
+// The most megabytes of result pages kept (a tebibyte).
+inline constexpr int kMostPagesKeptMb = 1'048'576;
 
 // How a run paces itself and what it sends, group [query] of the settings file.
 struct QuerySettings {
@@ -26,6 +28,9 @@ struct QuerySettings {
   // Whole pages in a row an engine gives neither a count nor a no-results text on before its
   // run halts: its page's layout has changed. 0: never.
   int layout_guard = 5;
+  // Megabytes the kept result pages may take in the state folder; the oldest go first. 0: none
+  // are kept.
+  int pages_kept_mb = 256;
   DelayRange delay{};                        // between result requests
   std::string query_template = "{keyword}";  // UTF-8; "{keyword}" stands for the keyword
   // The engines asked, by their files' names, in the order of their columns.

@@ -35,6 +35,18 @@ std::optional<double> Seconds(std::string_view text, double most) {
   return value;
 }
 
+// A whole number from 0 to `most`.
+std::optional<int> WholeNumber(std::string_view text, int most) {
+  text = Trim(text);
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 0 ||
+      value > most) {
+    return std::nullopt;
+  }
+  return value;
+}
+
 std::string FormatSeconds(double value) {
   char text[64];
   std::snprintf(text, sizeof text, "%.3f", value);
@@ -74,18 +86,26 @@ const Key kKeys[] = {
      [](const QuerySettings& s) { return std::to_string(s.max_blocks); }},
     {"layout_guard",
      [](QuerySettings& s, std::string_view v) -> std::optional<std::string> {
-       v = Trim(v);
-       int count = 0;
-       const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), count);
-       if (v.empty() || error != std::errc() || end != v.data() + v.size() || count < 0 ||
-           count > kMostLayoutGuard) {
+       const std::optional<int> count = WholeNumber(v, kMostLayoutGuard);
+       if (!count) {
          return "not a whole number of pages from 0 (never halt) to " +
                 std::to_string(kMostLayoutGuard);
        }
-       s.layout_guard = count;
+       s.layout_guard = *count;
        return std::nullopt;
      },
      [](const QuerySettings& s) { return std::to_string(s.layout_guard); }},
+    {"pages_kept_mb",
+     [](QuerySettings& s, std::string_view v) -> std::optional<std::string> {
+       const std::optional<int> megabytes = WholeNumber(v, kMostPagesKeptMb);
+       if (!megabytes) {
+         return "not a whole number of megabytes from 0 (keep no pages) to " +
+                std::to_string(kMostPagesKeptMb);
+       }
+       s.pages_kept_mb = *megabytes;
+       return std::nullopt;
+     },
+     [](const QuerySettings& s) { return std::to_string(s.pages_kept_mb); }},
     {"delay",
      [](QuerySettings& s, std::string_view v) -> std::optional<std::string> {
        v = Trim(v);

@@ -6,12 +6,15 @@
 
 #include "app/journal/journal.h"
 #include "app/journal/journal_history.h"
+#include "app/pages/page_keeper.h"
+#include "app/pages/reparse_run.h"
 #include "app/query/query_run_window.h"
 #include "app/startup/globals.h"
 #include "app/window/engine_columns.h"
 #include "app/window/keyword_list_columns.h"
 #include "app/window/main_window.h"
 #include "app/window/window_menu.h"
+#include "platform/os/thread.h"
 
 namespace app {
 namespace {
@@ -21,20 +24,33 @@ namespace {
 std::shared_ptr<Journal> ProgramJournal;
 // The run the list holds, whose results are recorded; none without one.
 std::optional<std::int64_t> ListRun;
+// The pages kept beside it, for "重新解析"; there while the journal is.
+std::shared_ptr<PageStore> ProgramPages;
 
-// Records the results of one run's rows; told on the worker's thread.
+// Records the results of one run's rows, and keeps the pages worth reading again; told on the
+// worker's thread.
 class JournalRowSink final : public RowResultSink {
  public:
-  JournalRowSink(std::shared_ptr<Journal> journal, std::int64_t run)
-      : journal_(std::move(journal)), run_(run) {}
+  JournalRowSink(std::shared_ptr<Journal> journal, std::int64_t run,
+                 std::shared_ptr<PageStore> pages)
+      : journal_(std::move(journal)), run_(run), pages_(std::move(pages), run) {}
   void RowFinished(int row, std::string_view count, RowOutcome outcome, int attempts,
                    std::string_view engine, const RowAnswer& answer) override {
     journal_->RecordRowResult(run_, row, count, outcome, attempts, engine, answer);
+  }
+  void PageAnswered(int row, std::string_view engine, RowOutcome outcome, std::string_view count,
+                    const WebResponse& page) override {
+    pages_.RowAnswered(row, engine, outcome, count, page);
+  }
+  // pages_kept_mb is the run's, read when it starts.
+  void RunStarts(const QuerySettings& settings) override {
+    pages_.store().SetBound(PagesBoundBytes(settings.pages_kept_mb));
   }
 
  private:
   std::shared_ptr<Journal> journal_;
   std::int64_t run_;
+  RunPageKeeper pages_;
 };
 
 void SetTitle(std::u16string_view note) {
@@ -72,7 +88,8 @@ void UseRun(std::optional<std::int64_t> run) {
   ListRun = ProgramJournal ? run : std::nullopt;
   if (!QueryRuns) return;
   QueryRuns->SetRowResultSink(
-      ProgramJournal && run ? std::make_shared<JournalRowSink>(ProgramJournal, *run) : nullptr);
+      ProgramJournal && run ? std::make_shared<JournalRowSink>(ProgramJournal, *run, ProgramPages)
+                            : nullptr);
 }
 
 // Each count column gets its own engine's results; a column whose engine the run never asked
@@ -127,15 +144,45 @@ bool NotQueried(RowOutcome outcome) {
   return outcome == RowOutcome::not_queried;
 }
 
+constexpr char16_t kReparsingNote[] = u"正在重新解析…";
+// A reparse going on (its thread reads the pages and writes the journal); the window's thread's.
+std::unique_ptr<platform::os::Thread> ReparseThread;
+bool reparsing = false;
+
+// The reparse ended: the list shows the journal's rows again, the title what changed.
+void ShowReparsed(const ReparseCount& count) {
+  reparsing = false;
+  KeywordAccess.SetStartEnabled(true);
+  if (!ProgramJournal || !KeywordList) return;
+  if (!count.error.empty()) return SetTitle(u"重新解析失败");
+  const std::vector<std::string> engines = ListEngineNames();
+  if (const std::optional<JournalRun> run = ProgramJournal->LoadLatestRun(engines)) {
+    FillList(*run);
+    OfferRunMenuItems(OpenRows(*run, engines.size()) > 0);
+  }
+  std::u16string note = u"重新解析：" + Ascii(std::to_string(count.rows_changed)) + u" 行已更新";
+  if (count.pages_missing > 0) {
+    note += u"，" + Ascii(std::to_string(count.pages_missing)) + u" 页缺失";
+  }
+  SetTitle(note);
+}
+
 }  // namespace
 
 void OpenRunJournal(const std::filesystem::path& path) {
   ProgramJournal = Journal::Open({.path = path, .on_notice = OnJournalNotice});
-  if (!ProgramJournal || !KeywordList) return;
+  if (!ProgramJournal) return;
+  ProgramPages = std::make_shared<PageStore>(PageStoreOptions{
+      .folder = path.parent_path() / "pages",
+      .on_problem =
+          [](const std::string& line) { std::fprintf(stderr, "shoulu: %s\n", line.c_str()); },
+  });
+  if (!KeywordList) return;
   const std::vector<std::string> engines = ListEngineNames();
   const std::optional<JournalRun> run = ProgramJournal->LoadLatestRun(engines);
   if (!run) return;
   FillList(*run);
+  OfferReparseMenuItem(true);
   UseRun(run->id);
   const std::size_t open = OpenRows(*run, engines.size());
   if (open == 0) return;
@@ -149,6 +196,7 @@ void RecordImportedRun(std::vector<std::string> keywords, const std::filesystem:
   if (!QueryRuns || !QueryRuns->Running()) SetTitle({});
   if (!ProgramJournal) return UseRun(std::nullopt);
   UseRun(ProgramJournal->RecordRunLater(std::move(keywords), source.filename().string(), source));
+  OfferReparseMenuItem(true);
 }
 
 void ForgetCurrentRun() {
@@ -158,12 +206,14 @@ void ForgetCurrentRun() {
 
 // Each engine is asked its own rows: those its column has no result for, or a failed one.
 void OnContinueQueryItem() {
+  if (reparsing) return SetTitle(kReparsingNote);
   if (QueryRuns) {
     QueryRuns->StartEngineRows([](int engine) { return ListRowsWhere(NotQueried, engine); });
   }
 }
 
 void OnRetryFailedItem() {
+  if (reparsing) return SetTitle(kReparsingNote);
   if (QueryRuns) {
     QueryRuns->StartEngineRows([](int engine) { return ListRowsWhere(IsFailedOutcome, engine); });
   }
@@ -193,10 +243,47 @@ bool AddPreviousCounts(std::vector<ExportRow>& rows, const std::vector<std::stri
   return true;
 }
 
+void OnReparseItem() {
+  if (!ProgramJournal || !KeywordList) return;
+  if (reparsing) return SetTitle(kReparsingNote);
+  if (QueryRuns && QueryRuns->Running()) return SetTitle(u"查询进行中，停止后再重新解析");
+  const std::vector<std::int64_t> runs = ProgramJournal->Runs();
+  if (runs.empty()) return SetTitle(u"没有可重新解析的查询");
+  // The previous reparse ended: its end was shown.
+  ReparseThread.reset();
+  reparsing = true;
+  // No run may write the journal's rows meanwhile.
+  KeywordAccess.SetStartEnabled(false);
+  SetTitle(kReparsingNote);
+  ReparseThread = std::make_unique<platform::os::Thread>(
+      [journal = ProgramJournal, pages = ProgramPages, run = runs.front()] {
+        // The pages of the run just ended are all in their files first.
+        if (pages) pages->Flush();
+        const ReparseCount count = ReparseRun(*journal, run,
+                                              {.folder = journal->path().parent_path() / "pages",
+                                               .engines = KnownEngines(),
+                                               .report = [](const std::string& line) {
+                                                 std::fprintf(stderr, "shoulu: %s\n", line.c_str());
+                                               }});
+        if (count.error.empty()) {
+          std::fprintf(stderr, "shoulu: reparse of run %lld: %d rows changed, %d pages missing\n",
+                       static_cast<long long>(run), count.rows_changed, count.pages_missing);
+        } else {
+          std::fprintf(stderr, "shoulu: reparse: %s\n", count.error.c_str());
+        }
+        KeywordAccess.PostToWindowThread([count] { ShowReparsed(count); });
+      });
+}
+
 void CloseRunJournal() {
+  // A reparse still going on ends first; what it posts finds no journal.
+  ReparseThread.reset();
+  reparsing = false;
   if (QueryRuns) QueryRuns->SetRowResultSink(nullptr);
   ProgramJournal.reset();
   ListRun.reset();
+  // Writes the pages still on their way.
+  ProgramPages.reset();
 }
 
 }  // namespace app

@@ -27,6 +27,11 @@ void ForgetCurrentRun();
 // whose last ask failed (neither a count nor a page without one).
 void OnContinueQueryItem();
 void OnRetryFailedItem();
+// "重新解析": reads the kept pages of the journal's latest run again with today's engine files on
+// a thread of its own, updates the rows whose reading changes, then refills the list from the
+// journal and says in the title how many rows changed. Nothing is asked of any engine; not while
+// a run goes on, and no run starts meanwhile.
+void OnReparseItem();
 
 // Gives each exported row the previous counted result of each engine (by name, in the columns'
 // order) from the journal's history, leaving out the list's own run. False, the rows as they

@@ -32,8 +32,9 @@ std::vector<std::string_view> FormKeys() {
   std::vector<std::string_view> keys = QuerySettingKeys();
   std::erase(keys, std::string_view("engines"));
   std::erase(keys, std::string_view("proxy_file"));
-  // A guard few ever change; the settings file holds it.
+  // A guard and a bound few ever change; the settings file holds them.
   std::erase(keys, std::string_view("layout_guard"));
+  std::erase(keys, std::string_view("pages_kept_mb"));
   return keys;
 }
 

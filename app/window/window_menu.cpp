@@ -39,6 +39,7 @@ FirstItem& MenuFirstItem() {
   return first;
 }
 bool run_items_offered = false;
+bool reparse_offered = false;
 
 void SetTopMost(bool topmost) {
   if (ProgramDesktop == nullptr) return;
@@ -94,6 +95,10 @@ void RebuildWindowMenu(std::string_view text, std::span<const std::uint8_t> icon
     AddCommand(WideToAnsi(u"重查失败行"), {}, OnRetryFailedItem);
     AddSeparator();
   }
+  if (reparse_offered) {
+    AddCommand(WideToAnsi(u"重新解析"), {}, OnReparseItem);
+    AddSeparator();
+  }
   AddCommand(WideToAnsi(u"联系QQ"), MenuIcon(MenuIconId::contact_qq), OnContactQqItem);
   AddSeparator();
   AddCommand(WideToAnsi(u"联系旺旺"), MenuIcon(MenuIconId::contact_wangwang), OnContactWwItem);
@@ -107,6 +112,13 @@ void RebuildWindowMenu(std::string_view text, std::span<const std::uint8_t> icon
 
 void OfferRunMenuItems(bool offered) {
   run_items_offered = offered;
+  if (!WindowMenu) return;
+  const FirstItem first = MenuFirstItem();
+  RebuildWindowMenu(first.text, first.icon, first.handler);
+}
+
+void OfferReparseMenuItem(bool offered) {
+  reparse_offered = offered;
   if (!WindowMenu) return;
   const FirstItem first = MenuFirstItem();
   RebuildWindowMenu(first.text, first.icon, first.handler);

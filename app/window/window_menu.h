@@ -16,13 +16,15 @@ std::span<const std::uint8_t> MenuIcon(MenuIconId icon);
 std::span<const std::uint8_t> MenuIconAtTwo(std::span<const std::uint8_t> icon);
 
 // Refills WindowMenu: the given first item, then (once offered) "继续查询" and "重查失败行",
-// then "联系QQ", "联系旺旺", "打开官网", "查询设置…" and "代理列表…", with a separator between
-// each two.
+// then (once the list holds a journalled run) "重新解析", then "联系QQ", "联系旺旺", "打开官网",
+// "查询设置…" and "代理列表…", with a separator between each two.
 void RebuildWindowMenu(std::string_view text, std::span<const std::uint8_t> icon,
                        directui::Routine handler);
 
 // Adds the run items to the menu, or takes them away, keeping its first item.
 void OfferRunMenuItems(bool offered);
+// Adds "重新解析" to the menu, or takes it away.
+void OfferReparseMenuItem(bool offered);
 
 // "窗口置顶": MainWindow stays above other windows; the menu's first item becomes "取消置顶".
 void OnTopMostItem();

@@ -1045,7 +1045,8 @@ class CompareTest(CliTest):
             self.assertIn(named, err)
         status, out, err = self.run_program("histroy")
         self.assertEqual((status, out), (64, b""))
-        self.assertIn("histroy: no such subcommand (there are: history)", err)
+        self.assertIn("histroy: no such subcommand (there are: ", err)
+        self.assertIn("history", err.split("there are: ")[1])
         status, out, err = self.run_program("history", env=self.engine.environment(
             XDG_STATE_HOME=self.path("elsewhere")))
         self.assertEqual((status, out), (66, b""), err)
@@ -1432,11 +1433,18 @@ class ProxyListTest(CliTest):
             out.write("# rented\n" + "".join(line + "\n" for line in lines))
 
     def journal_bytes(self):
+        """Every file the program keeps in its state folder, the kept pages unpacked."""
         folder = os.path.join(self.engine.state, "shoulu")
         data = b""
-        for name in os.listdir(folder):
-            with open(os.path.join(folder, name), "rb") as f:
-                data += f.read()
+        for top, _, names in os.walk(folder):
+            for name in names:
+                with open(os.path.join(top, name), "rb") as f:
+                    kept = f.read()
+                if name.endswith(".page.zst"):
+                    # A short magic, then one zstd frame.
+                    kept = subprocess.run(["zstd", "-d", "-c"], input=kept[8:], check=True,
+                                          capture_output=True).stdout
+                data += kept
         return data
 
     def test_rows_spread_over_the_egresses_and_no_password_is_ever_shown(self):
@@ -1508,16 +1516,22 @@ class ProxyListTest(CliTest):
         self.assertEqual(self.engine.asked_keywords(), [])
 
 
-def main():
-    global OPTIONS
+def parse_options():
+    """The programs under test, and unittest's own arguments."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--server", required=True)
     parser.add_argument("--read-xlsx", required=True)
     parser.add_argument("--proxies", required=True)
-    OPTIONS, rest = parser.parse_known_args()
+    options, rest = parser.parse_known_args()
     for name in ("program", "server", "read_xlsx", "proxies"):
-        setattr(OPTIONS, name, os.path.abspath(getattr(OPTIONS, name)))
+        setattr(options, name, os.path.abspath(getattr(options, name)))
+    return options, rest
+
+
+def main():
+    global OPTIONS
+    OPTIONS, rest = parse_options()
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
 
 

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -132,6 +133,16 @@ class ProgramJournalTest : public ProgramOn<os::SteadyClock> {
     ADD_FAILURE() << "no such menu item";
   }
 
+  bool PumpUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      web::DispatchPendingMessages(desktop);
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+
   bool PumpUntilRunEnded() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
@@ -184,13 +195,13 @@ TEST_F(ProgramJournalTest, TheLatestRunComesBackAsItWasAndTheTitleSaysItIsUnfini
   // Two rows have a result of seven: two not asked, three failed.
   EXPECT_EQ(desktop.window_text(window), u"Tarnel软件 — 上次查询未完成：2/7");
   EXPECT_THAT(MenuTexts(), ElementsAre(Gbk(u"窗口置顶"), Gbk(u"继续查询"), Gbk(u"重查失败行"),
-                                       Gbk(u"联系QQ"), Gbk(u"联系旺旺"), Gbk(u"打开官网"),
-                                       Gbk(u"查询设置…"), Gbk(u"代理列表…")));
+                                       Gbk(u"重新解析"), Gbk(u"联系QQ"), Gbk(u"联系旺旺"),
+                                       Gbk(u"打开官网"), Gbk(u"查询设置…"), Gbk(u"代理列表…")));
   // The run items stay when the first item changes.
   OnTopMostItem();
   EXPECT_THAT(MenuTexts(), ElementsAre(Gbk(u"取消置顶"), Gbk(u"继续查询"), Gbk(u"重查失败行"),
-                                       Gbk(u"联系QQ"), Gbk(u"联系旺旺"), Gbk(u"打开官网"),
-                                       Gbk(u"查询设置…"), Gbk(u"代理列表…")));
+                                       Gbk(u"重新解析"), Gbk(u"联系QQ"), Gbk(u"联系旺旺"),
+                                       Gbk(u"打开官网"), Gbk(u"查询设置…"), Gbk(u"代理列表…")));
 }
 
 TEST_F(ProgramJournalTest, AFinishedRunComesBackWithThePlainTitleAndMenu) {
@@ -200,8 +211,48 @@ TEST_F(ProgramJournalTest, AFinishedRunComesBackWithThePlainTitleAndMenu) {
   Start();
   EXPECT_EQ(ListRows(), finished);
   EXPECT_EQ(desktop.window_text(window), u"Tarnel软件");
-  EXPECT_THAT(MenuTexts(), ElementsAre(Gbk(u"窗口置顶"), Gbk(u"联系QQ"), Gbk(u"联系旺旺"),
-                                       Gbk(u"打开官网"), Gbk(u"查询设置…"), Gbk(u"代理列表…")));
+  EXPECT_THAT(MenuTexts(),
+              ElementsAre(Gbk(u"窗口置顶"), Gbk(u"重新解析"), Gbk(u"联系QQ"), Gbk(u"联系旺旺"),
+                          Gbk(u"打开官网"), Gbk(u"查询设置…"), Gbk(u"代理列表…")));
+}
+
+// A page the engine file could not read is kept; once the file is mended "重新解析" reads it
+// again into a count, in the list and the journal, without a request.
+TEST_F(ProgramJournalTest, ReparseReadsTheKeptPagesAgainWithTheMendedEngineFile) {
+  const std::filesystem::path config = folder.path() / "config";
+  std::filesystem::create_directories(config / "shoulu" / "engines");
+  const test_support::ScopedEnvironment xdg("XDG_CONFIG_HOME", config.c_str());
+  engine.On("/s?wd=words", ScriptedResponse::Text("<html>百度共找到42个</html>"));
+  Journalled({{"alpha"}, {"words"}, {"none"}});
+  Start();
+  ChooseMenuItem(u"继续查询");
+  ASSERT_TRUE(PumpUntilRunEnded());
+  const std::vector<Recorded> asked = {{"alpha", "5", RowOutcome::count_read},
+                                       {"words", "", RowOutcome::no_count_marker},
+                                       {"none", "", RowOutcome::no_count_marker}};
+  ASSERT_EQ(ListRows(), asked);
+  const std::size_t requests = engine.Requests().size();
+
+  std::ofstream(config / "shoulu" / "engines" / "baidu.ini")
+      << "[engine]\nname = baidu\ntitle = 百度\n"
+         "count_before = >百度为您找到相关结果约|>百度为您找到相关结果|百度共找到\n"
+         "count_after = 个\n";
+  ChooseMenuItem(u"重新解析");
+  // It reads on a thread of its own; no run starts meanwhile.
+  EXPECT_EQ(desktop.window_text(window), u"Tarnel软件 — 正在重新解析…");
+  EXPECT_EQ(StartButton->disabled, 1);
+  OnContinueQueryItem();
+  ASSERT_TRUE(
+      PumpUntil([this] { return desktop.window_text(window) != u"Tarnel软件 — 正在重新解析…"; }));
+  EXPECT_EQ(StartButton->disabled, 0);
+  EXPECT_FALSE(QueryRuns->Running());
+  const std::vector<Recorded> mended = {{"alpha", "5", RowOutcome::count_read},
+                                        {"words", "42", RowOutcome::count_read},
+                                        {"none", "", RowOutcome::no_count_marker}};
+  EXPECT_EQ(ListRows(), mended);
+  EXPECT_EQ(desktop.window_text(window), u"Tarnel软件 — 重新解析：1 行已更新");
+  EXPECT_EQ(engine.Requests().size(), requests) << "nothing is asked";
+  EXPECT_EQ(JournalRows(), mended);
 }
 
 TEST_F(ProgramJournalTest, ContinueAsksTheRowsNotAskedAndRetryTheFailedOnesEachRecorded) {

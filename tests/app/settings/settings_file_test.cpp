@@ -45,6 +45,8 @@ TEST(QuerySettingsFile, TakesEveryValueTheKeysAllow) {
       {"layout_guard = 0", {.layout_guard = 0}},
       {"layout_guard = 1", {.layout_guard = 1}},
       {"layout_guard = 1000", {.layout_guard = 1000}},
+      {"pages_kept_mb = 0", {.pages_kept_mb = 0}},
+      {"pages_kept_mb = 1048576", {.pages_kept_mb = 1'048'576}},
       {"delay = 2.5", {.delay = {.low_s = 2.5, .high_s = 2.5}}},
       {"delay = 3-7", {.delay = {.low_s = 3, .high_s = 7}}},
       {"delay = 0", {}},
@@ -113,6 +115,9 @@ TEST(QuerySettingsFile, ValuesPastTheirBoundsAreRefused) {
       {"layout_guard = 1001", "layout_guard = \"1001\" not a whole number of pages from 0"},
       {"layout_guard = -1", "from 0 (never halt) to 1000; using 5"},
       {"layout_guard = five", "from 0 (never halt) to 1000; using 5"},
+      {"pages_kept_mb = 1048577", "from 0 (keep no pages) to 1048576; using 256"},
+      {"pages_kept_mb = -1", "pages_kept_mb = \"-1\" not a whole number of megabytes"},
+      {"pages_kept_mb = 1.5", "from 0 (keep no pages) to 1048576; using 256"},
   };
   const TempFolder folder;
   for (const Case& c : cases) {
