@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/cli/cli_scheduler_shard.h"
+#include "app/cli/cli_subcommands.h"
 #include "app/keywords/keyword_export.h"
 #include "app/settings/query_settings.h"
 #include "app/settings/settings_file.h"
@@ -281,7 +282,7 @@ ParsedArguments ParseArguments(int argc, const char* const* argv) {
       "Without arguments shoulu opens its window; with --input it runs without a display.\n"
       "Results go to standard output or --output; everything else goes to standard error.",
       "shoulu"};
-  app.footer(ExitStatusHelp());
+  app.footer(SubcommandHelp() + "\n" + ExitStatusHelp());
   Written written;
   Declare(app, written);
   try {
