@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -256,10 +257,16 @@ int Remove(const std::string& name) {
   return kExitAllPages;
 }
 
-int Run(const std::string& name, AddFlags flags, std::vector<std::string> words) {
-  if (const std::optional<std::string> error = TakeOwnFlags(words, flags)) {
+int Run(const std::string& name, std::vector<std::string> words) {
+  // The schedule's flags, then "--" and the run's, taken as they are.
+  const auto split = std::find(words.begin(), words.end(), "--");
+  std::vector<std::string> own(words.begin(), split);
+  std::vector<std::string> run_flags(split == words.end() ? split : split + 1, words.end());
+  AddFlags flags;
+  if (const std::optional<std::string> error = TakeOwnFlags(own, flags)) {
     return UsageError("run " + *error);
   }
+  if (!own.empty()) return UsageError("run " + own.front() + ": the run's flags follow --");
   if (!IsScheduleName(name) || flags.output_dir.empty()) {
     return UsageError("run " + name + ": give the name and --output-dir as 'schedule add' wrote");
   }
@@ -270,7 +277,7 @@ int Run(const std::string& name, AddFlags flags, std::vector<std::string> words)
   return RunScheduled({.name = name,
                        .output_folder = flags.output_dir,
                        .format = flags.format,
-                       .run_flags = std::move(words),
+                       .run_flags = std::move(run_flags),
                        .program = ProgramOrName()},
                       stop.get_token());
 }
@@ -306,8 +313,9 @@ int RunScheduleCommand(int argc, char** argv) {
   remove->add_option("NAME", name)->required();
   CLI::App* run = app.add_subcommand("run", "One run of a schedule, as its timer starts it");
   run->add_option("NAME", name)->required();
-  run->add_option("--output-dir", flags.output_dir)->type_name("DIR");
-  run->add_option("--format", flags.format)->type_name("csv|xlsx|jsonl");
+  run->footer(
+      "Usage: shoulu schedule run NAME --output-dir DIR [--format csv|xlsx|jsonl] -- "
+      "RUN FLAGS…");
   run->prefix_command();
   try {
     app.parse(argc, argv);
@@ -323,7 +331,7 @@ int RunScheduleCommand(int argc, char** argv) {
   if (add->parsed()) return Add(name, flags, add->remaining());
   if (list->parsed()) return List();
   if (remove->parsed()) return Remove(name);
-  return Run(name, flags, run->remaining());
+  return Run(name, run->remaining());
 }
 
 }  // namespace app::cli
