@@ -6,7 +6,9 @@ the command they hold is read back as systemd and cron's shell read it. A schedu
 local TLS server playing the search engine.
 """
 import argparse
+import datetime
 import os
+import re
 import shutil
 import stat
 import subprocess
@@ -163,6 +165,37 @@ class ScheduleTest(unittest.TestCase):
                 self.assertTrue(out.endswith(" # shoulu-%s\n" % name), out)
                 self.assertEqual(shell_words(cron_command(out.rstrip("\n"))), expected)
                 self.assertTrue(os.path.isdir(out_dir))
+
+    def test_systemd_reads_each_period_as_runs_that_far_apart(self):
+        analyze = shutil.which("systemd-analyze")
+        if analyze is None:
+            self.skipTest("systemd-analyze is not installed (Debian's systemd package)")
+        self.keyword_file("kw.txt")
+        minute, hour, day = 60, 3600, 86400
+        cases = [("1d", day), ("12h", 12 * hour), ("6h", 6 * hour), ("1h", hour),
+                 ("30m", 30 * minute), ("10m", 10 * minute), ("1m", minute), ("1w", 7 * day),
+                 ("24h", day)]
+        for every, seconds in cases:
+            with self.subTest(every=every):
+                name = "p" + every
+                status, out, err = self.shoulu("schedule", "add", name, "--every", every,
+                                               "--output-dir", "out", "--input", "kw.txt")
+                self.assertEqual(status, 0, err)
+                with open(os.path.join(self.units, "shoulu-%s.timer" % name)) as unit:
+                    calendar = next(line for line in unit.read().splitlines()
+                                    if line.startswith("OnCalendar="))[len("OnCalendar="):]
+                done = subprocess.run(
+                    [analyze, "calendar", "--iterations=5", "--base-time=2026-12-14 07:25:30 UTC",
+                     calendar], capture_output=True, env=dict(self.environment(), TZ="UTC"),
+                    timeout=RUN_WAIT)
+                self.assertEqual(done.returncode, 0, done.stderr.decode())
+                times = re.findall(r"\(in UTC\): \w+ (\S+ \S+)|: \w+ (\d{4}-\S+ \S+) UTC",
+                                   done.stdout.decode())
+                stamps = [datetime.datetime.fromisoformat(a or b) for a, b in times]
+                self.assertEqual(len(stamps), 5, done.stdout.decode())
+                gaps = {(later - earlier).total_seconds()
+                        for earlier, later in zip(stamps, stamps[1:])}
+                self.assertEqual(gaps, {seconds}, calendar)
 
     def test_add_list_remove_round_trip_with_a_user_manager(self):
         self.set_manager("running")
