@@ -21,6 +21,18 @@ using test_support::ScopedEnvironment;
 using test_support::TempFolder;
 using ::testing::HasSubstr;
 
+// Monday 2026-12-14 07:25, local time.
+std::tm Monday0725() {
+  std::tm local{};
+  local.tm_year = 126;
+  local.tm_mon = 11;
+  local.tm_mday = 14;
+  local.tm_wday = 1;
+  local.tm_hour = 7;
+  local.tm_min = 25;
+  return local;
+}
+
 TEST(ScheduleEvery, TakesPeriodsThatFitTheCalendarInOneSpelling) {
   struct Case {
     const char* text;
@@ -46,14 +58,7 @@ TEST(ScheduleEvery, TakesPeriodsThatFitTheCalendarInOneSpelling) {
 }
 
 TEST(ScheduleEvery, TimerAndCrontabStartTheSameRunsLinedUpOnTheMomentAdded) {
-  // Monday 2026-12-14 07:25.
-  std::tm anchor{};
-  anchor.tm_year = 126;
-  anchor.tm_mon = 11;
-  anchor.tm_mday = 14;
-  anchor.tm_wday = 1;
-  anchor.tm_hour = 7;
-  anchor.tm_min = 25;
+  const std::tm anchor = Monday0725();
   struct Case {
     const char* every;
     const char* calendar;
@@ -77,33 +82,23 @@ TEST(ScheduleEvery, TimerAndCrontabStartTheSameRunsLinedUpOnTheMomentAdded) {
   }
 }
 
-std::tm SomeMinute() {
-  std::tm local{};
-  local.tm_year = 126;
-  local.tm_mon = 11;
-  local.tm_mday = 14;
-  local.tm_hour = 7;
-  local.tm_min = 5;
-  return local;
-}
-
 TEST(ScheduleRun, DatedOutputNeverTakesTheNameOfAnEarlierFile) {
   TempFolder folder;
-  const std::string first = folder / "daily-2026-12-14T0705.csv";
+  const std::string first = folder / "daily-2026-12-14T0725.csv";
   std::ofstream(first) << "earlier";
-  const auto second = ClaimDatedOutput(folder.path(), "daily", "csv", SomeMinute());
+  const auto second = ClaimDatedOutput(folder.path(), "daily", "csv", Monday0725());
   ASSERT_TRUE(second);
-  EXPECT_EQ(second->filename(), "daily-2026-12-14T0705-2.csv");
-  const auto third = ClaimDatedOutput(folder.path(), "daily", "csv", SomeMinute());
+  EXPECT_EQ(second->filename(), "daily-2026-12-14T0725-2.csv");
+  const auto third = ClaimDatedOutput(folder.path(), "daily", "csv", Monday0725());
   ASSERT_TRUE(third);
-  EXPECT_EQ(third->filename(), "daily-2026-12-14T0705-3.csv");
+  EXPECT_EQ(third->filename(), "daily-2026-12-14T0725-3.csv");
   std::ifstream kept(first);
   std::string text;
   std::getline(kept, text);
   EXPECT_EQ(text, "earlier");
-  EXPECT_EQ(ClaimDatedOutput(folder.path(), "daily", "xlsx", SomeMinute())->filename(),
-            "daily-2026-12-14T0705.xlsx");
-  EXPECT_FALSE(ClaimDatedOutput(folder.path() / "missing", "daily", "csv", SomeMinute()));
+  EXPECT_EQ(ClaimDatedOutput(folder.path(), "daily", "xlsx", Monday0725())->filename(),
+            "daily-2026-12-14T0725.xlsx");
+  EXPECT_FALSE(ClaimDatedOutput(folder.path() / "missing", "daily", "csv", Monday0725()));
 }
 
 void WriteProgram(const std::string& path, const std::string& text) {
