@@ -128,7 +128,8 @@ std::string ProgramOrName() {
 
 int Add(const std::string& name, AddFlags flags, std::vector<std::string> words) {
   if (!IsScheduleName(name)) {
-    return UsageError("add '" + name + "': a name holds only letters, digits, '-' and '_'");
+    return UsageError("add '" + name +
+                      "': a name holds only the letters a-z and A-Z, digits, '-' and '_'");
   }
   if (const std::optional<std::string> error = TakeOwnFlags(words, flags)) {
     return UsageError("add " + *error);
@@ -181,13 +182,15 @@ int Add(const std::string& name, AddFlags flags, std::vector<std::string> words)
 
   if (!UserManagerRuns()) {
     // The units stay as the schedule's record, for list and remove; cron starts the runs.
+    const std::string instead =
+        exists ? ", in place of its earlier line (the one ending in '# shoulu-" + name + "')" : "";
     std::printf("%s %s # shoulu-%s\n", CronTimesOf(*every.every, local).c_str(),
                 QuoteForCrontab(units.command).c_str(), name.c_str());
     std::fprintf(stderr,
                  "shoulu: schedule %s: no systemd user manager runs here, so the timer was "
                  "written but not enabled (%s); add the line above to your crontab "
-                 "('crontab -e') to start the runs\n",
-                 name.c_str(), (folder / TimerUnitName(name)).c_str());
+                 "('crontab -e') to start the runs%s\n",
+                 name.c_str(), (folder / TimerUnitName(name)).c_str(), instead.c_str());
     return kExitAllPages;
   }
   const std::string timer = TimerUnitName(name);
@@ -226,7 +229,8 @@ int List() {
 
 int Remove(const std::string& name) {
   if (!IsScheduleName(name)) {
-    return UsageError("remove '" + name + "': a name holds only letters, digits, '-' and '_'");
+    return UsageError("remove '" + name +
+                      "': a name holds only the letters a-z and A-Z, digits, '-' and '_'");
   }
   const std::filesystem::path folder = UserUnitFolder();
   const std::filesystem::path timer = folder / TimerUnitName(name);

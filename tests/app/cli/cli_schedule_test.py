@@ -268,20 +268,25 @@ class ScheduleTest(unittest.TestCase):
         self.assertIn("crontab", err)
         self.assertEqual(self.systemctl_calls(), ["--user is-system-running"])
         self.assertEqual(self.unit_files(), ["shoulu-night.service", "shoulu-night.timer"])
+        status, again, err = self.shoulu("schedule", "add", "night", "--every", "12h",
+                                         "--output-dir", "out", "--input", "kw.txt", "--replace")
+        self.assertEqual(status, 0, err)
+        self.assertRegex(again, r"^[0-9]+ [0-9]+-23/12 \* \* \* ")
+        self.assertIn("in place of its earlier line (the one ending in '# shoulu-night')", err)
         status, out, err = self.shoulu("schedule", "list")
-        self.assertEqual(out.splitlines()[1].split("\t")[:3], ["night", "1d", "-"])
+        self.assertEqual(out.splitlines()[1].split("\t")[:3], ["night", "12h", "-"])
         status, out, err = self.shoulu("schedule", "remove", "night")
         self.assertEqual(status, 0, err)
         self.assertIn("# shoulu-night", err)
         self.assertEqual(self.unit_files(), [])
-        self.assertEqual(self.systemctl_calls(), ["--user is-system-running"] * 3)
+        self.assertEqual(self.systemctl_calls(), ["--user is-system-running"] * 4)
 
     def test_bad_names_periods_and_flags_are_usage_errors_naming_them(self):
         self.keyword_file("kw.txt")
         cases = [
-            (["a b", "--every", "1d"], "add 'a b': a name holds only letters"),
-            (["x/y", "--every", "1d"], "add 'x/y': a name holds only letters"),
-            (["名字", "--every", "1d"], "add '名字': a name holds only letters"),
+            (["a b", "--every", "1d"], "add 'a b': a name holds only the letters a-z"),
+            (["x/y", "--every", "1d"], "add 'x/y': a name holds only the letters a-z"),
+            (["名字", "--every", "1d"], "add '名字': a name holds only the letters a-z"),
             (["ok", "--every", "7h"], "--every 7h: "),
             (["ok", "--every", "1d", "--format", "pdf"], "--format pdf: "),
             (["ok", "--every", "1d", "--output", "x.csv"], "--output: "),
