@@ -9,7 +9,7 @@ namespace app::cli {
 namespace {
 
 constexpr Subcommand kSubcommands[] = {
-    {"schedule", "add, list and remove runs a systemd user timer starts every day, hour or week",
+    {"schedule", "runs started by a timer, each day, hour or week: add, list, remove",
      RunScheduleCommand},
 };
 
