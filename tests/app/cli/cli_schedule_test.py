@@ -306,6 +306,13 @@ class ScheduleTest(unittest.TestCase):
         status, out, err = self.shoulu("schedul", "list")
         self.assertEqual(status, 64)
         self.assertIn("schedul: no such subcommand (there are: schedule", err)
+        status, out, err = self.shoulu("--help")
+        self.assertEqual(status, 0, err)
+        self.assertRegex(out, r"\n  schedule  .*add, list, remove\n")
+        status, out, err = self.shoulu("schedule", "add", "--help")
+        self.assertEqual(status, 0, err)
+        self.assertIn("Usage: shoulu schedule add [OPTIONS] NAME", out)
+        self.assertEqual(self.unit_files(), [])
 
 
 class ScheduledRunTest(unittest.TestCase):
