@@ -1,10 +1,13 @@
 #include "app/cli/cli_schedule.h"
 
+#include <unistd.h>
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -76,10 +79,10 @@ std::string Absolute(const std::string& path) {
 }
 
 // The run's flags as the unit runs them, from the user's folder elsewhere: the files they name
-// made absolute. The error line when they cannot be a scheduled run's.
-std::optional<std::string> PrepareRunFlags(std::vector<std::string>& flags) {
+// made absolute, and the input's path put in `input`. The error line when they cannot be a
+// scheduled run's.
+std::optional<std::string> PrepareRunFlags(std::vector<std::string>& flags, std::string& input) {
   constexpr std::string_view kPathFlags[] = {"--input", "--proxy-file"};
-  bool input = false;
   for (std::size_t i = 0; i < flags.size(); ++i) {
     std::string& word = flags[i];
     if (word == "--output" || word.starts_with("--output=")) {
@@ -95,16 +98,15 @@ std::optional<std::string> PrepareRunFlags(std::vector<std::string>& flags) {
         path = &joined;
       }
       if (path == nullptr) continue;
-      if (name == "--input") {
-        input = true;
-        if (*path == "-")
-          return "add: --input -: a scheduled run has no standard input; name a file";
+      if (name == "--input" && *path == "-") {
+        return "add: --input -: a scheduled run has no standard input; name a file";
       }
       *path = Absolute(*path);
+      if (name == "--input") input = *path;
       if (!joined.empty()) word = std::string(name) + "=" + joined;
     }
   }
-  if (!input) return "add: --input FILE is required";
+  if (input.empty()) return "add: --input FILE is required";
   return std::nullopt;
 }
 
@@ -143,7 +145,16 @@ int Add(const std::string& name, AddFlags flags, std::vector<std::string> words)
   if (flags.format != "csv" && flags.format != "xlsx" && flags.format != "jsonl") {
     return UsageError("add --format " + flags.format + ": not one of csv, xlsx, jsonl");
   }
-  if (const std::optional<std::string> error = PrepareRunFlags(words)) return UsageError(*error);
+  std::string input;
+  if (const std::optional<std::string> error = PrepareRunFlags(words, input)) {
+    return UsageError(*error);
+  }
+  // Found missing now, not at each run.
+  if (::access(input.c_str(), R_OK) != 0) {
+    std::fprintf(stderr, "shoulu: schedule add --input %s: %s\n", input.c_str(),
+                 std::strerror(errno));
+    return kExitNoInput;
+  }
   const std::string output_dir = Absolute(flags.output_dir);
   if (const int status = CheckRunFlags(words, output_dir + "/" + name + "." + flags.format)) {
     return status;

@@ -303,6 +303,12 @@ class ScheduleTest(unittest.TestCase):
                 self.assertIn(said, err)
                 self.assertEqual(out, "")
                 self.assertEqual(self.unit_files(), [])
+        status, out, err = self.shoulu("schedule", "add", "ok", "--every", "1d", "--output-dir",
+                                       "out", "--input", "missing.txt")
+        self.assertEqual(status, 66)
+        self.assertIn("add --input %s: No such file" % os.path.join(self.work, "missing.txt"),
+                      err)
+        self.assertEqual(self.unit_files(), [])
         status, out, err = self.shoulu("schedul", "list")
         self.assertEqual(status, 64)
         self.assertIn("schedul: no such subcommand (there are: schedule", err)
