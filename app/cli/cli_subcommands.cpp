@@ -7,6 +7,7 @@
 #include "app/cli/cli_exit_status.h"
 #include "app/cli/cli_history.h"
 #include "app/cli/cli_reparse.h"
+#include "app/cli/cli_schedule.h"
 
 namespace app::cli {
 namespace {
@@ -16,6 +17,8 @@ constexpr Subcommand kSubcommands[] = {
      RunHistory},
     {"reparse", "read a run's kept pages again with today's engine files; nothing is asked",
      RunReparse},
+    {"schedule", "runs started by a timer, each day, hour or week: add, list, remove",
+     RunScheduleCommand},
 };
 
 }  // namespace

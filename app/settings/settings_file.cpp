@@ -181,16 +181,15 @@ const Key* FindKey(std::string_view name) {
 
 }  // namespace
 
-std::string SettingsFilePath() {
+std::string UserConfigFolder() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::string folder;
-  if (config != nullptr && config[0] == '/') {
-    folder = config;
-  } else {
-    const char* home = std::getenv("HOME");
-    folder = std::string(home != nullptr ? home : g_get_home_dir()) + "/.config";
-  }
-  return folder + "/shoulu/shoulu.ini";
+  if (config != nullptr && config[0] == '/') return config;
+  const char* home = std::getenv("HOME");
+  return std::string(home != nullptr ? home : g_get_home_dir()) + "/.config";
+}
+
+std::string SettingsFilePath() {
+  return UserConfigFolder() + "/shoulu/shoulu.ini";
 }
 
 std::vector<std::string_view> QuerySettingKeys() {

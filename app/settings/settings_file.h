@@ -11,6 +11,10 @@
 
 namespace app {
 
+// The user's configuration folder: $XDG_CONFIG_HOME, or ~/.config when it is not set (or not an
+// absolute path).
+std::string UserConfigFolder();
+
 // The settings file: $XDG_CONFIG_HOME/shoulu/shoulu.ini, or ~/.config/shoulu/shoulu.ini when
 // XDG_CONFIG_HOME is not set (or not an absolute path).
 std::string SettingsFilePath();

@@ -43,7 +43,7 @@ class SpawnSetup {
   SpawnSetup(const SpawnSetup&) = delete;
   SpawnSetup& operator=(const SpawnSetup&) = delete;
 
-  bool Prepare(int output_fd, bool keep_errors) {
+  bool Prepare(int output_fd, ChildProcess::Options options) {
     // Ignored signals and a blocked mask would be inherited across exec; the child starts
     // with the defaults instead.
     sigset_t all;
@@ -57,8 +57,10 @@ class SpawnSetup {
     // child leads a process group of its own, so ending it ends what it started too.
     return posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0) == 0 &&
            posix_spawn_file_actions_adddup2(&actions_, output_fd, 1) == 0 &&
-           (keep_errors ||
-            posix_spawn_file_actions_addopen(&actions_, 2, "/dev/null", O_WRONLY, 0) == 0) &&
+           (options.errors_to_output
+                ? posix_spawn_file_actions_adddup2(&actions_, output_fd, 2) == 0
+                : options.keep_errors || posix_spawn_file_actions_addopen(&actions_, 2, "/dev/null",
+                                                                          O_WRONLY, 0) == 0) &&
            posix_spawn_file_actions_addclosefrom_np(&actions_, 3) == 0 &&
            posix_spawnattr_setsigdefault(&attributes_, &all) == 0 &&
            posix_spawnattr_setsigmask(&attributes_, &none) == 0 &&
@@ -116,7 +118,7 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(const std::string& program,
   os::UniqueFd write_end(ends[1]);
 
   SpawnSetup setup;
-  if (!setup.Prepare(write_end.get(), options.keep_errors)) return nullptr;
+  if (!setup.Prepare(write_end.get(), options)) return nullptr;
   std::vector<char*> argv = ArgumentVector(program, arguments);
   pid_t pid = 0;
   if (::posix_spawn(&pid, program.c_str(), setup.actions(), setup.attributes(), argv.data(),

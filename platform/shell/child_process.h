@@ -18,12 +18,14 @@ namespace platform::shell {
 // A program running as a child process, started from an argument vector (never through a
 // shell), in a process group of its own and with no descriptor of ours but its three standard
 // streams. Its standard input is empty and its standard output is collected; its standard error
-// goes nowhere unless kept, since dialog programs chatter there. Its end is a waitable, so the
-// thread that started it can wait for it together with its window messages.
+// goes nowhere unless kept or collected, since dialog programs chatter there. Its end is a
+// waitable, so the thread that started it can wait for it together with its window messages.
 class ChildProcess {
  public:
   struct Options {
     bool keep_errors = false;
+    // The standard error goes where the standard output does, and is collected with it.
+    bool errors_to_output = false;
   };
 
   // Starts `program` (a path) with `arguments` (what follows the program name); null when it

@@ -111,6 +111,22 @@ TEST(ChildProcessTest, AnArgumentIsNeverReadByAShell) {
   EXPECT_EQ(child->output(), text + "\n");
 }
 
+TEST(ChildProcessTest, ErrorsAreCollectedWithTheOutputOnlyWhenAskedFor) {
+  const std::optional<std::string> sh = FindProgram("sh");
+  ASSERT_TRUE(sh.has_value());
+  const std::vector<std::string> speaks = {"-c", "echo out; echo err >&2; echo out2; exit 4"};
+  auto collected = ChildProcess::Start(*sh, speaks, {.errors_to_output = true});
+  ASSERT_NE(collected, nullptr);
+  collected->wait();
+  EXPECT_EQ(collected->exit_status(), 4);
+  EXPECT_EQ(collected->output(), "out\nerr\nout2\n");
+
+  auto quiet = ChildProcess::Start(*sh, speaks);
+  ASSERT_NE(quiet, nullptr);
+  quiet->wait();
+  EXPECT_EQ(quiet->output(), "out\nout2\n");
+}
+
 TEST(ChildProcessTest, EndingARunningChildReapsIt) {
   const std::optional<std::string> sleep = FindProgram("sleep");
   ASSERT_TRUE(sleep.has_value());
