@@ -51,11 +51,15 @@ int RunSubcommand(int argc, char** argv) {
 
 std::string SubcommandHelp() {
   std::string help = "Subcommands (shoulu NAME --help):\n";
+  std::size_t widest = 0;
   for (const Subcommand& subcommand : kSubcommands) {
-    char line[160];
-    std::snprintf(line, sizeof line, "  %-9s%.*s\n", std::string(subcommand.name).c_str(),
-                  static_cast<int>(subcommand.summary.size()), subcommand.summary.data());
-    help += line;
+    widest = std::max(widest, subcommand.name.size());
+  }
+  // Two spaces after the longest name, the summaries in one column.
+  for (const Subcommand& subcommand : kSubcommands) {
+    help += "  " + std::string(subcommand.name) +
+            std::string(widest + 2 - subcommand.name.size(), ' ') +
+            std::string(subcommand.summary) + "\n";
   }
   return help;
 }
