@@ -12,9 +12,9 @@
 #include <tuple>
 
 #include "app/cli/cli_exit_status.h"
+#include "app/journal/count_change.h"
 #include "app/journal/journal.h"
 #include "app/journal/journal_history.h"
-#include "app/journal/count_change.h"
 #include "app/keywords/export_cells.h"
 #include "app/keywords/export_jsonl.h"
 #include "app/keywords/export_writers.h"

@@ -2,8 +2,8 @@
 
 #include <sqlite3.h>
 
-#include "app/journal/sqlite_statement.h"
 #include "app/journal/count_change.h"
+#include "app/journal/sqlite_statement.h"
 
 namespace app {
 namespace {

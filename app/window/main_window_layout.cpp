@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "app/window/export_action.h"
-#include "app/window/import_action.h"
 #include "app/search/run_engines.h"
 #include "app/settings/settings_file.h"
 #include "app/startup/globals.h"
 #include "app/startup/stored_texts.h"
 #include "app/window/engine_columns.h"
+#include "app/window/export_action.h"
+#include "app/window/import_action.h"
 #include "app/window/keyboard_shortcuts.h"
 #include "app/window/list_copy.h"
 #include "app/window/list_double_click.h"

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "app/journal/journal.h"
-#include "app/window/import_action.h"
 #include "app/startup/globals.h"
+#include "app/window/import_action.h"
 #include "app/window/run_journal.h"
 #include "bench/support/scratch_folder.h"
 #include "bench/support/thread_time.h"

@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "app/window/import_action.h"
 #include "app/keywords/keyword_file.h"
 #include "app/startup/globals.h"
+#include "app/window/import_action.h"
 #include "bench/support/thread_time.h"
 #include "directui/core/base/ansi_text.h"
 #include "directui/core/base/framework_init.h"

@@ -26,8 +26,7 @@ std::string BaiduLikePage() {
     page += "<div class=\"result c-container new-pmd\" srcid=\"1599\" id=\"" + std::to_string(i) +
             "\" mu=\"https://shop.example.com/item?id=" + std::to_string(i) +
             "&amp;c=2\"><h3 class=\"c-title t\"><a href=\"http://www.baidu.com/link?url=Zq9" +
-            std::to_string(i) + "\">第" + std::to_string(i) +
-            "条 <em>商品</em> 标题</a></h3>";
+            std::to_string(i) + "\">第" + std::to_string(i) + "条 <em>商品</em> 标题</a></h3>";
     while (page.size() < static_cast<std::size_t>(i) * 10'000) page += filler;
     page += "</div>";
   }

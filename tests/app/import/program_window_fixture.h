@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/startup/globals.h"
 #include "app/window/export_action.h"
 #include "app/window/import_action.h"
-#include "app/startup/globals.h"
 #include "directui/core/base/ansi_text.h"
 #include "directui/core/base/framework_init.h"
 #include "directui/core/element/element_messages.h"

@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "app/journal/journal.h"
-#include "app/window/import_action.h"
 #include "app/query/query_fixture.h"
+#include "app/window/import_action.h"
 #include "app/window/run_journal.h"
 #include "app/window/window_menu.h"
 #include "program_fixture.h"
