@@ -21,8 +21,7 @@ std::optional<double> AdaptivePace::StartRateFrom(const LearnedPace& learned) {
   return std::max(std::min(kStartRate, rate), rate * kAgedStart);
 }
 
-AdaptivePace::AdaptivePace(TimePoint now, std::optional<LearnedPace> learned)
-    : climbed_at_(now), steady_since_(now) {
+AdaptivePace::AdaptivePace(TimePoint now, std::optional<LearnedPace> learned) : climbed_at_(now) {
   if (learned) {
     if (const std::optional<double> start = StartRateFrom(*learned)) {
       const double rate = std::min(learned->rate, kMostRate);
@@ -35,7 +34,6 @@ AdaptivePace::AdaptivePace(TimePoint now, std::optional<LearnedPace> learned)
       hold_until_ = now + kHold;
     }
   }
-  steady_from_rate_ = rate_;
 }
 
 std::optional<double> AdaptivePace::ceiling() const {
@@ -62,11 +60,13 @@ void AdaptivePace::OnRequest(TimePoint now) {
 }
 
 void AdaptivePace::NoteProven(TimePoint now) {
-  if (now - steady_since_ < kProven) return;
-  // The rate at the window's start held through the whole window.
-  proven_ = std::max(proven_, steady_from_rate_);
-  steady_since_ = now;
-  steady_from_rate_ = rate_;
+  while (!noted_.empty() && now - noted_.front().at >= kProven) {
+    proven_ = std::max(proven_, noted_.front().rate);
+    noted_.pop_front();
+  }
+  if (noted_.empty() || now - noted_.back().at >= kNoteEvery) {
+    noted_.push_back(Noted{.at = now, .rate = rate_});
+  }
 }
 
 void AdaptivePace::Climb(TimePoint now) {
@@ -99,8 +99,7 @@ void AdaptivePace::OnBlock(TimePoint now) {
   const int doublings = std::min(blocks_ - 1, 6);
   hold_until_ = now + kHold * (1 << doublings);
   climbed_at_ = now;
-  steady_since_ = now;
-  steady_from_rate_ = rate_;
+  noted_.clear();
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <optional>
 
 #include "platform/os/clock.h"
@@ -64,6 +65,7 @@ class AdaptivePace {
   static constexpr double kCarefulDivisor = 8;
   static constexpr std::chrono::seconds kHold{120};
   static constexpr std::chrono::seconds kProven{30};
+  static constexpr std::chrono::seconds kNoteEvery{5};
   static constexpr double kFreshStart = 0.9;
   static constexpr double kAgedStart = 0.6;
   static constexpr std::chrono::hours kFresh{24};
@@ -79,9 +81,13 @@ class AdaptivePace {
   TimePoint climbed_at_;
   TimePoint hold_until_{};
   std::optional<TimePoint> last_request_;
-  // The rate since the last block or cut began, for what has held kProven.
-  TimePoint steady_since_;
-  double steady_from_rate_ = kStartRate;
+  // The rate now and then since the last block: between blocks it only rises, so a rate noted
+  // kProven ago has held since.
+  struct Noted {
+    TimePoint at;
+    double rate;
+  };
+  std::deque<Noted> noted_;
   double proven_ = 0;
 };
 
