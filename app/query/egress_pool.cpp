@@ -275,6 +275,7 @@ bool EgressPool::AskRow(std::size_t index, EngineSession& session, std::size_t p
       Retire(index, RetiredFor::blocks, position);
       return false;
     }
+    ShowPace(index, session);
     // A cool-down stands in for the pause before the row it repeats.
     if (!CoolDown(index, session)) return false;
     if (session.failures_in_row() >= kMostConnectionFailures) {

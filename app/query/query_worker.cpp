@@ -244,6 +244,7 @@ void RunSteps::Run() {
       continue;
     }
     if (again) {
+      ShowPace(progress);
       if (!CoolDown(progress)) return;
       session_.DropCookies();
       PrepareSession();

@@ -62,7 +62,9 @@ std::optional<int> RunPacing::PaceToShow() {
   if (!adaptive_) return std::nullopt;
   const int per_minute = static_cast<int>(std::lround(adaptive_->rate() * 60));
   const auto now = Now();
-  if (per_minute == shown_per_minute_ || (shown_at_ && now - *shown_at_ < kShowInterval)) {
+  // A cut is news at once; a climb is shown now and then.
+  const bool cut = shown_per_minute_ && per_minute < *shown_per_minute_;
+  if (per_minute == shown_per_minute_ || (!cut && shown_at_ && now - *shown_at_ < kShowInterval)) {
     return std::nullopt;
   }
   shown_per_minute_ = per_minute;

@@ -59,8 +59,9 @@ class RunPacing {
   void OnPage();
   // A request to the engine starts (an automatic pace counts its interval from it).
   void OnRequest();
-  // The automatic pace in rows a minute when it is worth showing: the first time, then when it
-  // changed and kShowInterval has passed since it was last shown. None with a fixed delay.
+  // The automatic pace in rows a minute when it is worth showing: the first time, when it was
+  // cut, and when it rose and kShowInterval has passed since it was last shown. None with a
+  // fixed delay.
   std::optional<int> PaceToShow();
 
   int blocks_in_row() const { return blocks_in_row_; }

@@ -124,8 +124,9 @@ TEST(PaceMemory, AnAutomaticPacingStartsNearTheLearnedRateAndKeepsWhatItLearns) 
     EXPECT_EQ(pacing.NextPause(), std::chrono::milliseconds(278));
     EXPECT_EQ(pacing.PaceToShow(), 216);
     EXPECT_FALSE(pacing.PaceToShow());  // unchanged
-    // Blocked at once: the ceiling comes down, and that is what is kept.
+    // Blocked at once: the ceiling comes down, and that is what is kept; the cut shows at once.
     pacing.OnBlock();
+    EXPECT_EQ(pacing.PaceToShow(), 108);
     EXPECT_EQ(pacing.raised_pause_s(), 0);  // the automatic pace replaces the raise
   }
   EXPECT_NEAR(memory->Recall("baidu", "direct")->rate, 3.6 * AdaptivePace::kBelowBlocked, 1e-3);
