@@ -30,18 +30,15 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cli"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "egress"))
 from cli_bench import server_script  # noqa: E402
+from egress_rate import programs, start as start_helper  # noqa: E402
 
 RATE, BURST, PENALTY, COOLDOWN = 5, 5, 20, 25
 
 
 def start(args, lines=1):
-    process = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                               stderr=subprocess.PIPE)
-    ready, _, _ = select.select([process.stdout], [], [], 30)
-    if not ready:
-        raise RuntimeError("%s did not start" % args[0])
-    return process, [int(process.stdout.readline()) for _ in range(lines)]
+    return start_helper(args, lines, stderr=subprocess.PIPE)
 
 
 def stop(process):
@@ -140,11 +137,7 @@ def main():
     parser.add_argument("--second-rows", type=int, default=300)
     parser.add_argument("--watch-seconds", type=float, default=20)
     options = parser.parse_args()
-    program = os.path.abspath(os.path.join(options.build, "app", "shoulu"))
-    server = os.path.abspath(os.path.join(options.build, "tests", "support",
-                                          "shoulu_test_http_serve"))
-    proxy_program = os.path.abspath(os.path.join(options.build, "tests", "support",
-                                                 "shoulu_test_proxy_serve"))
+    program, server, proxy_program = programs(options.build)
     rows = max(options.rows, options.two_rows, options.second_rows)
     with tempfile.TemporaryDirectory(prefix="shoulu-pacing-bench-") as work:
         keywords = ["kw%d" % n for n in range(1, rows + 1)]
