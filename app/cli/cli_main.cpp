@@ -342,6 +342,13 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
                  progress.Handle(
                      EgressesChanged{.working = working, .cooling = cooling, .retired = retired});
                },
+           .on_pace =
+               [&](int engine, const std::string& egress, int rows_per_minute) {
+                 progress.Handle(
+                     PaceChanged{.engine = (*engines)[static_cast<std::size_t>(engine)].name,
+                                 .egress = egress,
+                                 .rows_per_minute = rows_per_minute});
+               },
            .time_scale = TimeScale()});
     }
     watcher.SetTick({});

@@ -86,9 +86,10 @@ void Declare(CLI::App& app, Written& w) {
                  "Output format; default: the --output name's extension, else csv")
       ->type_name("xlsx|csv|jsonl");
   app.add_option("--delay", w.delay,
-                 "Seconds between two result requests, 0 to 3600: a number (2.5) or a range "
-                 "drawn anew each time (3-7) (default: shoulu.ini, else 0)")
-      ->type_name("SECONDS")
+                 "Seconds between two result requests, 0 to 3600: a number (2.5), a range "
+                 "drawn anew each time (3-7), or auto: each egress finds the pace the engine "
+                 "allows and keeps it for the next run (default: shoulu.ini, else 0)")
+      ->type_name("SECONDS|auto")
       ->default_str("[query] delay");
   app.add_option(
          "--cooldown", w.cooldown,

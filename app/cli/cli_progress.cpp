@@ -110,6 +110,11 @@ std::string ProgressReport::BarLine() const {
             std::to_string(egresses_->cooling) + " cooling · " +
             std::to_string(egresses_->retired) + " retired";
   }
+  if (!pace_.empty()) {
+    int per_minute = 0;
+    for (const auto& [egress, rows] : pace_) per_minute += rows;
+    line += "  pace " + std::to_string(per_minute) + " rows/min";
+  }
   if (cooldown_until_) {
     line += "  cool-down " + Clock(duration<double>(*cooldown_until_ - now_()).count());
   }
@@ -194,6 +199,14 @@ void ProgressReport::Handle(const ProgressEvent& event) {
       Emit("{\"event\":\"egresses\",\"working\":" + std::to_string(egresses->working) +
            ",\"cooling\":" + std::to_string(egresses->cooling) +
            ",\"retired\":" + std::to_string(egresses->retired) + "}\n");
+    }
+    Draw(false);
+  } else if (const auto* pace = std::get_if<PaceChanged>(&event)) {
+    pace_[{pace->engine, pace->egress}] = pace->rows_per_minute;
+    if (view_ == ProgressView::jsonl) {
+      Emit("{\"event\":\"pace\",\"engine\":" + JsonString(pace->engine) +
+           ",\"egress\":" + JsonString(pace->egress) +
+           ",\"rows_per_minute\":" + std::to_string(pace->rows_per_minute) + "}\n");
     }
     Draw(false);
   } else if (const auto* halted = std::get_if<Halted>(&event)) {

@@ -44,8 +44,14 @@ struct EgressesChanged {
   int cooling = 0;
   int retired = 0;
 };
+// An automatic pace: the rows a minute an egress of an engine aims at now.
+struct PaceChanged {
+  std::string engine;  // its name
+  std::string egress;  // "direct" or the proxy as a person reads it
+  int rows_per_minute = 0;
+};
 using ProgressEvent = std::variant<RowDone, CooldownStarted, CooldownEnded, Halted, LayoutChanged,
-                                   Finished, EgressesChanged>;
+                                   Finished, EgressesChanged, PaceChanged>;
 
 // How progress is shown once "auto" and --quiet are resolved.
 enum class ProgressView {
@@ -101,6 +107,7 @@ class ProgressReport {
   std::vector<std::optional<Told>> places_;  // each place's latest result, when told
   std::optional<std::chrono::steady_clock::time_point> cooldown_until_;
   std::optional<EgressesChanged> egresses_;
+  std::map<std::pair<std::string, std::string>, int> pace_;  // rows a minute by engine and egress
   std::optional<std::chrono::steady_clock::time_point> drawn_at_;
   bool bar_shown_ = false;
 };

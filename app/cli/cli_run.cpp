@@ -88,6 +88,12 @@ class EngineRun {
               const std::lock_guard lock(told);
               options.on_egresses(counts.working, counts.cooling, counts.retired);
             },
+        .on_pace =
+            [&options, &told, engine](const std::string& egress, int rows_per_minute) {
+              if (!options.on_pace) return;
+              const std::lock_guard lock(told);
+              options.on_pace(engine, egress, rows_per_minute);
+            },
     };
     if (static_cast<std::size_t>(engine) < options.engine_rows.size()) {
       const std::vector<int>& rows = options.engine_rows[static_cast<std::size_t>(engine)];
@@ -106,6 +112,7 @@ class EngineRun {
         return MakeSearchEngine(description, home);
       };
       run_options.engine_title = description.title;
+      run_options.engine_name = description.name;
     }
     return QueryRun{.desktop = desktop,
                     .window = QueryRunWindow(list_, std::move(ledger), 1),

@@ -42,6 +42,8 @@ struct CliRunOptions {
   std::function<void(int engine, const std::string& reason, HaltCause cause)> on_halt{};
   // A run over a proxy list: its egresses working, cooling and retired, as they change.
   std::function<void(int working, int cooling, int retired)> on_egresses{};
+  // With the delay "auto": an egress's pace in rows a minute, now and then.
+  std::function<void(int engine, const std::string& egress, int rows_per_minute)> on_pace{};
   // How much faster than real time the run's pauses and time-outs pass (tests shorten a
   // minute's time-out this way); 1 is real time.
   double time_scale = 1;

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <openssl/evp.h>
-#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -22,6 +21,7 @@
 
 #include "app/journal/journal_history.h"
 #include "app/journal/sqlite_statement.h"
+#include "app/settings/state_folder.h"
 #include "platform/os/unique_fd.h"
 
 namespace app {
@@ -121,15 +121,6 @@ std::string Quoted(const fs::path& path) {
 }
 
 }  // namespace
-
-bool MakePrivateFolders(const fs::path& folder) {
-  fs::path made;
-  for (const fs::path& part : folder) {
-    made /= part;
-    if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  }
-  return true;
-}
 
 namespace {
 
@@ -672,18 +663,7 @@ class Journal::Impl {
 };
 
 fs::path Journal::DefaultPath() {
-  fs::path state;
-  if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg != nullptr && xdg[0] == '/') {
-    state = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] == '\0') {
-      const passwd* entry = ::getpwuid(::getuid());
-      home = entry != nullptr ? entry->pw_dir : "/";
-    }
-    state = fs::path(home) / ".local" / "state";
-  }
-  return state / "shoulu" / "journal.sqlite3";
+  return StateFolder() / "journal.sqlite3";
 }
 
 std::unique_ptr<Journal> Journal::Open(JournalOptions options) {

@@ -152,11 +152,6 @@ class Journal {
   std::unique_ptr<Impl> impl_;
 };
 
-// The journal holds the person's keywords and counts, and its folder what is kept beside it: the
-// folders it makes are its owner's alone (0700). Folders already there are left as they are.
-// False with errno set when one cannot be made.
-bool MakePrivateFolders(const std::filesystem::path& folder);
-
 // SHA-256 as 64 lower-case hex digits: of bytes, and of a whole file's bytes (none when the
 // file cannot be read).
 std::string Sha256Hex(std::string_view bytes);

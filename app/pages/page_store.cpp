@@ -11,7 +11,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "app/journal/journal.h"
+#include "app/settings/state_folder.h"
 #include "platform/os/thread.h"
 #include "platform/os/unique_fd.h"
 
@@ -44,7 +44,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 }  // namespace
 
 fs::path DefaultPagesFolder() {
-  return Journal::DefaultPath().parent_path() / "pages";
+  return StateFolder() / "pages";
 }
 
 std::string KeptPageFileName(std::int64_t run, int row, std::string_view engine) {

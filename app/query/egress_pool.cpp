@@ -32,6 +32,7 @@ struct Slot {
   RetiredFor retired_for = RetiredFor::none;
   std::optional<std::size_t> assigned;  // a position in the run's rows
   platform::os::Clock::TimePoint cool_until{};
+  std::optional<int> per_minute;  // an automatic pace, as last shown
 };
 
 class EgressPool {
@@ -45,6 +46,8 @@ class EgressPool {
   // One row from its first request to its result; false when the egress is done for the run.
   bool AskRow(std::size_t index, EngineSession& session, std::size_t position, bool& pause_before);
   bool CoolDown(std::size_t index, EngineSession& session);
+  // An automatic pace, now and then, to the face and (summed over the egresses) in the title.
+  void ShowPace(std::size_t index, EngineSession& session);
   void Retire(std::size_t index, RetiredFor why, std::optional<std::size_t> position);
   void SetState(std::size_t index, EgressState state);
   // Shows how the egresses stand, or the shortest countdown while all remaining ones cool down.
@@ -121,10 +124,17 @@ void EgressPool::ShowStatusHeld() {
   EgressCounts counts;
   std::optional<milliseconds> shortest;
   RunProgress progress;
+  bool paced = false;
+  int per_minute = 0;  // of the egresses that work
   {
     std::lock_guard lock(mutex_);
     const auto now = run_.desktop.clock().now();
     for (const Slot& slot : slots_) {
+      if (slot.per_minute && slot.state != EgressState::retired &&
+          slot.state != EgressState::cooling) {
+        paced = true;
+        per_minute += *slot.per_minute;
+      }
       switch (slot.state) {
         case EgressState::retired:
           ++counts.retired;
@@ -151,8 +161,9 @@ void EgressPool::ShowStatusHeld() {
     run_.options.on_cool_down_end();
   }
   all_cooling_ = all_cooling;
-  const std::u16string notice = all_cooling ? CoolDownNotice(std::max(milliseconds(0), *shortest))
-                                            : EgressNotice(counts) + left_out_;
+  std::u16string notice = all_cooling ? CoolDownNotice(std::max(milliseconds(0), *shortest))
+                                      : EgressNotice(counts) + left_out_;
+  if (!all_cooling && paced) notice += u" — " + PaceNotice(per_minute);
   if (notice == shown_notice_) return;
   if (window_.ShowNotice(notice, progress)) shown_notice_ = notice;
 }
@@ -205,6 +216,20 @@ bool EgressPool::CoolDown(std::size_t index, EngineSession& session) {
   return !Stopped();
 }
 
+void EgressPool::ShowPace(std::size_t index, EngineSession& session) {
+  const std::optional<int> per_minute = session.pacing().PaceToShow();
+  if (!per_minute) return;
+  {
+    std::lock_guard lock(mutex_);
+    slots_[index].per_minute = per_minute;
+  }
+  if (run_.options.on_pace) {
+    std::lock_guard window_lock(window_mutex_);
+    run_.options.on_pace(slots_[index].egress->shown, *per_minute);
+  }
+  ShowStatus();
+}
+
 bool EgressPool::AskRow(std::size_t index, EngineSession& session, std::size_t position,
                         bool& pause_before) {
   const int row = rows_[position];
@@ -246,11 +271,15 @@ bool EgressPool::AskRow(std::size_t index, EngineSession& session, std::size_t p
     }
     // The egress ends the run; the rows other egresses ask meanwhile are written.
     if (layout_changed) return false;
-    if (!blocked) return true;
+    if (!blocked) {
+      ShowPace(index, session);
+      return true;
+    }
     if (pacing.ShouldHalt()) {
       Retire(index, RetiredFor::blocks, position);
       return false;
     }
+    ShowPace(index, session);
     // A cool-down stands in for the pause before the row it repeats.
     if (!CoolDown(index, session)) return false;
     if (session.failures_in_row() >= kMostConnectionFailures) {
@@ -262,7 +291,8 @@ bool EgressPool::AskRow(std::size_t index, EngineSession& session, std::size_t p
 }
 
 void EgressPool::EgressLoop(std::size_t index) {
-  EngineSession session(run_, slots_[index].egress->proxy, kMostConnectionFailures);
+  EngineSession session(run_, slots_[index].egress->proxy, kMostConnectionFailures,
+                        slots_[index].egress->shown);
   if (!session.Prepare() && !Stopped()) {
     Retire(index, RetiredFor::unreachable, std::nullopt);
     return;

@@ -2,6 +2,7 @@
 
 #include "app/query/query_worker.h"
 #include "app/search/baidu_engine.h"
+#include "platform/os/desktop.h"
 #include "web/pump_wait.h"
 
 namespace app {
@@ -32,14 +33,26 @@ bool IsConnectionFailure(WebResponse::Failure failure) {
          failure == WebResponse::Failure::other;
 }
 
+AutoPaceOptions AutoPaceOf(const QueryRun& run, const std::string& proxy,
+                           std::optional<std::string> egress) {
+  if (!run.options.settings.delay.automatic) return {};
+  return AutoPaceOptions{.clock = &run.desktop.clock(),
+                         .engine = run.options.engine_name,
+                         .egress = egress ? std::move(*egress) : PaceEgressName(proxy),
+                         .memory = run.options.pace_memory
+                                       ? run.options.pace_memory
+                                       : std::make_shared<PaceMemory>(PaceMemory::DefaultPath())};
+}
+
 }  // namespace
 
-EngineSession::EngineSession(const QueryRun& run, std::string proxy, int give_up_after_failures)
+EngineSession::EngineSession(const QueryRun& run, std::string proxy, int give_up_after_failures,
+                             std::optional<std::string> egress)
     : run_(run),
-      transport_(run.desktop, std::move(proxy), run.stop),
+      transport_(run.desktop, proxy, run.stop),
       engine_(run.options.make_engine ? run.options.make_engine(run.environment.home)
                                       : std::make_unique<BaiduEngine>(run.environment.home)),
-      pacing_(run.options.settings, run.options.uniform),
+      pacing_(run.options.settings, run.options.uniform, AutoPaceOf(run, proxy, std::move(egress))),
       give_up_after_failures_(give_up_after_failures) {}
 
 void EngineSession::Count(const WebResponse& response) {
@@ -64,6 +77,7 @@ bool EngineSession::Prepare() {
     return true;
   }
   const auto fetch = [&] {
+    pacing_.OnRequest();
     WebResponse home = transport_.FetchHome(address, engine_->RequestHeaders());
     Count(home);
     return home;
@@ -93,6 +107,7 @@ bool EngineSession::Probe(const std::string& query) {
     int requests = 0;
     Ask(query, requests);
   } else {
+    pacing_.OnRequest();
     const WebResponse response = transport_.FetchHome(home, engine_->RequestHeaders());
     Count(response);
     if (response.status != 0) engine_->PrepareSession(response);
@@ -102,6 +117,7 @@ bool EngineSession::Probe(const std::string& query) {
 
 PageReading EngineSession::Ask(const std::string& query, int& requests) {
   ++requests;
+  pacing_.OnRequest();
   std::string address = engine_->ResultAddress(query);
   last_answer_ = transport_.FetchResult(address, engine_->FollowCheck(), engine_->RequestHeaders());
   last_answer_.asked_address = std::move(address);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/query/run_pacing.h"
@@ -16,9 +17,11 @@ struct QueryRun;
 // the thread that asks through it.
 class EngineSession {
  public:
-  // `proxy` is the egress's proxy (empty: direct). `give_up_after_failures`, when above 0,
-  // ends a row's repeats once that many requests in a row failed to connect.
-  EngineSession(const QueryRun& run, std::string proxy, int give_up_after_failures = 0);
+  // `proxy` is the egress's proxy (empty: direct); `egress` its name as a person reads it, which
+  // an automatic pace is learned under (none: made from the proxy). `give_up_after_failures`,
+  // when above 0, ends a row's repeats once that many requests in a row failed to connect.
+  EngineSession(const QueryRun& run, std::string proxy, int give_up_after_failures = 0,
+                std::optional<std::string> egress = std::nullopt);
 
   // Starts a fresh session from the home page, asked again as a row's page is when no answer
   // comes. False when it still could not be reached (the session then holds the engine's

@@ -79,6 +79,8 @@ class RunSteps {
   // answers or the waits are as many as the blocks that halt a run.
   Outage WaitOutOutage(const std::string& query, RunProgress progress);
   void Halt(const std::u16string& notice, HaltCause cause);
+  // An automatic pace, now and then, in the title and to the face.
+  void ShowPace(RunProgress progress);
 
   const QueryRun& run_;
   QueryRunWindow window_;
@@ -133,6 +135,15 @@ RunSteps::Outage RunSteps::WaitOutOutage(const std::string& query, RunProgress p
     if (waits >= run_.options.settings.max_blocks) return Outage::halted;
     wait = std::min(wait * 2, kMostOutageWait);
   }
+}
+
+void RunSteps::ShowPace(RunProgress progress) {
+  const std::optional<int> per_minute = pacing_.PaceToShow();
+  if (!per_minute) return;
+  if (run_.options.on_pace) {
+    run_.options.on_pace(PaceEgressName(run_.environment.proxy), *per_minute);
+  }
+  window_.ShowNotice(PaceNotice(*per_minute), progress);
 }
 
 void RunSteps::Halt(const std::u16string& notice, HaltCause cause) {
@@ -234,6 +245,7 @@ void RunSteps::Run() {
       continue;
     }
     if (again) {
+      ShowPace(progress);
       if (!CoolDown(progress)) return;
       session_.DropCookies();
       PrepareSession();
@@ -242,6 +254,7 @@ void RunSteps::Run() {
       pause_before = false;
       continue;
     }
+    if (!blocked) ShowPace(progress);
     attempts = 0;
     ++i;
   }
@@ -288,6 +301,11 @@ std::u16string HaltNotice(int blocks) {
 
 std::u16string LayoutHaltNotice(std::string_view engine_title) {
   return platform::unicode::Utf8ToUtf16(engine_title) + u"页面无法识别，已暂停";
+}
+
+std::u16string PaceNotice(int rows_per_minute) {
+  const std::string digits = std::to_string(rows_per_minute);
+  return u"每分钟 " + std::u16string(digits.begin(), digits.end()) + u" 行";
 }
 
 std::u16string EgressNotice(const EgressCounts& counts) {

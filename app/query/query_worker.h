@@ -21,6 +21,8 @@ class Desktop;
 
 namespace app {
 
+class PaceMemory;
+
 // What a run found for one row, as it is written. A row that is blocked and asked again after
 // a cool-down is reported each time.
 struct RowReport {
@@ -71,6 +73,13 @@ struct QueryRunOptions {
   std::function<std::unique_ptr<SearchEngine>(const std::string& home)> make_engine{};
   // The engine's title (UTF-8), as its notices name it.
   std::string engine_title = "百度";
+  // The engine's name (its file's), which an automatic pace is learned under.
+  std::string engine_name = "baidu";
+  // Where an automatic pace recalls and keeps what it learned; none: the state folder's.
+  std::shared_ptr<PaceMemory> pace_memory{};
+  // An automatic pace in rows a minute, per egress (its name), told now and then on the thread
+  // that asks through it.
+  std::function<void(const std::string& egress, int rows_per_minute)> on_pace{};
 };
 
 // Everything one run works with; nothing in it is shared with another run.
@@ -108,6 +117,8 @@ std::u16string HaltNotice(int blocks);
 std::u16string LayoutHaltNotice(std::string_view engine_title);
 // "出口 3工作/1冷却/0停用".
 std::u16string EgressNotice(const EgressCounts& counts);
+// "每分钟 42 行".
+std::u16string PaceNotice(int rows_per_minute);
 
 // Whole pages in a row that gave neither a count nor a no-results text, for the layout guard.
 // A page that is not a whole 2xx page (a block, a security page, a timeout, a server error)

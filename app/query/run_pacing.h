@@ -2,12 +2,25 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 
+#include "app/query/adaptive_pace.h"
+#include "app/query/pace_memory.h"
 #include "app/settings/query_settings.h"
 #include "platform/os/clock.h"
 
 namespace app {
+
+// What pacing needs when the delay is "auto".
+struct AutoPaceOptions {
+  const platform::os::Clock* clock = nullptr;  // none: an automatic delay paces at the start rate
+  // The names its learned rate is kept under.
+  std::string engine{};
+  std::string egress{};
+  std::shared_ptr<PaceMemory> memory{};  // none: nothing recalled or kept
+};
 
 // The run's rhythm against an engine that may block it: the pause before each result request,
 // the cool-down after a block, and when the run should give up.
@@ -19,11 +32,19 @@ namespace app {
 //
 // Settings past their bounds (a cool-down over a day, a delay over an hour) are taken at the
 // bound, so no wait of a run can outgrow its clock.
+//
+// With the delay "auto" the pause comes from an AdaptivePace instead (which replaces the raise
+// after a block), started near the rate the memory recalls for the engine and egress; the rate
+// it learns goes back into the memory now and then and when the pacing ends.
 class RunPacing {
  public:
   using Duration = std::chrono::milliseconds;
   // `uniform` draws from [0, 1).
-  RunPacing(const QuerySettings& settings, std::function<double()> uniform);
+  RunPacing(const QuerySettings& settings, std::function<double()> uniform,
+            AutoPaceOptions automatic = {});
+  ~RunPacing();
+  RunPacing(const RunPacing&) = delete;
+  RunPacing& operator=(const RunPacing&) = delete;
 
   // The pause before the next result request.
   Duration NextPause();
@@ -36,6 +57,12 @@ class RunPacing {
   bool ShouldHalt() const { return blocks_in_row_ >= max_blocks_; }
   // A row yielded a page.
   void OnPage();
+  // A request to the engine starts (an automatic pace counts its interval from it).
+  void OnRequest();
+  // The automatic pace in rows a minute when it is worth showing: the first time, when it was
+  // cut, and when it rose and kShowInterval has passed since it was last shown. None with a
+  // fixed delay.
+  std::optional<int> PaceToShow();
 
   int blocks_in_row() const { return blocks_in_row_; }
   double raised_pause_s() const { return raised_s_; }
@@ -45,9 +72,15 @@ class RunPacing {
   static constexpr double kFirstRaisedPauseS = 2;
   static constexpr double kMostRaisedPauseS = 30;
   static constexpr int kPagesToRelax = 20;
+  static constexpr std::chrono::seconds kShowInterval{5};
+  static constexpr std::chrono::seconds kKeepInterval{60};
 
  private:
   static Duration Seconds(double s);
+  platform::os::Clock::TimePoint Now() const;
+  // Puts the learned rate into the memory when it changed, at most every kKeepInterval unless
+  // `now_or_never`.
+  void Keep(bool now_or_never);
 
   double cooldown_s_;
   int max_blocks_;
@@ -57,6 +90,13 @@ class RunPacing {
   double raised_s_ = 0;  // 0: the configured delay alone
   int pages_since_change_ = 0;
   std::optional<std::chrono::seconds> retry_after_;  // of the latest block
+
+  AutoPaceOptions auto_;
+  std::optional<AdaptivePace> adaptive_;  // with the delay "auto"
+  std::optional<double> kept_rate_;
+  std::optional<platform::os::Clock::TimePoint> kept_at_;
+  std::optional<int> shown_per_minute_;
+  std::optional<platform::os::Clock::TimePoint> shown_at_;
 };
 
 // The moment `length` after `now` on a run's clock; the clock's last moment when that lies

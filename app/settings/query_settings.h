@@ -5,10 +5,12 @@
 
 namespace app {
 
-// Seconds between result requests: one value, or a range drawn uniformly for each request.
+// Seconds between result requests: one value, or a range drawn uniformly for each request; or
+// "auto", each egress finding the pace its engine allows by itself (AdaptivePace).
 struct DelayRange {
   double low_s = 0;
   double high_s = 0;
+  bool automatic = false;
   bool operator==(const DelayRange&) const = default;
 };
 

@@ -109,18 +109,23 @@ const Key kKeys[] = {
     {"delay",
      [](QuerySettings& s, std::string_view v) -> std::optional<std::string> {
        v = Trim(v);
+       if (v == "auto" || v == "自动") {
+         s.delay = DelayRange{.automatic = true};
+         return std::nullopt;
+       }
        const std::size_t dash = v.find('-', 1);
        const std::optional<double> low = Seconds(v.substr(0, dash), kMostDelayS);
        const std::optional<double> high =
            dash == std::string_view::npos ? low : Seconds(v.substr(dash + 1), kMostDelayS);
        if (!low || !high || *high < *low) {
          return "not seconds from 0 to " + FormatSeconds(kMostDelayS) +
-                " or a range of them such as 3-7";
+                ", a range of them such as 3-7, or auto";
        }
        s.delay = DelayRange{.low_s = *low, .high_s = *high};
        return std::nullopt;
      },
      [](const QuerySettings& s) {
+       if (s.delay.automatic) return std::string("auto");
        std::string text = FormatSeconds(s.delay.low_s);
        if (s.delay.high_s != s.delay.low_s) text += "-" + FormatSeconds(s.delay.high_s);
        return text;

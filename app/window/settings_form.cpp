@@ -21,7 +21,7 @@ namespace {
 std::string FieldLabel(std::string_view key, const std::string& value) {
   if (key == "cooldown") return "被拦截后的冷却秒数（当前 " + value + "）";
   if (key == "max_blocks") return "连续被拦截几次后暂停（当前 " + value + "）";
-  if (key == "delay") return "两次查询间隔秒数，如 2.5 或 3-7（当前 " + value + "）";
+  if (key == "delay") return "两次查询间隔秒数，如 2.5、3-7 或 自动（当前 " + value + "）";
   if (key == "template") return "查询模板，{keyword} 为关键词（当前 " + value + "）";
   return std::string(key) + "（当前 " + value + "）";
 }

@@ -23,9 +23,10 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from cli_bench import server_script  # noqa: E402
 
 
-def start(args, lines=1):
+def start(args, lines=1, stderr=subprocess.DEVNULL):
+    """Starts a test server or proxies: the process and the ports it printed."""
     process = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                               stderr=subprocess.DEVNULL)
+                               stderr=stderr)
     ready, _, _ = select.select([process.stdout], [], [], 30)
     if not ready:
         raise RuntimeError("%s did not start" % args[0])
@@ -70,6 +71,14 @@ def peak_memory(program, env, work, keywords_file, ports):
     return usage.ru_maxrss
 
 
+def programs(build):
+    """The program, the test server and the test proxies of a build folder."""
+    support = os.path.join(build, "tests", "support")
+    return (os.path.abspath(os.path.join(build, "app", "shoulu")),
+            os.path.abspath(os.path.join(support, "shoulu_test_http_serve")),
+            os.path.abspath(os.path.join(support, "shoulu_test_proxy_serve")))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default="build")
@@ -77,11 +86,7 @@ def main():
     parser.add_argument("--latency-ms", type=int, default=50)
     parser.add_argument("--memory-rows", type=int, default=256)
     options = parser.parse_args()
-    program = os.path.abspath(os.path.join(options.build, "app", "shoulu"))
-    server = os.path.abspath(os.path.join(options.build, "tests", "support",
-                                          "shoulu_test_http_serve"))
-    proxy_program = os.path.abspath(os.path.join(options.build, "tests", "support",
-                                                 "shoulu_test_proxy_serve"))
+    program, server, proxy_program = programs(options.build)
     with tempfile.TemporaryDirectory(prefix="shoulu-egress-bench-") as work:
         keywords = ["kw%d" % n for n in range(1, options.rows + 1)]
         with open(os.path.join(work, "pages"), "w", encoding="utf-8") as out:

@@ -12,7 +12,8 @@
 // of its own for an address given by --limit-rate-for) with bursts of B (default: R, at least
 // 1); an address over it is sent with a 302 to PATH (default /static/captcha/tuxing.html,
 // which the script may serve and which is never limited) until S seconds (default 20) have
-// passed since its last request over it. At the end it prints "limited N" on stderr.
+// passed since its last request over it. At the end it prints "limited N" on stderr, then
+// "requests ADDRESS N" for each client address.
 #include <arpa/inet.h>
 
 #include <algorithm>
@@ -170,17 +171,25 @@ int main(int argc, char** argv) {
   }
   std::mutex log_mutex;
   std::ofstream log;
-  if (!log_path.empty()) {
-    log.open(log_path, std::ios::binary | std::ios::app);
+  std::map<std::string, long> requests_of_address;  // for a limited server's last lines
+  if (!log_path.empty()) log.open(log_path, std::ios::binary | std::ios::app);
+  if (log.is_open() || limit) {
     server.SetRequestObserver([&](const test_support::RecordedRequest& request) {
       std::lock_guard lock(log_mutex);
-      log << test_support::LogEntry(request) << std::flush;
+      ++requests_of_address[request.client_address];
+      if (log.is_open()) log << test_support::LogEntry(request) << std::flush;
     });
   }
 
   std::cout << server.Port() << std::endl;
   WaitForStop();
   server.Stop();
-  if (limit) std::cerr << "limited " << server.LimitedCount() << "\n";
+  if (limit) {
+    std::cerr << "limited " << server.LimitedCount() << "\n";
+    std::lock_guard lock(log_mutex);
+    for (const auto& [address, count] : requests_of_address) {
+      std::cerr << "requests " << address << " " << count << "\n";
+    }
+  }
   return 0;
 }

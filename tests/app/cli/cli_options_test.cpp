@@ -119,6 +119,8 @@ TEST(CliOptions, RunSettingsPastTheirBoundsAreUsageErrors) {
        "from 0 to 86400"},
       {{"--delay", "3600"}, true, ""},
       {{"--delay", "0-3600"}, true, ""},
+      {{"--delay", "auto"}, true, ""},
+      {{"--delay", "automatic"}, false, "--delay automatic: not seconds from 0 to 3600"},
       {{"--delay", "3600.5"}, false, "--delay 3600.5: not seconds from 0 to 3600"},
       {{"--delay", "1-86400"}, false, "--delay 1-86400: not seconds from 0 to 3600"},
   };

@@ -59,7 +59,7 @@ def numbered_rows(n):
 class Engine:
     """The test server for one test, with a page for each row's keyword."""
 
-    def __init__(self, work, rows, extra_pages=()):
+    def __init__(self, work, rows, extra_pages=(), server_args=()):
         self.state = os.path.join(work, "state")
         self.config = os.path.join(work, "config")
         lines = ["page /", "header Content-Type: text/html; charset=utf-8",
@@ -77,7 +77,8 @@ class Engine:
         self.authority = os.path.join(work, "authority.pem")
         self.log = os.path.join(work, "requests.log")
         self.process = subprocess.Popen(
-            [OPTIONS.server, "--tls", "--authority-out", self.authority, "--log", self.log, script],
+            [OPTIONS.server, "--tls", "--authority-out", self.authority, "--log", self.log,
+             *server_args, script],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         ready, _, _ = select.select([self.process.stdout], [], [], 30)
         if not ready:
@@ -165,11 +166,13 @@ def expected_records(rows, ids=None):
 
 class CliTest(unittest.TestCase):
     rows = None
+    server_args = ()
 
     def setUp(self):
         self.work_dir = tempfile.TemporaryDirectory(prefix="shoulu-cli-")
         self.work = self.work_dir.name
-        self.engine = Engine(self.work, self.rows or mixed_rows(), self.extra_pages())
+        self.engine = Engine(self.work, self.rows or mixed_rows(), self.extra_pages(),
+                             self.server_args)
         self.input = os.path.join(self.work, "keywords.txt")
         with open(self.input, "wb") as out:
             out.write(keyword_file(self.rows or mixed_rows()))
@@ -862,6 +865,74 @@ class BlockTest(CliTest):
         self.assertIn(b"cooldown_started", err)
         time.sleep(0.3)
         self.assertEqual(self.engine.asked_keywords(), ["kw1", "kw2"])
+
+
+class AutoPaceTest(CliTest):
+    """--delay auto against a server that limits each client address as an engine does."""
+    rows = numbered_rows(80)
+    server_args = ("--limit-rate", "20", "--limit-burst", "5", "--limit-penalty", "0.5")
+
+    def run_auto(self):
+        # The program's time passes ten times faster: it finds the server's limit at a tenth of
+        # it in its own seconds, and its cool-down of 20 outlasts the server's penalty.
+        env = self.engine.environment(SHOULU_TIME_SCALE="10")
+        status, out, err = self.run_program("--input", self.input, "--format", "jsonl",
+                                            "--delay", "auto", "--cooldown", "20",
+                                            "--progress", "jsonl", env=env)
+        events = [json.loads(line) for line in err.splitlines() if line.startswith("{")]
+        return status, out, err, events
+
+    def learned(self):
+        with open(os.path.join(self.engine.state, "shoulu", "pace.ini"), encoding="utf-8") as f:
+            lines = [line.rstrip("\n").split("\t") for line in f if not line.startswith("#")]
+        self.assertEqual([line[:2] for line in lines], [["baidu", "direct"]])
+        return float(lines[0][2])
+
+    def test_finds_the_pace_with_few_blocks_and_the_next_run_starts_near_it(self):
+        status, out, err, events = self.run_auto()
+        self.assertEqual(status, 0, err)
+        records = [json.loads(line) for line in out.decode().splitlines()]
+        self.assertEqual([r["status"] for r in records], ["成功"] * len(self.rows))
+        self.assertLessEqual(sum(e["event"] == "cooldown_started" for e in events), 3, err)
+        paces = [e for e in events if e["event"] == "pace"]
+        self.assertTrue(paces, err)
+        self.assertEqual({(e["engine"], e["egress"]) for e in paces}, {("baidu", "direct")})
+        first_start = paces[0]["rows_per_minute"]
+        self.assertGreater(max(e["rows_per_minute"] for e in paces), first_start, "it climbs")
+        learned = self.learned() * 60
+        # Near the server's 20 a second, which is 2 of the program's seconds: 120 a minute.
+        self.assertGreaterEqual(learned, 2 * first_start, "it learned more than its start")
+        self.assertLessEqual(learned, 120)
+
+        status, _, err, events = self.run_auto()
+        self.assertEqual(status, 0, err)
+        paces = [e for e in events if e["event"] == "pace"]
+        self.assertTrue(paces, err)
+        # No slow climb from the start: the first pace is near what the first run learned.
+        self.assertGreaterEqual(paces[0]["rows_per_minute"], 0.8 * learned)
+        self.assertLessEqual(paces[0]["rows_per_minute"], learned + 1)
+
+    def test_a_bad_pace_file_is_said_once_and_the_run_starts_afresh(self):
+        os.makedirs(os.path.join(self.engine.state, "shoulu"))
+        with open(os.path.join(self.engine.state, "shoulu", "pace.ini"), "w") as f:
+            f.write("baidu direct fast\n")
+        status, _, err, events = self.run_auto()
+        self.assertEqual(status, 0, err)
+        said = [line for line in err.splitlines() if "pace.ini" in line]
+        self.assertEqual(len(said), 1, err)
+        self.assertIn("line 1 is not ENGINE, EGRESS, REQUESTS_A_SECOND and UNIX_SECONDS", said[0])
+        paces = [e for e in events if e["event"] == "pace"]
+        # The moderate start of 30 a minute, climbed a little by the first row's time.
+        self.assertLessEqual(paces[0]["rows_per_minute"], 40)
+        self.learned()  # replaced by what this run learned
+
+    def test_a_fixed_delay_leaves_the_pace_alone(self):
+        env = self.engine.environment(SHOULU_TIME_SCALE="10")
+        status, _, err = self.run_program("--input", self.input, "--format", "jsonl",
+                                          "--delay", "0.5", "--progress", "jsonl", env=env)
+        self.assertEqual(status, 0, err)
+        self.assertNotIn('"pace"', err)
+        self.assertFalse(os.path.exists(os.path.join(self.engine.state, "shoulu", "pace.ini")))
 
 
 class HttpErrorTest(CliTest):

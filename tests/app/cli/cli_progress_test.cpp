@@ -110,6 +110,26 @@ TEST(CliProgress, BarShowsRateTimeLeftCountsAndCooldown) {
   EXPECT_TRUE(out.Text().ends_with(" 1:00\nshoulu: 3 of 10 rows in 33.0 s: 成功 2, 无响应 1\n"));
 }
 
+// An automatic pace: each egress's own event, and on the bar the paces of every egress summed,
+// each egress counted once with its latest pace.
+TEST(CliProgress, ThePaceOfEachEgressAsAnEventAndSummedOnTheBar) {
+  Captured json(ProgressView::jsonl, 3);
+  json.report.Handle(PaceChanged{.engine = "baidu", .egress = "direct", .rows_per_minute = 42});
+  EXPECT_EQ(json.Text(),
+            "{\"event\":\"pace\",\"engine\":\"baidu\",\"egress\":\"direct\","
+            "\"rows_per_minute\":42}\n");
+
+  Captured bar(ProgressView::bar, 10);
+  bar.report.Handle(PaceChanged{.engine = "baidu", .egress = "direct", .rows_per_minute = 30});
+  bar.report.Handle(
+      PaceChanged{.engine = "baidu", .egress = "10.0.0.2:8080", .rows_per_minute = 30});
+  bar.report.Handle(PaceChanged{.engine = "baidu", .egress = "direct", .rows_per_minute = 42});
+  bar.now += seconds(2);
+  bar.report.Handle(Row(1, "5", RowOutcome::count_read));
+  const std::string text = bar.Text();
+  EXPECT_TRUE(text.ends_with("成功 1  pace 72 rows/min")) << text;
+}
+
 TEST(CliProgress, SummaryIsOneLineAtTheEnd) {
   Captured out(ProgressView::summary, 2);
   out.report.Handle(Row(1, "5", RowOutcome::count_read));

@@ -9,11 +9,13 @@
 #include <chrono>
 #include <regex>
 
+#include "app/query/pace_memory.h"
 #include "app/query/query_worker.h"
 #include "app/settings/settings_file.h"
 #include "query_fixture.h"
 #include "support/connect_proxy.h"
 #include "support/loopback_sockets.h"
+#include "support/temp_folder.h"
 #include "web/code_page_text.h"
 
 namespace app::testing_support {
@@ -370,6 +372,30 @@ TEST_F(QueryBlockTest, PausesAreDrawnFromTheDelayRange) {
   EXPECT_TRUE(std::any_of(sleeps.begin(), sleeps.end(), [&](const Sleep& s) {
     return s.span != sleeps[0].span;
   })) << "drawn for each request";
+}
+
+// An automatic delay starts at one request in two seconds and shortens the pause while pages
+// come; the title shows the pace in rows a minute.
+TEST_F(QueryBlockTest, AnAutomaticDelayShortensThePauseWhilePagesComeAndShowsThePace) {
+  const test_support::TempFolder state;
+  list.Import({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"});
+  controller->Start(
+      QueryRunOptions{.settings = {.delay = {.automatic = true}},
+                      .pace_memory = std::make_shared<PaceMemory>(state / "pace.ini")});
+  ASSERT_TRUE(RunToEnd());
+  ASSERT_EQ(sleeps.size(), 9u);
+  EXPECT_EQ(sleeps[0].span, seconds(2));
+  for (std::size_t i = 1; i < sleeps.size(); ++i) {
+    EXPECT_LT(sleeps[i].span, sleeps[i - 1].span) << "a faster pace with each page, pause " << i;
+  }
+  EXPECT_EQ(sleeps[0].title, u"Tarnel软件 — 每分钟 30 行 — 1/10");
+  EXPECT_TRUE(std::any_of(sleeps.begin() + 1, sleeps.end(), [](const Sleep& sleep) {
+    return sleep.title.find(u"每分钟 30 行") == std::u16string::npos &&
+           sleep.title.find(u"每分钟 ") != std::u16string::npos;
+  })) << "the pace shown again once it changed";
+  for (std::size_t i = 0; i < list.rows.size(); ++i) {
+    EXPECT_EQ(list.rows[i].outcome, RowOutcome::count_read) << i;
+  }
 }
 
 // The template makes the query; the list and the per-row report keep the keyword.

@@ -13,17 +13,21 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <set>
 #include <thread>
 
 #include <unistd.h>
 
+#include "app/query/pace_memory.h"
+#include "app/settings/settings_file.h"
 #include "platform/net/cookie_store.h"
 #include "platform/net/internet_session.h"
 #include "platform/unicode/utf16.h"
 #include "query_fixture.h"
 #include "support/connect_proxy.h"
 #include "support/loopback_sockets.h"
+#include "support/temp_folder.h"
 
 namespace app::testing_support {
 namespace {
@@ -137,6 +141,45 @@ TEST_F(QueryEgressTest, RowsSpreadOverTheEgressesEachWithItsOwnCookies) {
   }
   EXPECT_EQ(Requests("/").size(), 4u) << "each egress prepares its own session";
   EXPECT_TRUE(list.start_enabled);
+}
+
+// With an automatic delay each egress paces itself, starting near the rate learned under its
+// own name, and keeps what it learned there; the title shows the paces summed after the
+// egresses' counts.
+TEST_F(QueryEgressTest, EachEgressPacesItselfFromItsOwnLearnedRate) {
+  ConnectProxy open;
+  AnswerResults([](const std::string& keyword, int) { return NumberPage(keyword); });
+  UseProxyList({Line(open), "direct"}, "delay = auto\n");
+  const test_support::TempFolder state;
+  const auto memory = std::make_shared<PaceMemory>(state / "pace.ini");
+  const auto hour_ago = PaceMemory::WallClock::now() - std::chrono::hours(1);
+  for (const std::string& egress : {Line(open), std::string("direct")}) {
+    ASSERT_TRUE(memory->Keep("baidu", egress, 2, hour_ago));
+  }
+  ASSERT_TRUE(memory->Keep("baidu", "127.0.0.1:1", 9, hour_ago));  // another egress's
+  list.Import(Numbered(30));
+  controller->Start(QueryRunOptions{.settings = ReadQuerySettings(), .pace_memory = memory});
+  ASSERT_TRUE(RunToEnd());
+
+  ExpectEveryRowCounted();
+  // Each starts at 0.9 of its 2 a second (108 a minute), far above the plain start's 30.
+  const std::regex paced("Tarnel软件 — 出口 2工作/0冷却/0停用 — 每分钟 ([0-9]+) 行 — [0-9]+/30");
+  int most_shown = 0;
+  for (const std::u16string& title : list.titles) {
+    std::smatch match;
+    const std::string text = platform::unicode::Utf16ToUtf8(title);
+    if (std::regex_match(text, match, paced))
+      most_shown = std::max(most_shown, std::stoi(match[1]));
+  }
+  EXPECT_GE(most_shown, 2 * 108);
+  EXPECT_LE(most_shown, 2 * 120 + 2);
+  for (const std::string& egress : {Line(open), std::string("direct")}) {
+    const std::optional<LearnedPace> learned = memory->Recall("baidu", egress);
+    ASSERT_TRUE(learned) << egress;
+    EXPECT_LT(learned->age, std::chrono::minutes(59)) << egress << ": kept again by this run";
+  }
+  EXPECT_GT(memory->Recall("baidu", "127.0.0.1:1")->age, std::chrono::minutes(59))
+      << "another egress's rate is left alone";
 }
 
 // A proxy nobody listens on is named and left out at the start; the others do the list.

@@ -50,19 +50,25 @@ class WatchedClock final : public platform::os::Clock {
     return *last_deadline_ - now_;
   }
   // The nearest end of a pause some thread sleeps towards, a request's wait (armed for
-  // `request_wait`) left out; none when no pause is still to come.
+  // `request_wait`) left out; none when no pause is still to come. Another worker may move the
+  // time a little between a request's reading of the clock and its wait, so a wait armed for
+  // a little less is a request's too.
   std::optional<Duration> NextPause(Duration request_wait) const {
     if (listener_count() == 0) return std::nullopt;
     std::lock_guard lock(mu_);
     std::optional<Duration> nearest;
     for (const auto& [thread, sleep] : sleeps_) {
-      if (sleep.deadline <= now_ || sleep.armed_for == request_wait) continue;
+      const bool request =
+          sleep.armed_for <= request_wait && sleep.armed_for > request_wait - kRequestSlack;
+      if (sleep.deadline <= now_ || request) continue;
       if (!nearest || sleep.deadline - now_ < *nearest) nearest = sleep.deadline - now_;
     }
     return nearest;
   }
 
  private:
+  static constexpr Duration kRequestSlack = std::chrono::seconds(5);
+
   struct Sleep {
     TimePoint deadline{};
     Duration armed_for{};

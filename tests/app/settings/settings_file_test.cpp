@@ -52,6 +52,8 @@ TEST(QuerySettingsFile, TakesEveryValueTheKeysAllow) {
       {"delay = 0", {}},
       {"delay = 3600", {.delay = {.low_s = 3600, .high_s = 3600}}},
       {"delay = 0-3600", {.delay = {.low_s = 0, .high_s = 3600}}},
+      {"delay = auto", {.delay = {.automatic = true}}},
+      {"delay = 自动", {.delay = {.automatic = true}}},
       {"template = site:{keyword}", {.query_template = "site:{keyword}"}},
       {"template = \"{keyword}\" 收录", {.query_template = "\"{keyword}\" 收录"}},
       {"proxy_file = /srv/proxies.txt", {.proxy_file = "/srv/proxies.txt"}},

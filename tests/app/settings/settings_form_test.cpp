@@ -81,7 +81,7 @@ TEST_F(SettingsFormTest, AFilledFormIsWrittenAndTheRestKept) {
                               std::string("--separator=") + kFormSeparator,
                               "--add-entry=被拦截后的冷却秒数（当前 120）",
                               "--add-entry=连续被拦截几次后暂停（当前 3）",
-                              "--add-entry=两次查询间隔秒数，如 2.5 或 3-7（当前 0）",
+                              "--add-entry=两次查询间隔秒数，如 2.5、3-7 或 自动（当前 0）",
                               "--add-entry=查询模板，{keyword} 为关键词（当前 {keyword}）")));
   EXPECT_EQ(Settings(), (QuerySettings{.cooldown_s = 120,
                                        .max_blocks = 5,
@@ -97,7 +97,7 @@ TEST_F(SettingsFormTest, AFilledFormIsWrittenAndTheRestKept) {
   EXPECT_FALSE(EditQuerySettings(path, platform::shell::BlockingWait()));
   const auto arguments = stubs.Arguments("zenity").value_or(std::vector<std::string>{});
   ASSERT_EQ(arguments.size(), 8u);
-  EXPECT_EQ(arguments[6], "--add-entry=两次查询间隔秒数，如 2.5 或 3-7（当前 3-7）");
+  EXPECT_EQ(arguments[6], "--add-entry=两次查询间隔秒数，如 2.5、3-7 或 自动（当前 3-7）");
 }
 
 // A value a key cannot take is not written; the person is told, the good ones are written.
@@ -129,6 +129,14 @@ TEST_F(SettingsFormTest, ValuesPastTheirBoundsAreRefused) {
   EXPECT_TRUE(EditQuerySettings(path, platform::shell::BlockingWait()));
   EXPECT_EQ(Settings().cooldown_s, 86400);
   EXPECT_EQ(Settings().delay, (DelayRange{.low_s = 0, .high_s = 3600}));
+}
+
+// The delay field takes 自动 (or auto): the pace is then found by each egress itself.
+TEST_F(SettingsFormTest, TheDelayFieldTakesAuto) {
+  AddZenity({.answer = Answer({"", "", "自动", ""})});
+  EXPECT_TRUE(EditQuerySettings(path, platform::shell::BlockingWait()));
+  EXPECT_EQ(Settings().delay, DelayRange{.automatic = true});
+  EXPECT_THAT(ReadFile(path).value_or(""), HasSubstr("delay=自动\n"));
 }
 
 TEST_F(SettingsFormTest, ACancelledOrEmptyFormChangesNothing) {
