@@ -21,6 +21,8 @@
 #include "app/cli/cli_signals.h"
 #include "app/journal/count_change.h"
 #include "app/journal/journal.h"
+#include "app/keywords/indexed_share.h"
+#include "app/keywords/list_mode.h"
 #include "app/pages/page_keeper.h"
 #include "app/search/engine_catalog.h"
 #include "app/search/run_engines.h"
@@ -168,6 +170,11 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
   // The settings file's [query] under the flags, which were checked when they were read.
   QuerySettings settings = ReadQuerySettings();
   for (const auto& [key, text] : options.settings) ApplyQuerySetting(settings, key, text);
+  const bool auto_mode = settings.mode == ListMode::auto_detect;
+  settings.mode = DecideListMode(settings.mode, input->keywords);
+  if (auto_mode && settings.mode == ListMode::pages && !options.quiet) {
+    std::fprintf(stderr, "shoulu: %s\n", kPagesDecidedNotice);
+  }
   const std::optional<std::vector<EngineDescription>> engines = ChosenEngines(options, settings);
   if (!engines) return kExitUsage;
   std::vector<ExportEngine> columns;
@@ -369,8 +376,11 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
     status = kExitDropAlert;
   }
   progress.EndBar();
-  if (!output->Write(written, columns)) status = kExitWriteError;
-  progress.Handle(Finished{.exit_status = status});
+  const bool pages_mode = settings.mode == ListMode::pages;
+  if (!output->Write(written, columns, pages_mode)) status = kExitWriteError;
+  progress.Handle(Finished{
+      .exit_status = status,
+      .shares = pages_mode ? IndexedSharesLine(IndexedShares(written, columns)) : std::string()});
   return status;
 }
 

@@ -106,6 +106,9 @@ class EngineRun {
         return MakeSearchEngine(description, home);
       };
       run_options.engine_title = description.title;
+      if (options.settings.mode == ListMode::pages) {
+        run_options.read_indexing = IndexingReader(description);
+      }
     }
     return QueryRun{.desktop = desktop,
                     .window = QueryRunWindow(list_, std::move(ledger), 1),

@@ -24,6 +24,12 @@ std::string_view OutcomeWord(RowOutcome outcome) {
       return "服务器错误";
     case RowOutcome::zero_results:
       return "零结果";
+    case RowOutcome::indexed:
+      return "已收录";
+    case RowOutcome::not_indexed:
+      return "未收录";
+    case RowOutcome::unreadable_items:
+      return "无法识别";
   }
   return {};
 }

@@ -32,6 +32,18 @@ bool IsConnectionFailure(WebResponse::Failure failure) {
          failure == WebResponse::Failure::other;
 }
 
+PageVerdict VerdictOf(IndexingVerdict verdict) {
+  switch (verdict) {
+    case IndexingVerdict::indexed:
+      return PageVerdict::indexed;
+    case IndexingVerdict::not_indexed:
+      return PageVerdict::not_indexed;
+    case IndexingVerdict::unreadable:
+      break;
+  }
+  return PageVerdict::unreadable;
+}
+
 }  // namespace
 
 EngineSession::EngineSession(const QueryRun& run, std::string proxy, int give_up_after_failures)
@@ -108,6 +120,13 @@ PageReading EngineSession::Ask(const std::string& query, int& requests) {
   const WebResponse& response = last_answer_;
   Count(response);
   PageReading reading = engine_->Classify(response);
+  // A page's address is answered by the page's items; a block or a failure stays what it is.
+  if (run_.options.read_indexing && IsPage(reading.verdict)) {
+    PageIndexing indexing = run_.options.read_indexing(response.body, query);
+    reading = PageReading{.verdict = VerdictOf(indexing.verdict),
+                          .title = std::move(indexing.title),
+                          .shown_address = std::move(indexing.shown_address)};
+  }
   reading.http_status = response.status;
   reading.reason = response.failure_reason;
   if (reading.reason.empty() && reading.verdict == PageVerdict::no_page) {

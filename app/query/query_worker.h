@@ -12,6 +12,7 @@
 #include "app/query/query_environment.h"
 #include "app/query/query_run_window.h"
 #include "app/query/row_outcome.h"
+#include "app/search/page_indexing.h"
 #include "app/search/search_engine.h"
 #include "app/settings/query_settings.h"
 
@@ -71,6 +72,10 @@ struct QueryRunOptions {
   std::function<std::unique_ptr<SearchEngine>(const std::string& home)> make_engine{};
   // The engine's title (UTF-8), as its notices name it.
   std::string engine_title = "百度";
+  // A run over pages' addresses (settings.mode pages): reads a result page, as it came, for
+  // whether the address asked is one of its items (see IndexingReader). None: a page is read
+  // for its count.
+  std::function<PageIndexing(std::string_view page, std::string_view address)> read_indexing{};
 };
 
 // Everything one run works with; nothing in it is shared with another run.

@@ -5,6 +5,7 @@
 
 #include "app/search/page_address.h"
 #include "app/search/result_items.h"
+#include "web/code_page_text.h"
 #include "web/text_between.h"
 
 namespace app {
@@ -26,6 +27,17 @@ PageIndexing ReadPageIndexing(std::string_view page, const EngineDescription& en
     }
   }
   return {.verdict = IndexingVerdict::unreadable};
+}
+
+std::function<PageIndexing(std::string_view page, std::string_view address)> IndexingReader(
+    EngineDescription engine) {
+  return [engine = std::move(engine)](std::string_view page, std::string_view address) {
+    page = page.substr(0, page.find('\0'));
+    if (engine.encoding == PageEncoding::gbk) {
+      return ReadPageIndexing(web::GbkToUtf8(page), engine, address);
+    }
+    return ReadPageIndexing(page, engine, address);
+  };
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,5 +26,10 @@ struct PageIndexing {
 // items that holds one of the engine's zero markers is not indexed; any other is unreadable.
 PageIndexing ReadPageIndexing(std::string_view page, const EngineDescription& engine,
                               std::string_view address);
+
+// ReadPageIndexing for `engine`'s pages as they come: the text up to a NUL, in the engine's
+// encoding.
+std::function<PageIndexing(std::string_view page, std::string_view address)> IndexingReader(
+    EngineDescription engine);
 
 }  // namespace app

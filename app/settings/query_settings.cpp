@@ -18,4 +18,9 @@ std::string ApplyQueryTemplate(const std::string& query_template, const std::str
   }
 }
 
+std::string QueryOf(const QuerySettings& settings, const std::string& keyword) {
+  if (settings.mode == ListMode::pages) return keyword;
+  return ApplyQueryTemplate(settings.query_template, keyword);
+}
+
 }  // namespace app
