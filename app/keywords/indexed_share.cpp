@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/search/page_address.h"
+#include "web/code_page_text.h"
 
 namespace app {
 
@@ -11,7 +12,7 @@ std::vector<SiteShare> IndexedShares(std::span<const ExportRow> rows,
   std::vector<std::string> sites;
   std::vector<SiteShare> shares;  // sites.size() × engines.size(), a site's engines together
   for (const ExportRow& row : rows) {
-    const std::string site = SiteOf(row.keyword);
+    const std::string site = SiteOf(web::GbkToUtf8(row.keyword));
     if (site.empty()) continue;
     std::size_t at = 0;
     while (at < sites.size() && sites[at] != site) ++at;
@@ -31,6 +32,21 @@ std::vector<SiteShare> IndexedShares(std::span<const ExportRow> rows,
     }
   }
   return shares;
+}
+
+void SiteShareTally::Add(std::string_view address, std::string_view engine_title,
+                         RowOutcome outcome) {
+  const std::string site = SiteOf(address);
+  if (site.empty()) return;
+  auto at = shares_.begin();
+  while (at != shares_.end() && at->site != site) ++at;
+  while (at != shares_.end() && at->site == site && at->engine_title != engine_title) ++at;
+  if (at == shares_.end() || at->site != site) {
+    at = shares_.insert(at, SiteShare{.site = site, .engine_title = std::string(engine_title)});
+  }
+  if (outcome != RowOutcome::indexed && outcome != RowOutcome::not_indexed) return;
+  ++at->checked;
+  if (outcome == RowOutcome::indexed) ++at->indexed;
 }
 
 std::string IndexedSharesLine(std::span<const SiteShare> shares) {

@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/keywords/keyword_export.h"
@@ -24,6 +25,18 @@ struct SiteShare {
 // engines in their columns' order. Rows that are no page's address have no site and are left out.
 std::vector<SiteShare> IndexedShares(std::span<const ExportRow> rows,
                                      std::span<const ExportEngine> engines);
+
+// Adds the shares up as results come: the sites in the order their first result comes, each
+// site's engines in the order theirs do.
+class SiteShareTally {
+ public:
+  // A result of the page at `address` (UTF-8) from the engine titled `engine_title`.
+  void Add(std::string_view address, std::string_view engine_title, RowOutcome outcome);
+  const std::vector<SiteShare>& shares() const { return shares_; }
+
+ private:
+  std::vector<SiteShare> shares_;
+};
 
 // The shares in one line (UTF-8): "收录率 a.com 百度 2/3 66.7%, b.org 百度 0/1 0.0%"; empty when
 // no page was checked.

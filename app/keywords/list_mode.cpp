@@ -5,9 +5,15 @@
 namespace app {
 
 ListMode DecideListMode(ListMode chosen, std::span<const std::string> lines) {
+  return DecideListMode(chosen, lines.size(), [lines](std::size_t at) { return lines[at]; });
+}
+
+ListMode DecideListMode(ListMode chosen, std::size_t count,
+                        const std::function<std::string(std::size_t)>& line_at) {
   if (chosen != ListMode::auto_detect) return chosen;
   bool any = false;
-  for (const std::string& line : lines) {
+  for (std::size_t at = 0; at < count; ++at) {
+    const std::string line = line_at(at);
     if (line.empty() || line.starts_with('#')) continue;
     if (!IsPageAddress(line)) return ListMode::keywords;
     any = true;

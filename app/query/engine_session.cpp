@@ -2,6 +2,7 @@
 
 #include "app/query/query_worker.h"
 #include "app/search/baidu_engine.h"
+#include "web/code_page_text.h"
 #include "web/pump_wait.h"
 
 namespace app {
@@ -30,18 +31,6 @@ std::string HomeFailure(const WebResponse& home) {
 bool IsConnectionFailure(WebResponse::Failure failure) {
   return failure == WebResponse::Failure::connect || failure == WebResponse::Failure::tls ||
          failure == WebResponse::Failure::other;
-}
-
-PageVerdict VerdictOf(IndexingVerdict verdict) {
-  switch (verdict) {
-    case IndexingVerdict::indexed:
-      return PageVerdict::indexed;
-    case IndexingVerdict::not_indexed:
-      return PageVerdict::not_indexed;
-    case IndexingVerdict::unreadable:
-      break;
-  }
-  return PageVerdict::unreadable;
 }
 
 }  // namespace
@@ -122,10 +111,7 @@ PageReading EngineSession::Ask(const std::string& query, int& requests) {
   PageReading reading = engine_->Classify(response);
   // A page's address is answered by the page's items; a block or a failure stays what it is.
   if (run_.options.read_indexing && IsPage(reading.verdict)) {
-    PageIndexing indexing = run_.options.read_indexing(response.body, query);
-    reading = PageReading{.verdict = VerdictOf(indexing.verdict),
-                          .title = std::move(indexing.title),
-                          .shown_address = std::move(indexing.shown_address)};
+    reading = ReadingOf(run_.options.read_indexing(response.body, web::GbkToUtf8(query)));
   }
   reading.http_status = response.status;
   reading.reason = response.failure_reason;

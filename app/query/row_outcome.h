@@ -22,6 +22,12 @@ enum class RowOutcome : int {
 };
 inline constexpr RowOutcome kLastRowOutcome = RowOutcome::unreadable_items;
 
+// Whether an outcome is a page's (a row that is a page's address, asked for itself).
+inline bool IsPageOutcome(RowOutcome outcome) {
+  return outcome == RowOutcome::indexed || outcome == RowOutcome::not_indexed ||
+         outcome == RowOutcome::unreadable_items;
+}
+
 // What the engine's last answer for a row was, beside its outcome: the HTTP status (0: none
 // came) and, when no page came, why ("connection refused", "reset", "timed out", ...).
 struct RowAnswer {

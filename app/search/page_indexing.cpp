@@ -29,6 +29,15 @@ PageIndexing ReadPageIndexing(std::string_view page, const EngineDescription& en
   return {.verdict = IndexingVerdict::unreadable};
 }
 
+PageReading ReadingOf(PageIndexing indexing) {
+  PageVerdict verdict = PageVerdict::unreadable;
+  if (indexing.verdict == IndexingVerdict::indexed) verdict = PageVerdict::indexed;
+  if (indexing.verdict == IndexingVerdict::not_indexed) verdict = PageVerdict::not_indexed;
+  return {.verdict = verdict,
+          .title = std::move(indexing.title),
+          .shown_address = std::move(indexing.shown_address)};
+}
+
 std::function<PageIndexing(std::string_view page, std::string_view address)> IndexingReader(
     EngineDescription engine) {
   return [engine = std::move(engine)](std::string_view page, std::string_view address) {

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "app/keywords/keyword_file.h"
+#include "app/keywords/list_mode.h"
+#include "app/query/query_run_window.h"
+#include "app/settings/settings_file.h"
 #include "app/startup/globals.h"
 #include "app/window/file_choices.h"
 #include "app/window/keyword_list_columns.h"
@@ -34,6 +37,20 @@ void AppendKeywordRows(directui::ListView& list, const std::vector<std::string>&
   });
 }
 
+// The title says when the list was taken for pages' addresses, until a list of keywords comes.
+void ShowListMode(const std::vector<std::string>& lines) {
+  static bool pages_shown = false;
+  const ListMode chosen = ReadQuerySettings().mode;
+  const bool pages =
+      chosen == ListMode::auto_detect && DecideListMode(chosen, lines) == ListMode::pages;
+  if (pages) {
+    KeywordAccess.SetTitle(QueryTitle(std::nullopt, kPagesListTitle));
+  } else if (pages_shown) {
+    KeywordAccess.SetTitle(QueryTitle());
+  }
+  pages_shown = pages;
+}
+
 bool ProgramReady() {
   return ProgramDesktop != nullptr && KeywordList != nullptr && ImportButton != nullptr;
 }
@@ -59,6 +76,7 @@ void ImportKeywordFile(const std::string& path) {
     KeywordList->Clear();
     AppendKeywordRows(*KeywordList, file.keywords);
     KeywordAccess.KeywordsChanged();
+    ShowListMode(file.keywords);
     RecordImportedRun(std::move(file.keywords), path);
   }
   ImportButton->SetDisabled(directui::kEnabled);

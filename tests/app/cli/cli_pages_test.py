@@ -6,6 +6,7 @@ item markup, the workbook read back with openpyxl.
 import json
 import os
 import re
+import sqlite3
 import sys
 import unittest
 
@@ -51,6 +52,12 @@ def items_page(engine, items):
             '</body></html>' % "".join(item(engine, a, t) for a, t in items))
 
 
+# Items in a layout no shipped engine file knows.
+UNKNOWN_LAYOUT = ('<html><body><section class="hit" data-u="%s/y"><h4>博文Y</h4></section></body>'
+                  '</html>' % BLOG)
+MENDED_ITEMS = {"item_start": '<section class="hit"', "item_address_before": 'data-u="',
+                "item_title_before": "<h4", "item_title_after": "</h4>"}
+
 OTHERS = [(SHOP + "/other", "别的页"), ("https://elsewhere.example.net/a", "别处")]
 
 # Each address, the page every engine answers it with, and what the export must say.
@@ -68,7 +75,7 @@ CASES = [
     (BLOG + "/x", lambda e: "<html><body><p>%s“%s”相关的网页</p></body></html>" % (ZERO[e], BLOG + "/x"),
      "未收录", None),
     # A whole page with neither items nor a no-results text: its layout is not known.
-    (BLOG + "/y", lambda e: "<html><body><p>一个陌生的页面</p></body></html>", "无法识别", None),
+    (BLOG + "/y", lambda e: UNKNOWN_LAYOUT, "无法识别", None),
     (BLOG + "/z", lambda e: items_page(e, [(BLOG + "/z", "博文Z")]), "已收录", "博文Z"),
 ]
 
@@ -174,6 +181,58 @@ class PagesTest(CliTest):
         status, _, err = self.run_program("--input", self.input, "--mode", "page")
         self.assertEqual(status, 64, err)
         self.assertIn("--mode page: is not pages, keywords or auto", err)
+
+
+class KeptPagesTest(CliTest):
+    """What a page's check leaves behind: the journal's titles, the kept unreadable page."""
+    rows = PagesTest.rows
+
+    def setUp(self):
+        super().setUp()
+        self.config = os.path.join(self.engine.config, "shoulu")
+        self.pages = os.path.join(self.engine.state, "shoulu", "pages")
+        os.makedirs(os.path.join(self.config, "engines"))
+
+    def journal(self):
+        db = sqlite3.connect(os.path.join(self.engine.state, "shoulu", "journal.sqlite3"))
+        try:
+            return db.execute("SELECT row, outcome, title, shown_address FROM results "
+                              "WHERE engine = 'baidu' ORDER BY row").fetchall()
+        finally:
+            db.close()
+
+    def test_the_journal_keeps_titles_and_reparse_reads_the_kept_page_for_its_items(self):
+        status, _, err = self.run_program("--input", self.input, "--format", "csv")
+        self.assertEqual(status, 0, err)
+        self.assertEqual(self.journal(), [
+            (1, 9, "商品A 详情", SHOP + "/a"),
+            (2, 9, "商品B", "http://www.shop.example.com/b/?id=7&c=2"),
+            (3, 10, None, None), (4, 10, None, None), (5, 11, None, None),
+            (6, 9, "博文Z", BLOG + "/z")])
+        # Only the page that could not be read is kept.
+        self.assertEqual(len(os.listdir(self.pages)), 1)
+        asked = len(self.engine.targets())
+
+        with open(os.path.join(SHIPPED_ENGINES, "baidu.ini"), encoding="utf-8") as f:
+            mended = f.read()
+        for key, value in MENDED_ITEMS.items():
+            mended = re.sub(r"(?m)^%s = .*$" % key, "%s = %s" % (key, value), mended)
+        with open(os.path.join(self.config, "engines", "baidu.ini"), "w", encoding="utf-8") as f:
+            f.write(mended)
+        status, _, err = self.run_program("reparse")
+        self.assertEqual(status, 0, err)
+        self.assertRegex(err, r"run 1: 1 rows changed, 0 pages missing")
+        self.assertEqual(len(self.engine.targets()), asked, "nothing went on the wire")
+        self.assertEqual(self.journal()[4], (5, 9, "博文Y", BLOG + "/y"))
+
+    def test_unreadable_pages_in_a_row_halt_the_run_as_pages_without_a_count_do(self):
+        with open(os.path.join(self.config, "shoulu.ini"), "w") as f:
+            f.write("[query]\nlayout_guard = 1\n")
+        status, out, err = self.run_program("--input", self.input, "--format", "csv")
+        self.assertEqual(status, 3, err)
+        self.assertIn("百度页面无法识别，已暂停", err)
+        self.assertEqual([line.split(",")[2] for line in out.decode("utf-8-sig").splitlines()[1:]],
+                         ["已收录", "已收录", "未收录", "未收录", "无法识别", "未查询"])
 
 
 class MixedListTest(CliTest):
