@@ -25,6 +25,7 @@
 #include "app/keywords/list_mode.h"
 #include "app/pages/page_keeper.h"
 #include "app/search/engine_catalog.h"
+#include "app/search/page_address.h"
 #include "app/search/run_engines.h"
 #include "app/settings/settings_file.h"
 #include "platform/net/internet_session.h"
@@ -132,6 +133,21 @@ std::string InputName(const std::string& input) {
   return std::filesystem::path(input).filename().string();
 }
 
+// In a list of pages, the lines that are no page's address are not asked; said once.
+void SayLinesNotAsked(const std::vector<std::string>& lines) {
+  int count = 0;
+  std::size_t first = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].empty() || IsPageAddress(lines[i])) continue;
+    if (count++ == 0) first = i;
+  }
+  if (count == 0) return;
+  std::fprintf(stderr,
+               "shoulu: %d line(s) are no page's address and are not asked (the first: line %zu, "
+               "\"%s\")\n",
+               count, first + 1, web::GbkToUtf8(lines[first]).c_str());
+}
+
 }  // namespace
 
 bool WantsCommandLine(int argc, const char* const*) {
@@ -175,6 +191,7 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
   if (auto_mode && settings.mode == ListMode::pages && !options.quiet) {
     std::fprintf(stderr, "shoulu: %s\n", kPagesDecidedNotice);
   }
+  if (settings.mode == ListMode::pages && !options.quiet) SayLinesNotAsked(input->keywords);
   const std::optional<std::vector<EngineDescription>> engines = ChosenEngines(options, settings);
   if (!engines) return kExitUsage;
   std::vector<ExportEngine> columns;

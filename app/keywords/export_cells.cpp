@@ -34,6 +34,17 @@ std::string_view OutcomeWord(RowOutcome outcome) {
   return {};
 }
 
+std::string PageCellText(RowOutcome outcome, std::string_view title) {
+  std::string text(OutcomeWord(outcome));
+  if (!title.empty()) text += " " + std::string(title);
+  return text;
+}
+
+std::string TitleOfPageCell(RowOutcome outcome, std::string_view cell) {
+  const std::string word = std::string(OutcomeWord(outcome)) + " ";
+  return cell.starts_with(word) ? std::string(cell.substr(word.size())) : std::string();
+}
+
 std::optional<double> ExactNumber(std::string_view text) {
   constexpr std::uint64_t kLargestExact = std::uint64_t{1} << 53;
   if (text.empty() || text.size() > 16) return std::nullopt;

@@ -215,7 +215,9 @@ bool EgressPool::AskRow(std::size_t index, EngineSession& session, std::size_t p
     read = keywords_->Get(position, keyword);
   }
   if (read == QueryRunWindow::RowRead::kRunOver) return false;
-  if (read == QueryRunWindow::RowRead::kRowGone) return FinishRow(row, std::nullopt, true, 0);
+  if (read == QueryRunWindow::RowRead::kRowGone || !AsksRow(run_.options.settings, keyword)) {
+    return FinishRow(row, std::nullopt, true, 0);
+  }
   const std::string query = QueryOf(run_.options.settings, keyword);
   RunPacing& pacing = session.pacing();
   int attempts = 0;

@@ -45,9 +45,7 @@ void KeywordListAccess::SetEngineCount(int row, int engine, std::string_view cou
 
 void KeywordListAccess::SetPageResult(int row, int engine, RowOutcome outcome,
                                       std::string_view title) {
-  std::string shown(OutcomeWord(outcome));
-  if (!title.empty()) shown += " " + std::string(title);
-  SetEngineCount(row, engine, web::Utf8ToGbk(shown), outcome);
+  SetEngineCount(row, engine, web::Utf8ToGbk(PageCellText(outcome, title)), outcome);
 }
 
 void KeywordListAccess::SetEngines(

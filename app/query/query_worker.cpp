@@ -172,10 +172,16 @@ void RunSteps::Run() {
     const auto at = static_cast<std::size_t>(i);
     std::string keyword;
     RowRead read = keywords.Get(at, keyword);
+    if (read == RowRead::kKeyword && !AsksRow(run_.options.settings, keyword)) {
+      read = RowRead::kRowGone;
+    }
     if (read == RowRead::kKeyword && pause_before) {
       PauseRun(run_, pacing_.NextPause());
       // The list may have changed during the pause.
       if (!Stopped()) read = keywords.Get(at, keyword);
+      if (read == RowRead::kKeyword && !AsksRow(run_.options.settings, keyword)) {
+        read = RowRead::kRowGone;
+      }
     }
     // A stop may come between the read and the request.
     if (read == RowRead::kRunOver || Stopped()) return;

@@ -1,5 +1,6 @@
 #include "app/settings/query_settings.h"
 
+#include "app/search/page_address.h"
 #include "web/code_page_text.h"
 
 namespace app {
@@ -21,6 +22,10 @@ std::string ApplyQueryTemplate(const std::string& query_template, const std::str
 std::string QueryOf(const QuerySettings& settings, const std::string& keyword) {
   if (settings.mode == ListMode::pages) return keyword;
   return ApplyQueryTemplate(settings.query_template, keyword);
+}
+
+bool AsksRow(const QuerySettings& settings, const std::string& keyword) {
+  return settings.mode != ListMode::pages || IsPageAddress(keyword);
 }
 
 }  // namespace app

@@ -37,18 +37,11 @@ void AppendKeywordRows(directui::ListView& list, const std::vector<std::string>&
   });
 }
 
-// The title says when the list was taken for pages' addresses, until a list of keywords comes.
-void ShowListMode(const std::vector<std::string>& lines) {
-  static bool pages_shown = false;
-  const ListMode chosen = ReadQuerySettings().mode;
-  const bool pages =
-      chosen == ListMode::auto_detect && DecideListMode(chosen, lines) == ListMode::pages;
-  if (pages) {
-    KeywordAccess.SetTitle(QueryTitle(std::nullopt, kPagesListTitle));
-  } else if (pages_shown) {
-    KeywordAccess.SetTitle(QueryTitle());
-  }
-  pages_shown = pages;
+// Whether the title is to say that the list was taken for pages' addresses.
+bool TakenForPages(const std::vector<std::string>& lines) {
+  // A run reports the settings file's faults; the import only looks.
+  const ListMode chosen = ReadQuerySettings(SettingsFilePath(), [](const std::string&) {}).mode;
+  return chosen == ListMode::auto_detect && DecideListMode(chosen, lines) == ListMode::pages;
 }
 
 bool ProgramReady() {
@@ -76,8 +69,12 @@ void ImportKeywordFile(const std::string& path) {
     KeywordList->Clear();
     AppendKeywordRows(*KeywordList, file.keywords);
     KeywordAccess.KeywordsChanged();
-    ShowListMode(file.keywords);
+    const bool pages = TakenForPages(file.keywords);
+    // It gives the list's run the plain title, unless a run is going on.
     RecordImportedRun(std::move(file.keywords), path);
+    if (pages && !(QueryRuns && QueryRuns->Running())) {
+      KeywordAccess.SetTitle(QueryTitle(std::nullopt, kPagesListTitle));
+    }
   }
   ImportButton->SetDisabled(directui::kEnabled);
 }

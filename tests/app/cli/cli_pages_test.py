@@ -246,16 +246,30 @@ class MixedListTest(CliTest):
         self.assertEqual(out.decode("utf-8-sig").splitlines()[1:],
                          ["1,%s/a,11,成功" % SHOP, "2,词一,12,成功"])
 
-    def test_a_settings_file_mode_pages_reads_every_row_as_a_page(self):
+    def test_a_list_of_pages_asks_only_its_addresses(self):
+        with open(self.input, "wb") as out:
+            out.write(("# my shop\r\n%s/a\r\n\r\n" % SHOP).encode("gbk"))
+        status, out, err = self.run_program("--input", self.input, "--format", "csv")
+        self.assertEqual(status, 0, err)
+        self.assertIn("every line is a page's address", err)
+        self.assertIn('shoulu: 1 line(s) are no page\'s address and are not asked (the first: '
+                      'line 1, "# my shop")', err)
+        self.assertEqual(self.engine.asked_keywords(), [SHOP + "/a"])
+        self.assertEqual(out.decode("utf-8-sig").splitlines()[1:],
+                         ["1,# my shop,未查询,", "2,%s/a,无法识别," % SHOP, "3,,未查询,"])
+
+    def test_a_settings_file_mode_pages_asks_only_the_addresses(self):
         os.makedirs(os.path.join(self.engine.config, "shoulu"), exist_ok=True)
         with open(os.path.join(self.engine.config, "shoulu", "shoulu.ini"), "w") as f:
             f.write("[query]\nmode = pages\n")
         status, out, err = self.run_program("--input", self.input, "--format", "csv")
         self.assertEqual(status, 0, err)
         self.assertNotIn("every line is a page's address", err, "the mode was chosen, not decided")
-        # Count pages hold no items: nothing says whether the page is indexed.
+        self.assertIn("1 line(s) are no page's address and are not asked", err)
+        # A count page holds no items: nothing says whether the page is indexed.
         self.assertEqual(out.decode("utf-8-sig").splitlines()[1:],
-                         ["1,%s/a,无法识别," % SHOP, "2,词一,无法识别,"])
+                         ["1,%s/a,无法识别," % SHOP, "2,词一,未查询,"])
+        self.assertEqual(self.engine.asked_keywords(), [SHOP + "/a"])
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/keywords/export_cells.h"
 #include "app/keywords/indexed_share.h"
 #include "app/keywords/list_mode.h"
 
@@ -60,6 +61,21 @@ TEST(IndexedShareTest, EachSitesShareOfItsCheckedPagesPerEngine) {
   EXPECT_EQ(IndexedSharesLine(shares),
             "收录率 shop.a.com 百度 2/3 66.7%, shop.a.com 必应 1/2 50.0%, b.org 百度 0/1 0.0%");
   EXPECT_EQ(IndexedSharesLine({}), "");
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+// The window's cell of a page carries its title for a copy and the export to take back.
+TEST(PageCellTest, AWindowCellHoldsTheStatusAndTheTitle) {
+  EXPECT_EQ(PageCellText(RowOutcome::indexed, "商品 详情"), "已收录 商品 详情");
+  EXPECT_EQ(TitleOfPageCell(RowOutcome::indexed, "已收录 商品 详情"), "商品 详情");
+  EXPECT_EQ(PageCellText(RowOutcome::not_indexed, ""), "未收录");
+  EXPECT_EQ(TitleOfPageCell(RowOutcome::not_indexed, "未收录"), "");
+  EXPECT_EQ(TitleOfPageCell(RowOutcome::indexed, "12345"), "");
 }
 
 }  // namespace
