@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "app/query/page_cell.h"
+
 namespace app {
 
 std::string_view OutcomeWord(RowOutcome outcome) {
@@ -25,24 +27,11 @@ std::string_view OutcomeWord(RowOutcome outcome) {
     case RowOutcome::zero_results:
       return "零结果";
     case RowOutcome::indexed:
-      return "已收录";
     case RowOutcome::not_indexed:
-      return "未收录";
     case RowOutcome::unreadable_items:
-      return "无法识别";
+      return PageOutcomeWord(outcome);
   }
   return {};
-}
-
-std::string PageCellText(RowOutcome outcome, std::string_view title) {
-  std::string text(OutcomeWord(outcome));
-  if (!title.empty()) text += " " + std::string(title);
-  return text;
-}
-
-std::string TitleOfPageCell(RowOutcome outcome, std::string_view cell) {
-  const std::string word = std::string(OutcomeWord(outcome)) + " ";
-  return cell.starts_with(word) ? std::string(cell.substr(word.size())) : std::string();
 }
 
 std::optional<double> ExactNumber(std::string_view text) {

@@ -13,11 +13,6 @@ namespace app {
 // The status column's word for a row's outcome; empty for a value no run writes.
 std::string_view OutcomeWord(RowOutcome outcome);
 
-// What the window's count cell shows for a page's result (UTF-8): the status word, and after it
-// the indexed title ("已收录 商品详情"); and the title such a cell holds, back again.
-std::string PageCellText(RowOutcome outcome, std::string_view title);
-std::string TitleOfPageCell(RowOutcome outcome, std::string_view cell);
-
 // The number a cell text stands for when a spreadsheet can hold it exactly: decimal digits
 // without a leading zero (or "0"), at most 2^53. Anything else stays text.
 std::optional<double> ExactNumber(std::string_view text);

@@ -14,6 +14,7 @@
 
 #include "app/query/engine_session.h"
 #include "app/query/query_worker.h"
+#include "app/search/list_mode.h"
 #include "platform/os/desktop.h"
 #include "platform/os/thread.h"
 #include "platform/unicode/utf16.h"

@@ -1,6 +1,6 @@
 #include "app/query/keyword_list_access.h"
 
-#include "app/keywords/export_cells.h"
+#include "app/query/page_cell.h"
 #include "app/startup/globals.h"
 #include "app/window/engine_columns.h"
 #include "directui/core/base/ansi_text.h"

@@ -5,6 +5,7 @@
 
 #include "app/query/egress_pool.h"
 #include "app/query/engine_session.h"
+#include "app/search/list_mode.h"
 #include "platform/os/desktop.h"
 #include "platform/unicode/utf16.h"
 #include "web/pump_wait.h"

@@ -1,6 +1,5 @@
 #include "app/settings/query_settings.h"
 
-#include "app/search/page_address.h"
 #include "web/code_page_text.h"
 
 namespace app {
@@ -17,15 +16,6 @@ std::string ApplyQueryTemplate(const std::string& query_template, const std::str
     query += keyword;
     rest.remove_prefix(at + kPlace.size());
   }
-}
-
-std::string QueryOf(const QuerySettings& settings, const std::string& keyword) {
-  if (settings.mode == ListMode::pages) return keyword;
-  return ApplyQueryTemplate(settings.query_template, keyword);
-}
-
-bool AsksRow(const QuerySettings& settings, const std::string& keyword) {
-  return settings.mode != ListMode::pages || IsPageAddress(keyword);
 }
 
 }  // namespace app

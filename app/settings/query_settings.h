@@ -49,11 +49,5 @@ struct QuerySettings {
 // The query a keyword (code page 936) becomes: the template (UTF-8) with every "{keyword}"
 // replaced by it, in code page 936.
 std::string ApplyQueryTemplate(const std::string& query_template, const std::string& keyword);
-// What a row is asked as: a page's address itself in a run over pages (a template would make it
-// another query), else the keyword in the template.
-std::string QueryOf(const QuerySettings& settings, const std::string& keyword);
-// Whether a row is asked at all: in a run over pages only a page's address is (a blank line or a
-// "#" note is left 未查询).
-bool AsksRow(const QuerySettings& settings, const std::string& keyword);
 
 }  // namespace app

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/keywords/export_cells.h"
+#include "app/query/page_cell.h"
 #include "app/startup/globals.h"
 #include "app/window/engine_columns.h"
 #include "app/window/file_choices.h"

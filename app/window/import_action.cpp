@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/keywords/keyword_file.h"
-#include "app/keywords/list_mode.h"
 #include "app/query/query_run_window.h"
+#include "app/search/list_mode.h"
 #include "app/settings/settings_file.h"
 #include "app/startup/globals.h"
 #include "app/window/file_choices.h"

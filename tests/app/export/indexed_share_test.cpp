@@ -1,36 +1,14 @@
-// A list of pages: which lists are taken for pages, and each site's share of pages indexed.
+// A list of pages in an export: each site's share of pages indexed, and the window's page cells.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/keywords/export_cells.h"
 #include "app/keywords/indexed_share.h"
-#include "app/keywords/list_mode.h"
+#include "app/query/page_cell.h"
 
 namespace app {
 namespace {
-
-TEST(ListModeTest, AutoTakesAListForPagesOnlyWhenEveryLineIsAnAddress) {
-  struct Case {
-    std::vector<std::string> lines;
-    ListMode decided;
-  };
-  const Case cases[] = {
-      {{"https://a.com/1", "http://b.org/"}, ListMode::pages},
-      {{"", "# my shop", "https://a.com/1", ""}, ListMode::pages},
-      {{"https://a.com/1", "词一"}, ListMode::keywords},
-      {{"https://a.com/1", "site:a.com"}, ListMode::keywords},
-      {{"", "# only a comment"}, ListMode::keywords},
-      {{}, ListMode::keywords},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(DecideListMode(ListMode::auto_detect, c.lines), c.decided) << c.lines.size();
-    // A chosen mode is kept whatever the lines are.
-    EXPECT_EQ(DecideListMode(ListMode::keywords, c.lines), ListMode::keywords);
-    EXPECT_EQ(DecideListMode(ListMode::pages, c.lines), ListMode::pages);
-  }
-}
 
 ExportRow Page(std::string address, RowOutcome first, RowOutcome second) {
   return {.keyword = std::move(address), .outcome = first, .more = {{.outcome = second}}};

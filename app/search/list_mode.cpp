@@ -1,4 +1,4 @@
-#include "app/keywords/list_mode.h"
+#include "app/search/list_mode.h"
 
 #include "app/search/page_address.h"
 
@@ -19,6 +19,15 @@ ListMode DecideListMode(ListMode chosen, std::size_t count,
     any = true;
   }
   return any ? ListMode::pages : ListMode::keywords;
+}
+
+std::string QueryOf(const QuerySettings& settings, const std::string& keyword) {
+  if (settings.mode == ListMode::pages) return keyword;
+  return ApplyQueryTemplate(settings.query_template, keyword);
+}
+
+bool AsksRow(const QuerySettings& settings, const std::string& keyword) {
+  return settings.mode != ListMode::pages || IsPageAddress(keyword);
 }
 
 }  // namespace app
