@@ -172,17 +172,17 @@ void RunSteps::Run() {
     const int row = (*rows)[i];
     const auto at = static_cast<std::size_t>(i);
     std::string keyword;
-    RowRead read = keywords.Get(at, keyword);
-    if (read == RowRead::kKeyword && !AsksRow(run_.options.settings, keyword)) {
-      read = RowRead::kRowGone;
-    }
+    // A row of a list of pages that is no page's address is passed by as a row gone.
+    const auto read_row = [&] {
+      const RowRead got = keywords.Get(at, keyword);
+      const bool asked = got != RowRead::kKeyword || AsksRow(run_.options.settings, keyword);
+      return asked ? got : RowRead::kRowGone;
+    };
+    RowRead read = read_row();
     if (read == RowRead::kKeyword && pause_before) {
       PauseRun(run_, pacing_.NextPause());
       // The list may have changed during the pause.
-      if (!Stopped()) read = keywords.Get(at, keyword);
-      if (read == RowRead::kKeyword && !AsksRow(run_.options.settings, keyword)) {
-        read = RowRead::kRowGone;
-      }
+      if (!Stopped()) read = read_row();
     }
     // A stop may come between the read and the request.
     if (read == RowRead::kRunOver || Stopped()) return;
