@@ -21,8 +21,11 @@
 #include "app/cli/cli_signals.h"
 #include "app/journal/count_change.h"
 #include "app/journal/journal.h"
+#include "app/keywords/indexed_share.h"
 #include "app/pages/page_keeper.h"
 #include "app/search/engine_catalog.h"
+#include "app/search/list_mode.h"
+#include "app/search/page_address.h"
 #include "app/search/run_engines.h"
 #include "app/settings/settings_file.h"
 #include "platform/net/internet_session.h"
@@ -130,6 +133,21 @@ std::string InputName(const std::string& input) {
   return std::filesystem::path(input).filename().string();
 }
 
+// In a list of pages, the lines that are no page's address are not asked; said once.
+void SayLinesNotAsked(const std::vector<std::string>& lines) {
+  int count = 0;
+  std::size_t first = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].empty() || IsPageAddress(lines[i])) continue;
+    if (count++ == 0) first = i;
+  }
+  if (count == 0) return;
+  std::fprintf(stderr,
+               "shoulu: %d line(s) are no page's address and are not asked (the first: line %zu, "
+               "\"%s\")\n",
+               count, first + 1, web::GbkToUtf8(lines[first]).c_str());
+}
+
 }  // namespace
 
 bool WantsCommandLine(int argc, const char* const*) {
@@ -168,6 +186,12 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
   // The settings file's [query] under the flags, which were checked when they were read.
   QuerySettings settings = ReadQuerySettings();
   for (const auto& [key, text] : options.settings) ApplyQuerySetting(settings, key, text);
+  const bool auto_mode = settings.mode == ListMode::auto_detect;
+  settings.mode = DecideListMode(settings.mode, input->keywords);
+  if (auto_mode && settings.mode == ListMode::pages && !options.quiet) {
+    std::fprintf(stderr, "shoulu: %s\n", kPagesDecidedNotice);
+  }
+  if (settings.mode == ListMode::pages && !options.quiet) SayLinesNotAsked(input->keywords);
   const std::optional<std::vector<EngineDescription>> engines = ChosenEngines(options, settings);
   if (!engines) return kExitUsage;
   std::vector<ExportEngine> columns;
@@ -376,8 +400,11 @@ int RunCommandLine(int argc, const char* const* argv, CliJournal* journal) {
     status = kExitDropAlert;
   }
   progress.EndBar();
-  if (!output->Write(written, columns)) status = kExitWriteError;
-  progress.Handle(Finished{.exit_status = status});
+  const bool pages_mode = settings.mode == ListMode::pages;
+  if (!output->Write(written, columns, pages_mode)) status = kExitWriteError;
+  progress.Handle(Finished{
+      .exit_status = status,
+      .shares = pages_mode ? IndexedSharesLine(IndexedShares(written, columns)) : std::string()});
   return status;
 }
 

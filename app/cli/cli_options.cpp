@@ -64,7 +64,7 @@ std::string ExitStatusHelp() {
 // The flags as written, before they are checked.
 struct Written {
   std::string input, output, format, delay, cooldown, max_blocks, query_template, engines;
-  std::string proxy_file;
+  std::string proxy_file, mode;
   std::string shard = "0/1", shard_count, progress = "auto", alert_drop;
   bool resume = false, retry_failed = false, quiet = false, compare = false;
 };
@@ -117,6 +117,12 @@ void Declare(CLI::App& app, Written& w) {
                  "over them, each asking one row at a time (default: shoulu.ini, else none)")
       ->type_name("FILE")
       ->default_str("[query] proxy_file");
+  app.add_option("--mode", w.mode,
+                 "What the input's lines are: keywords, or pages' addresses checked for being "
+                 "indexed (已收录/未收录) by asking each engine for the address; auto: pages when "
+                 "every line is an http(s) address (default: shoulu.ini, else auto)")
+      ->type_name("pages|keywords|auto")
+      ->default_str("[query] mode");
   app.add_flag("--resume", w.resume,
                "Continue the latest run of the same input (same SHA-256), shard, template and "
                "engines: rows with a result are not asked again");
@@ -186,9 +192,13 @@ std::optional<CliOptions> Check(const Written& w, std::string& error) {
   }
   // Each flag is checked as the settings file's value of its key is.
   const std::pair<const char*, const std::string*> setting_flags[] = {
-      {"delay", &w.delay},           {"cooldown", &w.cooldown},
-      {"max_blocks", &w.max_blocks}, {"template", &w.query_template},
-      {"engines", &w.engines},       {"proxy_file", &proxy_file}};
+      {"delay", &w.delay},
+      {"cooldown", &w.cooldown},
+      {"max_blocks", &w.max_blocks},
+      {"template", &w.query_template},
+      {"engines", &w.engines},
+      {"proxy_file", &proxy_file},
+      {"mode", &w.mode}};
   for (const auto& [key, text] : setting_flags) {
     if (text->empty()) continue;
     QuerySettings probe;

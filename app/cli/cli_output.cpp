@@ -35,7 +35,9 @@ std::optional<CliOutput> CliOutput::Open(const CliOptions& options, std::stop_to
   return CliOutput(options, std::move(file));
 }
 
-bool CliOutput::Write(std::span<const ExportRow> rows, std::span<const ExportEngine> engines) {
+bool CliOutput::Write(std::span<const ExportRow> rows, std::span<const ExportEngine> engines,
+                      bool pages) {
+  columns_.pages = pages;
   const int fd = file_ ? file_->fd() : STDOUT_FILENO;
   std::string message;
   bool written = false;

@@ -23,7 +23,9 @@ class CliOutput {
 
   // Writes the rows (CSV: the header only for shard 0, so shards' outputs join by
   // concatenation) and puts a file in place; false after one line on standard error.
-  bool Write(std::span<const ExportRow> rows, std::span<const ExportEngine> engines = {});
+  // `pages`: the rows are pages' addresses (ExportColumns::pages).
+  bool Write(std::span<const ExportRow> rows, std::span<const ExportEngine> engines = {},
+             bool pages = false);
 
  private:
   CliOutput(const CliOptions& options, std::optional<OutputFile> file);

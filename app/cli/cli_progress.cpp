@@ -121,7 +121,7 @@ std::string ProgressReport::BarLine() const {
   return line;
 }
 
-std::string ProgressReport::SummaryLine(int exit_status) const {
+std::string ProgressReport::SummaryLine(int exit_status, const std::string& shares) const {
   const double elapsed = duration<double>(now_() - start_).count();
   char head[128];
   std::snprintf(head, sizeof head, "shoulu: %d of %d %s in %.1f s", done_, total_,
@@ -129,6 +129,7 @@ std::string ProgressReport::SummaryLine(int exit_status) const {
   std::string line = head;
   if (!by_outcome_.empty()) line += ": " + Counts(by_outcome_, ", ");
   if (!by_kind_.empty()) line += "; failures: " + KindCounts(by_kind_, false);
+  if (!shares.empty()) line += "; " + shares;
   if (exit_status == kExitInterrupted) line += " (interrupted)";
   if (exit_status == kExitHalted) line += " (halted)";
   return line + "\n";
@@ -234,13 +235,14 @@ void ProgressReport::Handle(const ProgressEvent& event) {
       Emit("{\"event\":\"finished\",\"done\":" + std::to_string(done_) +
            ",\"total\":" + std::to_string(total_) + ",\"counts\":" + CountsJson(by_outcome_) +
            ",\"failures\":" + KindCounts(by_kind_, true) +
+           (finished->shares.empty() ? "" : ",\"shares\":" + JsonString(finished->shares)) +
            ",\"exit\":" + std::to_string(finished->exit_status) + "}\n");
     } else if (view_ == ProgressView::bar || view_ == ProgressView::summary) {
       if (bar_shown_) {
         Draw(true);
         Emit("\n");
       }
-      Emit(SummaryLine(finished->exit_status));
+      Emit(SummaryLine(finished->exit_status, finished->shares));
     }
   }
 }

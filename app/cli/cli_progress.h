@@ -37,6 +37,8 @@ struct LayoutChanged {
 };
 struct Finished {
   int exit_status = 0;
+  // A run over pages: each site's share of pages indexed (IndexedSharesLine); empty otherwise.
+  std::string shares{};
 };
 // A run over a proxy list: how its egresses stand.
 struct EgressesChanged {
@@ -87,7 +89,7 @@ class ProgressReport {
  private:
   void Draw(bool force);
   std::string BarLine() const;
-  std::string SummaryLine(int exit_status) const;
+  std::string SummaryLine(int exit_status, const std::string& shares = {}) const;
   void Emit(const std::string& text);
 
   const ProgressView view_;

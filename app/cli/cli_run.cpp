@@ -113,6 +113,9 @@ class EngineRun {
       };
       run_options.engine_title = description.title;
       run_options.engine_name = description.name;
+      if (options.settings.mode == ListMode::pages) {
+        run_options.read_indexing = IndexingReader(description);
+      }
     }
     return QueryRun{.desktop = desktop,
                     .window = QueryRunWindow(list_, std::move(ledger), 1),

@@ -33,7 +33,7 @@ using journal_sql::Statement;
 
 // The tables, built up one version at a time: step i takes a file at version i to i + 1. A
 // file written by a newer program (a version past the last step) is left alone.
-constexpr std::array<const char*, 5> kMigrations = {
+constexpr std::array<const char*, 6> kMigrations = {
     R"sql(
 CREATE TABLE runs(
   id INTEGER PRIMARY KEY,
@@ -89,6 +89,11 @@ ALTER TABLE runs ADD COLUMN engines TEXT;
 ALTER TABLE runs ADD COLUMN shard TEXT;
 )sql",
     kHistoryMigration,
+    // A page's address asked for itself: the title and the address the engine showed for it.
+    R"sql(
+ALTER TABLE results ADD COLUMN title TEXT;
+ALTER TABLE results ADD COLUMN shown_address TEXT;
+)sql",
 };
 constexpr int kSchemaVersion = static_cast<int>(kMigrations.size());
 
@@ -143,7 +148,9 @@ void KeepFilesPrivate(const fs::path& path) {
 
 bool IsFailedOutcome(RowOutcome outcome) {
   return outcome != RowOutcome::not_queried && outcome != RowOutcome::count_read &&
-         outcome != RowOutcome::no_count_marker && outcome != RowOutcome::zero_results;
+         outcome != RowOutcome::no_count_marker && outcome != RowOutcome::zero_results &&
+         outcome != RowOutcome::indexed && outcome != RowOutcome::not_indexed &&
+         outcome != RowOutcome::unreadable_items;
 }
 
 std::vector<int> RowsNotQueried(std::span<const JournalRow> rows, std::size_t engine) {
@@ -277,9 +284,9 @@ class Journal::Impl {
     if (!update_row_) {
       update_row_ = Statement(db_,
                               "INSERT OR REPLACE INTO results(run_id, row, engine, count, "
-                              "outcome, attempts, answered_unix_ms, http_status, reason) SELECT "
-                              "run_id, row, ?, ?, ?, ?, ?, ?, ? FROM rows WHERE run_id = ? AND "
-                              "row = ?",
+                              "outcome, attempts, answered_unix_ms, http_status, reason, title, "
+                              "shown_address) SELECT run_id, row, ?, ?, ?, ?, ?, ?, ?, ?, ? "
+                              "FROM rows WHERE run_id = ? AND row = ?",
                               error);
       if (!update_row_) return Fault(error);
     }
@@ -291,8 +298,10 @@ class Journal::Impl {
     // Left NULL when nothing was answered or said.
     if (answer.http_status != 0) update_row_.BindInt(6, answer.http_status);
     if (!answer.reason.empty()) update_row_.BindText(7, answer.reason);
-    update_row_.BindInt(8, run);
-    update_row_.BindInt(9, row);
+    if (!answer.title.empty()) update_row_.BindText(8, answer.title);
+    if (!answer.shown_address.empty()) update_row_.BindText(9, answer.shown_address);
+    update_row_.BindInt(10, run);
+    update_row_.BindInt(11, row);
     const int code = Step(update_row_, error);
     update_row_.Reset();
     if (code != SQLITE_DONE) return Fault(error);
@@ -341,8 +350,8 @@ class Journal::Impl {
     if (code != SQLITE_DONE) return FaultNone<JournalRun>(error);
 
     Statement results(db_,
-                      "SELECT row, engine, count, outcome, attempts, http_status, reason "
-                      "FROM results WHERE run_id = ? ORDER BY row",
+                      "SELECT row, engine, count, outcome, attempts, http_status, reason, "
+                      "title, shown_address FROM results WHERE run_id = ? ORDER BY row",
                       error);
     if (!results) return FaultNone<JournalRun>(error);
     results.BindInt(1, loaded.id);
@@ -365,7 +374,9 @@ class Journal::Impl {
                            .outcome = static_cast<RowOutcome>(results.ColumnInt(3)),
                            .attempts = static_cast<int>(results.ColumnInt(4)),
                            .answer = {.http_status = static_cast<int>(results.ColumnInt(5)),
-                                      .reason = results.ColumnBytes(6)}};
+                                      .reason = results.ColumnBytes(6),
+                                      .title = results.ColumnBytes(7),
+                                      .shown_address = results.ColumnBytes(8)}};
       if (place == 0) {
         row.count = std::move(result.count);
         row.outcome = result.outcome;

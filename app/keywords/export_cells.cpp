@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "app/query/page_cell.h"
+
 namespace app {
 
 std::string_view OutcomeWord(RowOutcome outcome) {
@@ -24,6 +26,10 @@ std::string_view OutcomeWord(RowOutcome outcome) {
       return "服务器错误";
     case RowOutcome::zero_results:
       return "零结果";
+    case RowOutcome::indexed:
+    case RowOutcome::not_indexed:
+    case RowOutcome::unreadable_items:
+      return PageOutcomeWord(outcome);
   }
   return {};
 }

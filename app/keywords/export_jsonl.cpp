@@ -52,6 +52,17 @@ void AppendReason(std::string& out, const std::string& reason) {
   }
 }
 
+// Whether a page is indexed: true, false, or null when it is not known.
+void AppendIndexed(std::string& out, RowOutcome outcome) {
+  if (outcome == RowOutcome::indexed) {
+    out += "true";
+  } else if (outcome == RowOutcome::not_indexed) {
+    out += "false";
+  } else {
+    out += "null";
+  }
+}
+
 // A number, or null when there is none.
 void AppendNumber(std::string& out, std::optional<std::int64_t> number) {
   out += number ? std::to_string(*number) : std::string("null");
@@ -100,8 +111,15 @@ std::string JsonlLine(const ExportRow& row, std::span<const ExportEngine> engine
       }
       line += '}';
     };
-    keyed("counts", [&line](const EngineCell& c) { AppendNumberOrText(line, c.count); });
-    if (columns.change) {
+    if (columns.pages) {
+      keyed("indexed", [&line](const EngineCell& c) { AppendIndexed(line, c.outcome); });
+      keyed("titles", [&line](const EngineCell& c) { AppendReason(line, c.answer.title); });
+      keyed("shown_addresses",
+            [&line](const EngineCell& c) { AppendReason(line, c.answer.shown_address); });
+    } else {
+      keyed("counts", [&line](const EngineCell& c) { AppendNumberOrText(line, c.count); });
+    }
+    if (columns.change && !columns.pages) {
       keyed("previous", [&line](const EngineCell& c) { AppendNumber(line, c.previous); });
       keyed("changes", [&line](const EngineCell& c) { AppendNumber(line, Change(c)); });
     }
@@ -113,9 +131,18 @@ std::string JsonlLine(const ExportRow& row, std::span<const ExportEngine> engine
     line += "}\n";
     return line;
   }
-  line += ",\"count\":";
-  AppendNumberOrText(line, row.count);
-  if (columns.change) {
+  if (columns.pages) {
+    line += ",\"indexed\":";
+    AppendIndexed(line, row.outcome);
+    line += ",\"title\":";
+    AppendReason(line, row.answer.title);
+    line += ",\"shown_address\":";
+    AppendReason(line, row.answer.shown_address);
+  } else {
+    line += ",\"count\":";
+    AppendNumberOrText(line, row.count);
+  }
+  if (columns.change && !columns.pages) {
     const EngineCell first{.count = row.count, .outcome = row.outcome, .previous = row.previous};
     line += ",\"previous\":";
     AppendNumber(line, row.previous);

@@ -20,6 +20,10 @@ namespace app {
 // With the change shown, the count is followed by the keyword's previous counted result and the
 // difference (null when there is none): "count":1234,"previous":1200,"change":34, and with
 // several engines "previous":{"baidu":1200,…},"changes":{"baidu":34,…} after the counts.
+// A list of pages has, in the count's place, whether the page is indexed (null when that is not
+// known), the indexed item's title and the address the engine showed:
+//   "indexed":true,"title":"…","shown_address":"https://…"; with several engines "indexed",
+// "titles" and "shown_addresses" keyed by engine name.
 std::string JsonlLine(const ExportRow& row, std::span<const ExportEngine> engines = {},
                       ExportColumns columns = {});
 

@@ -12,6 +12,7 @@
 
 #include "app/journal/count_change.h"
 #include "app/keywords/export_cells.h"
+#include "app/keywords/indexed_share.h"
 #include "app/keywords/workbook_check.h"
 #include "web/code_page_text.h"
 
@@ -45,7 +46,7 @@ bool CutToCharacters(std::string& text, std::size_t limit) {
 // The results of a row in its columns' order: the first engine's, then the others'.
 std::vector<EngineCell> CellsOf(const ExportRow& row, std::size_t engines) {
   std::vector<EngineCell> cells{
-      {.count = row.count, .outcome = row.outcome, .previous = row.previous}};
+      {.count = row.count, .outcome = row.outcome, .answer = row.answer, .previous = row.previous}};
   for (std::size_t i = 1; i < engines; ++i) {
     cells.push_back(i - 1 < row.more.size() ? row.more[i - 1] : EngineCell{});
   }
@@ -54,7 +55,7 @@ std::vector<EngineCell> CellsOf(const ExportRow& row, std::size_t engines) {
 
 // The columns of each engine: its count, its change when shown, its status.
 std::size_t ColumnsPerEngine(ExportColumns columns) {
-  return columns.change ? 3 : 2;
+  return columns.change && !columns.pages ? 3 : 2;
 }
 
 // The engine's change cell (UTF-8): how its count moved since the previous counted result.
@@ -76,6 +77,13 @@ std::vector<double> ColumnWidths(std::span<const ExportRow> rows,
     widest[0] = std::max(widest[0], row.id.size());
     widest[1] = std::max(widest[1], row.keyword.size());
     const std::vector<EngineCell> cells = CellsOf(row, engines);
+    if (columns.pages) {
+      for (std::size_t e = 0; e < engines; ++e) {
+        widest[3 + stride * e] =
+            std::max(widest[3 + stride * e], web::Utf8ToGbk(cells[e].answer.title).size());
+      }
+      continue;
+    }
     for (std::size_t e = 0; e < engines; ++e) {
       widest[2 + stride * e] = std::max(widest[2 + stride * e], cells[e].count.size());
       if (columns.change) {
@@ -86,7 +94,8 @@ std::vector<double> ColumnWidths(std::span<const ExportRow> rows,
   }
   for (std::size_t e = 0; e < engines; ++e) {
     // the longest status word, seven characters
-    widest[1 + stride * (e + 1)] = std::max<std::size_t>(widest[1 + stride * (e + 1)], 14);
+    const std::size_t status = columns.pages ? 2 + stride * e : 1 + stride * (e + 1);
+    widest[status] = std::max<std::size_t>(widest[status], 14);
   }
   std::vector<double> widths(header.size());
   for (std::size_t i = 0; i < widths.size(); ++i) {
@@ -115,6 +124,58 @@ lxw_error WriteNumberOrText(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t colum
   return WriteText(sheet, row, column, text, cut);
 }
 
+// What a list without a choice of engines was asked of.
+const ExportEngine kBaiduAlone[] = {{.name = "baidu", .title = "百度"}};
+
+// A page's cells: the status word, then the indexed title (UTF-8), always text.
+lxw_error WritePageCells(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column,
+                         const EngineCell& cell, std::size_t& cut) {
+  const std::string_view word = OutcomeWord(cell.outcome);
+  lxw_error result = LXW_NO_ERROR;
+  if (!word.empty()) {
+    result = worksheet_write_string(sheet, row, column, std::string(word).c_str(), nullptr);
+  }
+  if (result != LXW_NO_ERROR || cell.answer.title.empty()) return result;
+  std::string title = cell.answer.title;
+  cut += CutToCharacters(title, kCellCharacterLimit);
+  return worksheet_write_string(sheet, row, column + 1, title.c_str(), nullptr);
+}
+
+// The second sheet of a workbook of pages: per site and engine the pages checked, those
+// indexed and their share, as a percentage a sheet can compute with.
+lxw_error WriteShareSheet(lxw_workbook* workbook, lxw_format* bold, std::span<const ExportRow> rows,
+                          std::span<const ExportEngine> engines) {
+  lxw_worksheet* sheet = workbook_add_worksheet(workbook, "收录率");
+  lxw_format* percent = workbook_add_format(workbook);
+  if (sheet == nullptr || percent == nullptr) return LXW_ERROR_MEMORY_MALLOC_FAILED;
+  format_set_num_format(percent, "0.0%");
+  const char* const header[] = {"站点", "搜索引擎", "检查页数", "已收录", "收录率"};
+  const double widths[] = {32, 10, 10, 10, 10};
+  lxw_error result = LXW_NO_ERROR;
+  for (lxw_col_t column = 0; column < 5 && result == LXW_NO_ERROR; ++column) {
+    result = worksheet_set_column(sheet, column, column, widths[column], nullptr);
+    if (result == LXW_NO_ERROR)
+      result = worksheet_write_string(sheet, 0, column, header[column], bold);
+  }
+  lxw_row_t at = 1;
+  for (const SiteShare& share : IndexedShares(rows, engines.empty() ? kBaiduAlone : engines)) {
+    if (result != LXW_NO_ERROR) break;
+    result = worksheet_write_string(sheet, at, 0, share.site.c_str(), nullptr);
+    if (result == LXW_NO_ERROR) {
+      result = worksheet_write_string(sheet, at, 1, share.engine_title.c_str(), nullptr);
+    }
+    if (result == LXW_NO_ERROR)
+      result = worksheet_write_number(sheet, at, 2, share.checked, nullptr);
+    if (result == LXW_NO_ERROR)
+      result = worksheet_write_number(sheet, at, 3, share.indexed, nullptr);
+    if (result == LXW_NO_ERROR && share.checked > 0) {
+      result = worksheet_write_number(sheet, at, 4, share.Share(), percent);
+    }
+    ++at;
+  }
+  return result;
+}
+
 }  // namespace
 
 bool WriteAllBytes(int fd, std::string_view bytes, std::string& message) {
@@ -132,6 +193,15 @@ bool WriteAllBytes(int fd, std::string_view bytes, std::string& message) {
 
 std::vector<std::string> ExportHeader(std::span<const ExportEngine> engines,
                                       ExportColumns columns) {
+  if (columns.pages) {
+    std::vector<std::string> header = {"ID", "网址"};
+    if (engines.empty()) engines = kBaiduAlone;
+    for (const ExportEngine& engine : engines) {
+      header.push_back(engine.title + "收录");
+      header.push_back(engine.title + "标题");
+    }
+    return header;
+  }
   std::vector<std::string> header = {"ID", "关键词"};
   const auto add = [&header, columns](const std::string& title) {
     header.push_back(title + "收录量");
@@ -196,6 +266,13 @@ bool WriteXlsxRows(std::span<const ExportRow> rows, const std::string& path, std
       result = WriteText(sheet, at, 1, row.keyword, cut_cells);
     }
     const std::vector<EngineCell> cells = CellsOf(row, engine_count);
+    if (columns.pages) {
+      for (std::size_t e = 0; e < engine_count && result == LXW_NO_ERROR; ++e) {
+        result =
+            WritePageCells(sheet, at, static_cast<lxw_col_t>(2 + stride * e), cells[e], cut_cells);
+      }
+      continue;
+    }
     for (std::size_t e = 0; e < engine_count && result == LXW_NO_ERROR; ++e) {
       const auto column = static_cast<lxw_col_t>(2 + stride * e);
       result = WriteNumberOrText(sheet, at, column, cells[e].count, cut_cells);
@@ -210,6 +287,9 @@ bool WriteXlsxRows(std::span<const ExportRow> rows, const std::string& path, std
                                         std::string(word).c_str(), nullptr);
       }
     }
+  }
+  if (result == LXW_NO_ERROR && columns.pages) {
+    result = WriteShareSheet(workbook.get(), bold, rows, engines);
   }
   if (result != LXW_NO_ERROR) {
     message = lxw_strerror(result);
@@ -249,6 +329,13 @@ bool WriteCsvRows(std::span<const ExportRow> rows, int fd, std::string& message,
     buffer += ',';
     buffer += CsvField(web::GbkToUtf8(row.keyword));
     for (const EngineCell& cell : CellsOf(row, engine_count)) {
+      if (options.columns.pages) {
+        buffer += ',';
+        buffer += OutcomeWord(cell.outcome);
+        buffer += ',';
+        buffer += CsvField(cell.answer.title);
+        continue;
+      }
       buffer += ',';
       buffer += CsvField(web::GbkToUtf8(cell.count));
       buffer += ',';

@@ -37,8 +37,13 @@ struct ExportRow {
 // Which columns an export has beyond the counts and statuses: with `change`, what changed since
 // each keyword's previous counted result ("<title>变化" after each count; JSON lines "previous"
 // and "change").
+// With `pages` the rows are pages' addresses: each engine's columns are "<title>收录" (已收录,
+// 未收录 or why it is not known) and "<title>标题" (the indexed item's title) instead of the
+// count and status, JSON lines "indexed", "title" and "shown_address" instead of the count, and
+// a workbook has a second sheet "收录率".
 struct ExportColumns {
   bool change = false;
+  bool pages = false;
 };
 
 // An engine an export has columns for (UTF-8). Baidu alone, or none, gives the columns 收录量

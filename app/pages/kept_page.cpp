@@ -136,8 +136,8 @@ KeptPageRead DecodeKeptPage(std::string_view bytes) {
   page.headers = reader.Text();
   page.body = reader.Text();
   if (reader.bad() || !reader.at_end()) return {.error = "damaged (its fields do not add up)"};
-  if (outcome > static_cast<std::uint64_t>(RowOutcome::zero_results) || page.row < 1 ||
-      page.run < 1 || page.engine.empty()) {
+  if (outcome > static_cast<std::uint64_t>(kLastRowOutcome) || page.row < 1 || page.run < 1 ||
+      page.engine.empty()) {
     return {.error = "damaged (a field out of range)"};
   }
   page.outcome = static_cast<RowOutcome>(outcome);

@@ -7,7 +7,8 @@ namespace app {
 
 bool KeepsPageOf(RowOutcome outcome) {
   return outcome == RowOutcome::no_count_marker || outcome == RowOutcome::zero_results ||
-         outcome == RowOutcome::security_page || outcome == RowOutcome::blocked;
+         outcome == RowOutcome::security_page || outcome == RowOutcome::blocked ||
+         outcome == RowOutcome::unreadable_items;
 }
 
 RunPageKeeper::RunPageKeeper(std::shared_ptr<PageStore> store, std::int64_t run)

@@ -9,7 +9,9 @@
 #include "app/pages/page_keeper.h"
 #include "app/query/query_worker.h"
 #include "app/search/engine_catalog.h"
+#include "app/search/page_indexing.h"
 #include "app/search/search_home.h"
+#include "web/code_page_text.h"
 
 namespace app {
 namespace {
@@ -116,10 +118,10 @@ ReparseCount ReparseRun(Journal& journal, std::int64_t run, const ReparseOptions
     // The row was asked again since this page came: its result is not this page's.
     if (now.outcome != page.outcome || now.count != page.count) continue;
     auto& engine = engines[page.engine];
+    const auto description =
+        std::find_if(options.engines.begin(), options.engines.end(),
+                     [&page](const EngineDescription& known) { return known.name == page.engine; });
     if (!engine) {
-      const auto description = std::find_if(
-          options.engines.begin(), options.engines.end(),
-          [&page](const EngineDescription& known) { return known.name == page.engine; });
       if (description == options.engines.end()) {
         ++count.pages_skipped;
         if (without_file.insert(page.engine).second && options.report) {
@@ -134,10 +136,17 @@ ReparseCount ReparseRun(Journal& journal, std::int64_t run, const ReparseOptions
     PageReading reading = engine->Classify(AnswerOf(page));
     // A security page that came back through every repeat was a block for the run too.
     if (reading.verdict == PageVerdict::security) reading.verdict = PageVerdict::blocked;
+    // A page's address asked for itself is read again for its items, as the run read it.
+    if (IsPageOutcome(page.outcome) && IsPage(reading.verdict)) {
+      const std::string& address = loaded->rows[static_cast<std::size_t>(page.row - 1)].keyword;
+      reading = ReadingOf(IndexingReader(*description)(page.body, web::GbkToUtf8(address)));
+    }
     const RowOutcome outcome = OutcomeOf(reading.verdict);
     if (outcome == page.outcome && reading.count == page.count) continue;
     if (!journal.RecordRowResult(run, page.row, reading.count, outcome, now.attempts, page.engine,
-                                 {.http_status = page.http_status})) {
+                                 {.http_status = page.http_status,
+                                  .title = reading.title,
+                                  .shown_address = reading.shown_address})) {
       count.error = "the journal could not be written";
       return count;
     }

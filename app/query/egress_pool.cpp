@@ -14,6 +14,7 @@
 
 #include "app/query/engine_session.h"
 #include "app/query/query_worker.h"
+#include "app/search/list_mode.h"
 #include "platform/os/desktop.h"
 #include "platform/os/thread.h"
 #include "platform/unicode/utf16.h"
@@ -240,8 +241,10 @@ bool EgressPool::AskRow(std::size_t index, EngineSession& session, std::size_t p
     read = keywords_->Get(position, keyword);
   }
   if (read == QueryRunWindow::RowRead::kRunOver) return false;
-  if (read == QueryRunWindow::RowRead::kRowGone) return FinishRow(row, std::nullopt, true, 0);
-  const std::string query = ApplyQueryTemplate(run_.options.settings.query_template, keyword);
+  if (read == QueryRunWindow::RowRead::kRowGone || !AsksRow(run_.options.settings, keyword)) {
+    return FinishRow(row, std::nullopt, true, 0);
+  }
+  const std::string query = QueryOf(run_.options.settings, keyword);
   RunPacing& pacing = session.pacing();
   int attempts = 0;
   for (;;) {
@@ -255,11 +258,13 @@ bool EgressPool::AskRow(std::size_t index, EngineSession& session, std::size_t p
       return false;
     }
     const bool blocked = reading.verdict == PageVerdict::blocked;
-    QueryRunWindow::RowResult result{
-        .keyword = keyword,
-        .count = std::move(reading.count),
-        .outcome = OutcomeOf(reading.verdict),
-        .answer = {.http_status = reading.http_status, .reason = std::move(reading.reason)}};
+    QueryRunWindow::RowResult result{.keyword = keyword,
+                                     .count = std::move(reading.count),
+                                     .outcome = OutcomeOf(reading.verdict),
+                                     .answer = {.http_status = reading.http_status,
+                                                .reason = std::move(reading.reason),
+                                                .title = std::move(reading.title),
+                                                .shown_address = std::move(reading.shown_address)}};
     bool layout_changed = false;
     {
       std::lock_guard lock(mutex_);

@@ -28,6 +28,9 @@ class EngineListAccess final : public QueryListAccess {
   void SetCount(int row, std::string_view count, RowOutcome outcome) override {
     list_.SetEngineCount(row, engine_, count, outcome);
   }
+  void SetPageResult(int row, int, RowOutcome outcome, std::string_view title) override {
+    list_.SetPageResult(row, engine_, outcome, title);
+  }
   void EnsureVisible(int row) override { list_.EnsureVisible(row); }
   void SetStartEnabled(bool enabled) override { list_.SetStartEnabled(enabled); }
   void SetTitle(std::u16string_view title) override { list_.SetTitle(title); }

@@ -3,6 +3,7 @@
 #include "app/query/query_worker.h"
 #include "app/search/baidu_engine.h"
 #include "platform/os/desktop.h"
+#include "web/code_page_text.h"
 #include "web/pump_wait.h"
 
 namespace app {
@@ -124,6 +125,10 @@ PageReading EngineSession::Ask(const std::string& query, int& requests) {
   const WebResponse& response = last_answer_;
   Count(response);
   PageReading reading = engine_->Classify(response);
+  // A page's address is answered by the page's items; a block or a failure stays what it is.
+  if (run_.options.read_indexing && IsPage(reading.verdict)) {
+    reading = ReadingOf(run_.options.read_indexing(response.body, web::GbkToUtf8(query)));
+  }
   reading.http_status = response.status;
   reading.reason = response.failure_reason;
   if (reading.reason.empty() && reading.verdict == PageVerdict::no_page) {

@@ -1,9 +1,11 @@
 #include "app/query/keyword_list_access.h"
 
+#include "app/query/page_cell.h"
 #include "app/startup/globals.h"
 #include "app/window/engine_columns.h"
 #include "directui/core/base/ansi_text.h"
 #include "directui/core/element/window_thread_call.h"
+#include "web/code_page_text.h"
 
 namespace app {
 namespace {
@@ -39,6 +41,11 @@ void KeywordListAccess::SetEngineCount(int row, int engine, std::string_view cou
                                        RowOutcome outcome) {
   KeywordList->SetCellText(row, kCountColumn + engine, count);
   KeywordList->SetRowData(row, WithEngineOutcome(KeywordList->GetRowData(row), engine, outcome));
+}
+
+void KeywordListAccess::SetPageResult(int row, int engine, RowOutcome outcome,
+                                      std::string_view title) {
+  SetEngineCount(row, engine, web::Utf8ToGbk(PageCellText(outcome, title)), outcome);
 }
 
 void KeywordListAccess::SetEngines(

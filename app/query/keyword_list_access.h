@@ -30,6 +30,9 @@ class KeywordListAccess final : public QueryListAccess {
   void SetTitle(std::u16string_view title) override;
   void SetNotice(std::u16string_view notice) override;
   void SetEngineCount(int row, int engine, std::string_view count, RowOutcome outcome) override;
+  // The count cell shows the status word, and an indexed page's title after it, so a copied row
+  // carries both.
+  void SetPageResult(int row, int engine, RowOutcome outcome, std::string_view title) override;
   void SetEngines(const std::vector<std::pair<std::string, std::string>>& engines) override;
 
  private:

@@ -47,6 +47,12 @@ class QueryListAccess {
   virtual void SetEngineCount(int row, int engine, std::string_view count, RowOutcome outcome) {
     if (engine == 0) SetCount(row, count, outcome);
   }
+  // A page's result in a run over pages' addresses: its outcome and the indexed title (UTF-8).
+  // A list without a place for them leaves the count cell empty.
+  virtual void SetPageResult(int row, int engine, RowOutcome outcome, std::string_view title) {
+    (void)title;
+    SetEngineCount(row, engine, {}, outcome);
+  }
   // The count columns of the engines a run asks, from the run's start: their names and titles
   // (UTF-8).
   virtual void SetEngines(const std::vector<std::pair<std::string, std::string>>& engines) {

@@ -169,7 +169,12 @@ void QueryRunWindow::Handoff::Write(const std::vector<Queued>& rows) {
     const bool written = queued.result && queued.row <= list.GetRowCount() &&
                          list.GetKeyword(queued.row) == queued.result->keyword;
     if (written) {
-      list.SetCount(queued.row, queued.result->count, queued.result->outcome);
+      const RowResult& result = *queued.result;
+      if (IsPageOutcome(result.outcome)) {
+        list.SetPageResult(queued.row, 0, result.outcome, result.answer.title);
+      } else {
+        list.SetCount(queued.row, result.count, result.outcome);
+      }
       written_last = queued.row;
     } else if (queued.result) {
       keyword_misses.fetch_add(1, std::memory_order_release);
@@ -267,7 +272,8 @@ void QueryRunWindow::Finish(std::u16string_view notice) {
       if (!notice.empty()) ledger.held_notice = notice;
       return;
     }
-    const std::u16string shown = notice.empty() ? ledger.held_notice : std::u16string(notice);
+    std::u16string shown = notice.empty() ? ledger.held_notice : std::u16string(notice);
+    if (shown.empty() && ledger.end_notice) shown = ledger.end_notice();
     ledger.held_notice.clear();
     ledger.engines_running = 0;
     list.EnsureVisible(list.GetRowCount());

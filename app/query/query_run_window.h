@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -23,6 +24,9 @@ struct QueryRunLedger {
   // (a halt), shown when the last ends.
   int engines_running = 0;
   std::u16string held_notice;
+  // What the title says when the run ends without a notice (a run over pages: each site's
+  // share indexed); none: the plain title.
+  std::function<std::u16string()> end_notice{};
 };
 
 // The window's title: the caption, then a notice when there is one ("冷却 04:59"), then while a

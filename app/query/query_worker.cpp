@@ -5,6 +5,7 @@
 
 #include "app/query/egress_pool.h"
 #include "app/query/engine_session.h"
+#include "app/search/list_mode.h"
 #include "platform/os/desktop.h"
 #include "platform/unicode/utf16.h"
 #include "web/pump_wait.h"
@@ -18,13 +19,15 @@ using std::chrono::milliseconds;
 
 bool IsPage(PageVerdict verdict) {
   return verdict == PageVerdict::count || verdict == PageVerdict::no_count ||
-         verdict == PageVerdict::zero;
+         verdict == PageVerdict::zero || verdict == PageVerdict::indexed ||
+         verdict == PageVerdict::not_indexed || verdict == PageVerdict::unreadable;
 }
 
 bool LayoutWatch::Changed(PageVerdict verdict) {
-  if (verdict == PageVerdict::count || verdict == PageVerdict::zero) {
+  if (verdict == PageVerdict::count || verdict == PageVerdict::zero ||
+      verdict == PageVerdict::indexed || verdict == PageVerdict::not_indexed) {
     unreadable_in_row_ = 0;
-  } else if (verdict == PageVerdict::no_count) {
+  } else if (verdict == PageVerdict::no_count || verdict == PageVerdict::unreadable) {
     ++unreadable_in_row_;
   }
   return guard_ > 0 && unreadable_in_row_ >= guard_;
@@ -46,6 +49,12 @@ RowOutcome OutcomeOf(PageVerdict verdict) {
       return RowOutcome::timed_out;
     case PageVerdict::server_error:
       return RowOutcome::server_error;
+    case PageVerdict::indexed:
+      return RowOutcome::indexed;
+    case PageVerdict::not_indexed:
+      return RowOutcome::not_indexed;
+    case PageVerdict::unreadable:
+      return RowOutcome::unreadable_items;
     case PageVerdict::no_page:
       break;
   }
@@ -174,11 +183,17 @@ void RunSteps::Run() {
     const int row = (*rows)[i];
     const auto at = static_cast<std::size_t>(i);
     std::string keyword;
-    RowRead read = keywords.Get(at, keyword);
+    // A row of a list of pages that is no page's address is passed by as a row gone.
+    const auto read_row = [&] {
+      const RowRead got = keywords.Get(at, keyword);
+      const bool asked = got != RowRead::kKeyword || AsksRow(run_.options.settings, keyword);
+      return asked ? got : RowRead::kRowGone;
+    };
+    RowRead read = read_row();
     if (read == RowRead::kKeyword && pause_before) {
       PauseRun(run_, pacing_.NextPause());
       // The list may have changed during the pause.
-      if (!Stopped()) read = keywords.Get(at, keyword);
+      if (!Stopped()) read = read_row();
     }
     // A stop may come between the read and the request.
     if (read == RowRead::kRunOver || Stopped()) return;
@@ -188,7 +203,7 @@ void RunSteps::Run() {
     std::string query;
     if (read == RowRead::kKeyword) {
       pause_before = true;
-      query = ApplyQueryTemplate(run_.options.settings.query_template, keyword);
+      query = QueryOf(run_.options.settings, keyword);
       const int asked_before = attempts;
       PageReading reading = session_.AskWithRepeats(query, attempts);
       if (Stopped()) return;
@@ -199,11 +214,14 @@ void RunSteps::Run() {
       }
       blocked = reading.verdict == PageVerdict::blocked;
       layout_changed = layout_.Changed(reading.verdict);
-      result = QueryRunWindow::RowResult{
-          .keyword = std::move(keyword),
-          .count = std::move(reading.count),
-          .outcome = OutcomeOf(reading.verdict),
-          .answer = {.http_status = reading.http_status, .reason = std::move(reading.reason)}};
+      result =
+          QueryRunWindow::RowResult{.keyword = std::move(keyword),
+                                    .count = std::move(reading.count),
+                                    .outcome = OutcomeOf(reading.verdict),
+                                    .answer = {.http_status = reading.http_status,
+                                               .reason = std::move(reading.reason),
+                                               .title = std::move(reading.title),
+                                               .shown_address = std::move(reading.shown_address)}};
       if (run_.options.on_row) {
         run_.options.on_row(RowReport{.row = row,
                                       .keyword = result->keyword,

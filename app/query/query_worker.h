@@ -12,6 +12,7 @@
 #include "app/query/query_environment.h"
 #include "app/query/query_run_window.h"
 #include "app/query/row_outcome.h"
+#include "app/search/page_indexing.h"
 #include "app/search/search_engine.h"
 #include "app/settings/query_settings.h"
 
@@ -80,6 +81,10 @@ struct QueryRunOptions {
   // An automatic pace in rows a minute, per egress (its name), told now and then on the thread
   // that asks through it.
   std::function<void(const std::string& egress, int rows_per_minute)> on_pace{};
+  // A run over pages' addresses (settings.mode pages): reads a result page, as it came, for
+  // whether the address asked is one of its items (see IndexingReader). None: a page is read
+  // for its count.
+  std::function<PageIndexing(std::string_view page, std::string_view address)> read_indexing{};
 };
 
 // Everything one run works with; nothing in it is shared with another run.

@@ -5,6 +5,7 @@
 
 #include "app/search/page_address.h"
 #include "app/search/result_items.h"
+#include "web/code_page_text.h"
 #include "web/text_between.h"
 
 namespace app {
@@ -26,6 +27,26 @@ PageIndexing ReadPageIndexing(std::string_view page, const EngineDescription& en
     }
   }
   return {.verdict = IndexingVerdict::unreadable};
+}
+
+PageReading ReadingOf(PageIndexing indexing) {
+  PageVerdict verdict = PageVerdict::unreadable;
+  if (indexing.verdict == IndexingVerdict::indexed) verdict = PageVerdict::indexed;
+  if (indexing.verdict == IndexingVerdict::not_indexed) verdict = PageVerdict::not_indexed;
+  return {.verdict = verdict,
+          .title = std::move(indexing.title),
+          .shown_address = std::move(indexing.shown_address)};
+}
+
+std::function<PageIndexing(std::string_view page, std::string_view address)> IndexingReader(
+    EngineDescription engine) {
+  return [engine = std::move(engine)](std::string_view page, std::string_view address) {
+    page = page.substr(0, page.find('\0'));
+    if (engine.encoding == PageEncoding::gbk) {
+      return ReadPageIndexing(web::GbkToUtf8(page), engine, address);
+    }
+    return ReadPageIndexing(page, engine, address);
+  };
 }
 
 }  // namespace app

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "app/search/engine_description.h"
+#include "app/search/search_engine.h"
 
 namespace app {
 
@@ -25,5 +27,13 @@ struct PageIndexing {
 // items that holds one of the engine's zero markers is not indexed; any other is unreadable.
 PageIndexing ReadPageIndexing(std::string_view page, const EngineDescription& engine,
                               std::string_view address);
+
+// The reading of a result page that a page's indexing gives (indexed, not_indexed, unreadable).
+PageReading ReadingOf(PageIndexing indexing);
+
+// ReadPageIndexing for `engine`'s pages as they come: the text up to a NUL, in the engine's
+// encoding.
+std::function<PageIndexing(std::string_view page, std::string_view address)> IndexingReader(
+    EngineDescription engine);
 
 }  // namespace app

@@ -33,6 +33,10 @@ enum class PageVerdict {
   timed_out,     // no answer in time
   no_page,       // nothing came back (or an empty page)
   server_error,  // an HTTP answer outside 2xx that is no block: never a page
+  // A page's address asked for itself (a page's reading, read again for its items):
+  indexed,      // one of the first items is the page
+  not_indexed,  // other items, or the engine's no-results text
+  unreadable,   // neither items nor a no-results text
 };
 
 struct PageReading {
@@ -43,6 +47,9 @@ struct PageReading {
   // The last answer's HTTP status (0: none came) and, when none came, why.
   int http_status = 0;
   std::string reason{};
+  // `indexed`: the item's title and the address the engine showed (UTF-8).
+  std::string title{};
+  std::string shown_address{};
 };
 
 // One search engine: what the run needs to ask it and to understand its answers. The run does

@@ -23,6 +23,10 @@ inline constexpr int kMostLayoutGuard = 1000;
 // The most megabytes of result pages kept (a tebibyte).
 inline constexpr int kMostPagesKeptMb = 1'048'576;
 
+// What the lines of a list are: search keywords, pages' addresses to check whether each is
+// indexed, or whichever the list shows (pages when every line is an http(s) address).
+enum class ListMode { auto_detect, pages, keywords };
+
 // How a run paces itself and what it sends, group [query] of the settings file.
 struct QuerySettings {
   double cooldown_s = 300;  // the first wait after a block
@@ -40,6 +44,7 @@ struct QuerySettings {
   // The proxy list the run spreads its rows over, an absolute path or "~/…"; empty: none, the
   // machine's own address or the proxy variables' proxy.
   std::string proxy_file{};
+  ListMode mode = ListMode::auto_detect;
   bool operator==(const QuerySettings&) const = default;
 };
 

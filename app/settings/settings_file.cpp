@@ -175,6 +175,31 @@ const Key kKeys[] = {
        return std::nullopt;
      },
      [](const QuerySettings& s) { return s.proxy_file; }},
+    {"mode",
+     [](QuerySettings& s, std::string_view v) -> std::optional<std::string> {
+       v = Trim(v);
+       if (v == "auto") {
+         s.mode = ListMode::auto_detect;
+       } else if (v == "pages") {
+         s.mode = ListMode::pages;
+       } else if (v == "keywords") {
+         s.mode = ListMode::keywords;
+       } else {
+         return "is not pages, keywords or auto";
+       }
+       return std::nullopt;
+     },
+     [](const QuerySettings& s) -> std::string {
+       switch (s.mode) {
+         case ListMode::pages:
+           return "pages";
+         case ListMode::keywords:
+           return "keywords";
+         case ListMode::auto_detect:
+           break;
+       }
+       return "auto";
+     }},
 };
 
 const Key* FindKey(std::string_view name) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/query/page_cell.h"
 #include "app/startup/globals.h"
 #include "app/window/engine_columns.h"
 #include "app/window/file_choices.h"
@@ -11,6 +12,7 @@
 #include "app/window/run_journal.h"
 #include "directui/core/element/window_thread_call.h"
 #include "platform/shell/child_wait.h"
+#include "web/code_page_text.h"
 
 namespace app {
 
@@ -32,6 +34,16 @@ std::vector<ExportRow> RowsOfList(directui::ListView& list) {
         exported.more.push_back({.count = list.GetCellText(row, kCountColumn + engine),
                                  .outcome = EngineOutcome(data, engine)});
       }
+      // A page's cell shows its status and title; the export has a column for each.
+      if (IsPageOutcome(exported.outcome)) {
+        exported.answer.title = TitleOfPageCell(exported.outcome, web::GbkToUtf8(exported.count));
+        exported.count.clear();
+      }
+      for (EngineCell& cell : exported.more) {
+        if (!IsPageOutcome(cell.outcome)) continue;
+        cell.answer.title = TitleOfPageCell(cell.outcome, web::GbkToUtf8(cell.count));
+        cell.count.clear();
+      }
       rows.push_back(std::move(exported));
     }
     return rows;
@@ -46,10 +58,16 @@ void OnExportClick() {
   const std::optional<std::string> chosen =
       ChooseExportFile(platform::shell::ModalMessageWait(*ProgramDesktop));
   if (!chosen) return;
+  // A list with pages' results is exported as pages, with the 收录率 sheet.
+  const bool pages = std::any_of(rows.begin(), rows.end(), [](const ExportRow& row) {
+    return IsPageOutcome(row.outcome) ||
+           std::any_of(row.more.begin(), row.more.end(),
+                       [](const EngineCell& cell) { return IsPageOutcome(cell.outcome); });
+  });
   // With the journal's history each count shows what changed since the keyword's count before.
-  const bool change = AddPreviousCounts(rows, ListEngineNames());
+  const bool change = !pages && AddPreviousCounts(rows, ListEngineNames());
   // A failure is reported on standard error by the writer; the program shows no messages.
-  ExportRows(rows, *chosen, engines, {.change = change});
+  ExportRows(rows, *chosen, engines, {.change = change, .pages = pages});
 }
 
 }  // namespace app

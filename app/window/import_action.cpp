@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "app/keywords/keyword_file.h"
+#include "app/query/query_run_window.h"
+#include "app/search/list_mode.h"
+#include "app/settings/settings_file.h"
 #include "app/startup/globals.h"
 #include "app/window/file_choices.h"
 #include "app/window/keyword_list_columns.h"
@@ -34,6 +37,13 @@ void AppendKeywordRows(directui::ListView& list, const std::vector<std::string>&
   });
 }
 
+// Whether the title is to say that the list was taken for pages' addresses.
+bool TakenForPages(const std::vector<std::string>& lines) {
+  // A run reports the settings file's faults; the import only looks.
+  const ListMode chosen = ReadQuerySettings(SettingsFilePath(), [](const std::string&) {}).mode;
+  return chosen == ListMode::auto_detect && DecideListMode(chosen, lines) == ListMode::pages;
+}
+
 bool ProgramReady() {
   return ProgramDesktop != nullptr && KeywordList != nullptr && ImportButton != nullptr;
 }
@@ -59,7 +69,12 @@ void ImportKeywordFile(const std::string& path) {
     KeywordList->Clear();
     AppendKeywordRows(*KeywordList, file.keywords);
     KeywordAccess.KeywordsChanged();
+    const bool pages = TakenForPages(file.keywords);
+    // It gives the list's run the plain title, unless a run is going on.
     RecordImportedRun(std::move(file.keywords), path);
+    if (pages && !(QueryRuns && QueryRuns->Running())) {
+      KeywordAccess.SetTitle(QueryTitle(std::nullopt, kPagesListTitle));
+    }
   }
   ImportButton->SetDisabled(directui::kEnabled);
 }

@@ -35,6 +35,8 @@ std::vector<std::string_view> FormKeys() {
   // A guard and a bound few ever change; the settings file holds them.
   std::erase(keys, std::string_view("layout_guard"));
   std::erase(keys, std::string_view("pages_kept_mb"));
+  // The list itself shows what it is; auto decides, the settings file can say otherwise.
+  std::erase(keys, std::string_view("mode"));
   return keys;
 }
 

@@ -402,7 +402,7 @@ TEST_F(JournalTest, AJournalOfOneEngineOpensWithItsResultsAsBaidus) {
   EXPECT_EQ(journal->RecordRun(std::vector<std::string>{"x"}, "x.txt", "x"), 5);
   EXPECT_THAT(notices, IsEmpty());
   RawReader reader(Path());
-  EXPECT_EQ(reader.One("PRAGMA user_version"), "5");
+  EXPECT_EQ(reader.One("PRAGMA user_version"), "6");
   // The run was not asked by the command line: nothing of its query is known.
   EXPECT_EQ(journal->LoadRun(4)->query, JournalQuery{});
   EXPECT_EQ(journal->FindLatestRun("c0ffee", "0/1"), 4);

@@ -348,3 +348,47 @@ TEST_F(EngineRunTest, AGuardOfZeroNeverHalts) {
 
 }  // namespace
 }  // namespace app::testing_support
+
+namespace app::testing_support {
+namespace {
+
+std::string BaiduItems(const std::vector<std::pair<std::string, std::string>>& items) {
+  std::string page = "<html><body><div id=\"content_left\">";
+  for (const auto& [address, title] : items) {
+    page += "<div class=\"result c-container\" mu=\"" + address +
+            "\"><h3><a href=\"http://www.baidu.com/link?url=x\">" + title + "</a></h3></div>";
+  }
+  return page + "</div></body></html>";
+}
+
+// A list whose every line is an address is a list of pages in the window too: each address is
+// asked as itself whatever the template, its row gets 已收录/未收录, and the title at the end
+// gives each site's share.
+TEST_F(EngineRunTest, AListOfAddressesIsCheckedPageByPageAndTheTitleEndsWithTheShares) {
+  WriteSettings("[query]\ntemplate = site:{keyword}\n");
+  AnswerResults([](const std::string& query, int) {
+    if (query == "https://a.com/1") {
+      return ScriptedResponse::Text(
+          BaiduItems({{"https://b.org/", "别处"}, {"https://www.a.com/1/", "第一页"}}));
+    }
+    if (query == "https://a.com/2")
+      return ScriptedResponse::Text(BaiduItems({{"https://a.com/3", "三"}}));
+    if (query == "http://b.org/x")
+      return ScriptedResponse::Text(BaiduItems({{"https://b.org/x", "X"}}));
+    return ScriptedResponse::Text("<p>其他</p>");
+  });
+  list.Import({"https://a.com/1", "https://a.com/2", "http://b.org/x"});
+  controller->Start();
+  ASSERT_TRUE(RunToEnd());
+
+  ASSERT_EQ(list.rows.size(), 3u);
+  EXPECT_EQ(list.rows[0].outcome, RowOutcome::indexed);
+  EXPECT_EQ(list.rows[1].outcome, RowOutcome::not_indexed);
+  EXPECT_EQ(list.rows[2].outcome, RowOutcome::indexed);
+  EXPECT_EQ(list.title,
+            QueryTitle(std::nullopt, u"收录率 a.com 百度 1/2 50.0%, b.org 百度 1/1 100.0%"));
+  EXPECT_TRUE(list.start_enabled);
+}
+
+}  // namespace
+}  // namespace app::testing_support

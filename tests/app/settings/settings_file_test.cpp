@@ -59,6 +59,9 @@ TEST(QuerySettingsFile, TakesEveryValueTheKeysAllow) {
       {"proxy_file = /srv/proxies.txt", {.proxy_file = "/srv/proxies.txt"}},
       {"proxy_file = ~/proxies.txt", {.proxy_file = "~/proxies.txt"}},
       {"proxy_file =", {}},
+      {"mode = pages", {.mode = ListMode::pages}},
+      {"mode = keywords", {.mode = ListMode::keywords}},
+      {"mode = auto", {}},
   };
   const TempFolder folder;
   for (const Case& c : cases) {
@@ -120,6 +123,8 @@ TEST(QuerySettingsFile, ValuesPastTheirBoundsAreRefused) {
       {"pages_kept_mb = 1048577", "from 0 (keep no pages) to 1048576; using 256"},
       {"pages_kept_mb = -1", "pages_kept_mb = \"-1\" not a whole number of megabytes"},
       {"pages_kept_mb = 1.5", "from 0 (keep no pages) to 1048576; using 256"},
+      {"mode = page", "mode = \"page\" is not pages, keywords or auto; using auto"},
+      {"mode = Pages", "is not pages, keywords or auto"},
   };
   const TempFolder folder;
   for (const Case& c : cases) {
