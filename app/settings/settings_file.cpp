@@ -35,18 +35,6 @@ std::optional<double> Seconds(std::string_view text, double most) {
   return value;
 }
 
-// A whole number from 0 to `most`.
-std::optional<int> WholeNumber(std::string_view text, int most) {
-  text = Trim(text);
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 0 ||
-      value > most) {
-    return std::nullopt;
-  }
-  return value;
-}
-
 std::string FormatSeconds(double value) {
   char text[64];
   std::snprintf(text, sizeof text, "%.3f", value);
@@ -181,6 +169,17 @@ const Key* FindKey(std::string_view name) {
 
 }  // namespace
 
+std::optional<int> WholeNumber(std::string_view text, int most) {
+  text = Trim(text);
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 0 ||
+      value > most) {
+    return std::nullopt;
+  }
+  return value;
+}
+
 std::string UserConfigFolder() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
   if (config != nullptr && config[0] == '/') return config;
@@ -250,6 +249,12 @@ QuerySettings ReadQuerySettings() {
 bool WriteQuerySettings(const std::string& path,
                         const std::vector<std::pair<std::string, std::string>>& values,
                         std::string& error) {
+  return WriteSettingsGroup(path, kGroup, values, error);
+}
+
+bool WriteSettingsGroup(const std::string& path, const std::string& group,
+                        const std::vector<std::pair<std::string, std::string>>& values,
+                        std::string& error) {
   KeyFile file(g_key_file_new());
   const int flags = G_KEY_FILE_KEEP_COMMENTS | G_KEY_FILE_KEEP_TRANSLATIONS;
   if (g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) {
@@ -263,7 +268,7 @@ bool WriteQuerySettings(const std::string& path,
     }
   }
   for (const auto& [key, value] : values) {
-    g_key_file_set_string(file.get(), kGroup, key.c_str(), value.c_str());
+    g_key_file_set_string(file.get(), group.c_str(), key.c_str(), value.c_str());
   }
   gsize length = 0;
   const GText data(g_key_file_to_data(file.get(), &length, nullptr));

@@ -45,4 +45,12 @@ bool WriteQuerySettings(const std::string& path,
                         const std::vector<std::pair<std::string, std::string>>& values,
                         std::string& error);
 
+// WriteQuerySettings for any group of the file.
+bool WriteSettingsGroup(const std::string& path, const std::string& group,
+                        const std::vector<std::pair<std::string, std::string>>& values,
+                        std::string& error);
+
+// A setting's whole number from 0 to `most`, blanks round it allowed; none for anything else.
+std::optional<int> WholeNumber(std::string_view text, int most);
+
 }  // namespace app

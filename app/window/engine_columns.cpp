@@ -8,6 +8,7 @@
 #include "app/settings/settings_file.h"
 #include "app/startup/globals.h"
 #include "app/window/keyword_list_columns.h"
+#include "app/window/main_window_geometry.h"
 #include "directui/core/base/ansi_text.h"
 #include "web/code_page_text.h"
 
@@ -24,13 +25,16 @@ constexpr int kNarrowestCount = 50;
 
 }  // namespace
 
-KeywordListWidths KeywordListColumnWidths(int engines) {
+KeywordListWidths KeywordListColumnWidths(int engines, int room) {
   engines = std::max(engines, 1);
-  if (engines == 1) return {.id = kSingleId, .keyword = kSingleKeyword, .counts = {kSingleCount}};
+  const int extra = std::max(room - kKeywordListColumnRoom, 0);
+  if (engines == 1) {
+    return {.id = kSingleId, .keyword = kSingleKeyword + extra, .counts = {kSingleCount}};
+  }
   const int count = std::clamp((kKeywordListColumnRoom - kSharedId - kNarrowestKeyword) / engines,
                                kNarrowestCount, kWidestSharedCount);
   const int keyword =
-      std::max(kNarrowestKeyword, kKeywordListColumnRoom - kSharedId - count * engines);
+      std::max(kNarrowestKeyword, kKeywordListColumnRoom - kSharedId - count * engines) + extra;
   return {.id = kSharedId,
           .keyword = keyword,
           .counts = std::vector<int>(static_cast<std::size_t>(engines), count)};
@@ -101,6 +105,9 @@ void SetEngineColumns(std::vector<ExportEngine> engines) {
   }
   const std::vector<std::string> before = NamesOf(CurrentEngines());
   const std::vector<std::string> after = NamesOf(engines);
+  const bool same_columns =
+      before == after &&
+      KeywordList->GetColumnCount() == kCountColumn + static_cast<int>(titles.size()) - 1;
   std::vector<int> from;
   bool moves = false;
   for (std::size_t i = 0; i < after.size(); ++i) {
@@ -109,7 +116,9 @@ void SetEngineColumns(std::vector<ExportEngine> engines) {
     moves = moves || from.back() != static_cast<int>(i);
   }
   CurrentEngines() = std::move(engines);
-  const KeywordListWidths widths = KeywordListColumnWidths(static_cast<int>(titles.size()));
+  if (same_columns) return;
+  const KeywordListWidths widths = KeywordListColumnWidths(
+      static_cast<int>(titles.size()), ListColumnRoom(KeywordList->bounds.width));
   for (std::size_t i = 0; i < titles.size(); ++i) {
     const int column = kCountColumn + static_cast<int>(i);
     if (KeywordList->GetColumnCount() < column) {

@@ -191,7 +191,8 @@ LRESULT Host::OnGetMinMaxInfo(LPARAM lparam) {
     const int close = (caption_flags & CF_CLOSE) != 0 ? 11 : 0;
     info->min_track_size = {28 * buttons + close + 35 + 1, 38};
   }
-  return 0;
+  // The window's own procedure may ask for more: a window whose contents need room.
+  return PassOn(os::WM_GETMINMAXINFO, 0, lparam);
 }
 
 LRESULT Host::OnMouseLeave(WPARAM wparam, LPARAM lparam) {
