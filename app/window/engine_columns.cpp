@@ -15,11 +15,12 @@
 namespace app {
 namespace {
 
-constexpr int kSingleId = 45;
-constexpr int kSingleKeyword = 180;
+// The ID column holds row 1,000,000 whole; the keyword column has the rest.
+constexpr int kSingleId = 60;
+constexpr int kSingleKeyword = 165;
 constexpr int kSingleCount = 120;
-constexpr int kSharedId = 40;
-constexpr int kNarrowestKeyword = 100;
+constexpr int kSharedId = 60;
+constexpr int kNarrowestKeyword = 85;
 constexpr int kWidestSharedCount = 90;
 constexpr int kNarrowestCount = 50;
 

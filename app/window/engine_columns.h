@@ -8,7 +8,7 @@
 namespace app {
 
 // The keyword list's column widths in pixels for a number of engines, all within the room the
-// list gives them: in the smallest window one engine keeps ID 45, 关键词 180, 收录量 120; more
+// list gives them: in the smallest window one engine has ID 60, 关键词 165, 收录量 120; more
 // share the room, the keyword column giving up the most, so that every count column keeps room
 // for nine digits. A wider list gives its extra width to the keyword column.
 struct KeywordListWidths {

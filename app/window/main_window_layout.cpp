@@ -79,9 +79,11 @@ void CreateList(const directui::HostWindow& window, WindowBox box) {
                        .single_selection = 0,
                        .selected_background = directui::MakeArgb(kSelectedColour, kSelectedAlpha),
                        .font_face = UiFace()});
-  KeywordList->AddColumn("ID", {.width = 45, .alignment = 1});
-  KeywordList->AddColumn(WideToAnsi(u"关键词"), {.width = 180, .alignment = 0});
-  // The count columns of the engines the settings choose; a run sets them again as it starts.
+  // Widths for one engine; the count columns of the engines the settings choose, and all the
+  // widths, follow. A run sets the count columns again as it starts.
+  const KeywordListWidths widths = KeywordListColumnWidths(1, ListColumnRoom(box.width));
+  KeywordList->AddColumn("ID", {.width = widths.id, .alignment = 1});
+  KeywordList->AddColumn(WideToAnsi(u"关键词"), {.width = widths.keyword, .alignment = 0});
   ShowChosenEngineColumns();
   // Presses on the list are the list's: its rows, its scroll bars and its header's dividers.
   // Only the caption and the bare background move the window.

@@ -50,7 +50,7 @@ TEST_P(EngineColumnsTest, EachEngineHasItsColumnWithinTheList) {
   // Every column lies within the list, less its scroll bar: none is cut off on the right.
   EXPECT_EQ(total, kKeywordListColumnRoom);
   EXPECT_LT(total + 12, static_cast<int>(KeywordList->bounds.width));
-  EXPECT_GE(KeywordList->GetColumnWidth(2), 100) << "a keyword stays readable";
+  EXPECT_GE(KeywordList->GetColumnWidth(2), 85) << "a keyword stays readable";
   int left = 12 + KeywordList->GetColumnWidth(1) + KeywordList->GetColumnWidth(2);
   for (int e = 0; e < engines; ++e) {
     SCOPED_TRACE(e);
@@ -76,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(Engines, EngineColumnsTest,
 
 TEST(KeywordListColumnWidths, OneEngineKeepsTheListsOwnColumns) {
   const KeywordListWidths one = KeywordListColumnWidths(1, kKeywordListColumnRoom);
-  EXPECT_EQ(one.id, 45);
-  EXPECT_EQ(one.keyword, 180);
+  EXPECT_EQ(one.id, 60);
+  EXPECT_EQ(one.keyword, 165);
   EXPECT_THAT(one.counts, ::testing::ElementsAre(120));
 }
 

@@ -74,13 +74,13 @@ TEST_F(ProgramInputTest, PressesOnTheListGoToItsPartsAndLeaveTheWindowWhereItIs)
   EXPECT_EQ(KeywordList->vertical_offset, -(dragged_to + view_height));
   EXPECT_EQ(desktop.window_rect(window), window_before) << "the track moved the window";
 
-  // The divider between 关键词 and the count column, at 12 + 2 + 45 + 180 across.
+  // The divider between 关键词 and the count column, at 12 + 2 + 60 + 165 across.
   const int keyword_width = KeywordList->GetColumnWidth(2);
-  ASSERT_EQ(keyword_width, 180);
-  Drag({12 + 2 + 45 + 180, 40}, 30, 10);
-  EXPECT_EQ(KeywordList->GetColumnWidth(2), 210);
-  EXPECT_EQ(KeywordList->GetColumnWidth(1), 45);
-  Drag({12 + 2 + 45 + 210, 40}, -500, 0);
+  ASSERT_EQ(keyword_width, 165);
+  Drag({12 + 2 + 60 + 165, 40}, 30, 10);
+  EXPECT_EQ(KeywordList->GetColumnWidth(2), 195);
+  EXPECT_EQ(KeywordList->GetColumnWidth(1), 60);
+  Drag({12 + 2 + 60 + 195, 40}, -500, 0);
   EXPECT_EQ(KeywordList->GetColumnWidth(2), directui::list_geometry::kNarrowestDraggedColumn);
   EXPECT_EQ(desktop.window_rect(window), window_before) << "the divider moved the window";
   EXPECT_EQ(row_events, 0);
