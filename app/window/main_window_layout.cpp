@@ -16,6 +16,7 @@
 #include "app/window/keyword_list_columns.h"
 #include "app/window/list_copy.h"
 #include "app/window/list_double_click.h"
+#include "app/window/list_menu.h"
 #include "app/window/main_window_geometry.h"
 #include "app/window/window_memory.h"
 #include "app/window/window_menu.h"

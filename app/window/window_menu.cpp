@@ -38,7 +38,7 @@ FirstItem& MenuFirstItem() {
   static FirstItem first;
   return first;
 }
-bool run_items_offered = false;
+RunMenuItems run_items_offered{};
 bool reparse_offered = false;
 
 void SetTopMost(bool topmost) {
@@ -89,9 +89,11 @@ void RebuildWindowMenu(std::string_view text, std::span<const std::uint8_t> icon
   WindowMenu->ClearItems();
   AddCommand(text, icon, std::move(handler));
   AddSeparator();
-  if (run_items_offered) {
+  if (run_items_offered.continue_run) {
     AddCommand(WideToAnsi(u"继续查询"), {}, OnContinueQueryItem);
     AddSeparator();
+  }
+  if (run_items_offered.retry_failed) {
     AddCommand(WideToAnsi(u"重查失败行"), {}, OnRetryFailedItem);
     AddSeparator();
   }
@@ -110,7 +112,7 @@ void RebuildWindowMenu(std::string_view text, std::span<const std::uint8_t> icon
   AddCommand(WideToAnsi(u"代理列表…"), {}, OnProxyListItem);
 }
 
-void OfferRunMenuItems(bool offered) {
+void OfferRunMenuItems(RunMenuItems offered) {
   run_items_offered = offered;
   if (!WindowMenu) return;
   const FirstItem first = MenuFirstItem();
