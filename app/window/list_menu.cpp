@@ -6,6 +6,7 @@
 #include "app/startup/globals.h"
 #include "app/window/list_copy.h"
 #include "app/window/list_double_click.h"
+#include "app/window/menu_width.h"
 #include "directui/controls/caption_buttons.h"
 #include "directui/core/base/ansi_text.h"
 #include "directui/core/host/caption_flags.h"
@@ -20,6 +21,7 @@ using directui::WideToAnsi;
 // Opens the menu at a point of the window (none: at the pointer).
 void PopupListMenu(std::optional<os::Point> in_window) {
   directui::PopupMenu menu;
+  menu.SetMenuWidth(MenuWidthFor(WideToAnsi(u"复制（含表头）")));
   menu.AddItem(WideToAnsi(u"复制"), {}, {.command_flag = 0, .action = [] { CopySelectedRows(); }});
   menu.AddItem(WideToAnsi(u"复制（含表头）"), {},
                {.command_flag = 0, .action = [] { CopySelectedRows(true); }});
