@@ -209,24 +209,31 @@ std::string FormatQuerySetting(const QuerySettings& settings, std::string_view k
   return found != nullptr ? found->format(settings) : std::string();
 }
 
-QuerySettings ReadQuerySettings(const std::string& path, const SettingsReport& report) {
-  QuerySettings settings;
-  if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) return settings;
+bool ReadSettingsGroup(const std::string& path, const std::string& group, const SettingVisit& visit,
+                       std::string& error) {
+  if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) return true;
   KeyFile file(g_key_file_new());
   GError* raw_error = nullptr;
   if (!g_key_file_load_from_file(file.get(), path.c_str(), G_KEY_FILE_NONE, &raw_error)) {
-    const Error error(raw_error);
-    report(path + ": cannot be read (" + (error ? error->message : "unknown error") +
-           "); every setting keeps its default");
-    return settings;
+    const Error load_error(raw_error);
+    error = load_error ? load_error->message : "unknown error";
+    return false;
   }
   gsize count = 0;
   const std::unique_ptr<char*, decltype(&g_strfreev)> keys(
-      g_key_file_get_keys(file.get(), kGroup, &count, nullptr), g_strfreev);
+      g_key_file_get_keys(file.get(), group.c_str(), &count, nullptr), g_strfreev);
   for (gsize i = 0; keys && i < count; ++i) {
     const std::string name = keys.get()[i];
-    GText value(g_key_file_get_string(file.get(), kGroup, name.c_str(), nullptr));
-    const std::string text = value ? value.get() : "";
+    GText value(g_key_file_get_string(file.get(), group.c_str(), name.c_str(), nullptr));
+    visit(name, value ? value.get() : "");
+  }
+  return true;
+}
+
+QuerySettings ReadQuerySettings(const std::string& path, const SettingsReport& report) {
+  QuerySettings settings;
+  std::string error;
+  const auto visit = [&](const std::string& name, const std::string& text) {
     if (std::optional<std::string> problem = ApplyQuerySetting(settings, name, text)) {
       std::string line = path + ": [query] " + name + " = \"" + text + "\" " + *problem;
       if (FindKey(name) != nullptr) {
@@ -236,6 +243,9 @@ QuerySettings ReadQuerySettings(const std::string& path, const SettingsReport& r
       }
       report(line);
     }
+  };
+  if (!ReadSettingsGroup(path, kGroup, visit, error)) {
+    report(path + ": cannot be read (" + error + "); every setting keeps its default");
   }
   return settings;
 }

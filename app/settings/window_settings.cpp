@@ -1,13 +1,9 @@
 #include "app/settings/window_settings.h"
 
-#include <glib.h>
-
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string_view>
-
-#include "app/settings/glib_owners.h"
 
 namespace app {
 namespace {
@@ -70,23 +66,16 @@ std::optional<std::string> ApplyWindowSetting(WindowSettings& settings, std::str
 
 WindowSettings ReadWindowSettings(const std::string& path, const SettingsReport& report) {
   WindowSettings settings;
-  if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) return settings;
-  KeyFile file(g_key_file_new());
   // A file that cannot be read is reported once, by the reading of [query].
-  if (!g_key_file_load_from_file(file.get(), path.c_str(), G_KEY_FILE_NONE, nullptr)) {
-    return settings;
-  }
-  gsize count = 0;
-  const std::unique_ptr<char*, decltype(&g_strfreev)> keys(
-      g_key_file_get_keys(file.get(), kGroup, &count, nullptr), g_strfreev);
-  for (gsize i = 0; keys && i < count; ++i) {
-    const std::string name = keys.get()[i];
-    GText value(g_key_file_get_string(file.get(), kGroup, name.c_str(), nullptr));
-    const std::string text = value ? value.get() : "";
-    if (std::optional<std::string> problem = ApplyWindowSetting(settings, name, text)) {
-      report(path + ": [window] " + name + " = \"" + text + "\" " + *problem);
-    }
-  }
+  std::string unread;
+  ReadSettingsGroup(
+      path, kGroup,
+      [&](const std::string& name, const std::string& text) {
+        if (std::optional<std::string> problem = ApplyWindowSetting(settings, name, text)) {
+          report(path + ": [window] " + name + " = \"" + text + "\" " + *problem);
+        }
+      },
+      unread);
   return settings;
 }
 

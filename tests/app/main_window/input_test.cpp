@@ -25,21 +25,6 @@ class ProgramInputTest : public ProgramTest {
     Pump();
   }
 
-  // A press at a point of the window, moved by (dx, dy) while held, then released.
-  void Drag(os::Point in_window, int dx, int dy) {
-    const os::Point at = OnScreen(in_window.x, in_window.y);
-    display.move_pointer(at);
-    Pump();
-    display.press();
-    Pump();
-    display.move_pointer({at.x + dx / 2, at.y + dy / 2});
-    Pump();
-    display.move_pointer({at.x + dx, at.y + dy});
-    Pump();
-    display.release();
-    Pump();
-  }
-
   // The middle of the list's thumb, in the window.
   os::Point Thumb() const {
     const directui::ScrollBar& bar = KeywordList->vertical_bar;

@@ -57,22 +57,6 @@ class ProgramResizeTest : public ProgramTest {
     Pump();
   }
 
-  // A press at a point of the window, moved by (dx, dy) while held, then released. The
-  // corners are rounded: a corner is taken 9 pixels in along both edges.
-  void Drag(os::Point in_window, int dx, int dy) {
-    const os::Point at = OnScreen(in_window.x, in_window.y);
-    display.move_pointer(at);
-    Pump();
-    display.press();
-    Pump();
-    display.move_pointer({at.x + dx / 2, at.y + dy / 2});
-    Pump();
-    display.move_pointer({at.x + dx, at.y + dy});
-    Pump();
-    display.release();
-    Pump();
-  }
-
   // The rows a person sees whole or in part: those the list's own hit test finds down the
   // keyword column.
   int RowsInView() {
@@ -98,6 +82,7 @@ class ProgramResizeTest : public ProgramTest {
   }
 };
 
+// The corners are rounded: a corner is taken 9 pixels in along both edges.
 // The bottom right corner dragged out to 900 × 600: more rows in view, the buttons drawn along
 // the new bottom, and all the width the list gained in the keyword column.
 TEST_F(ProgramResizeTest, TheCornerSizesTheWindowAndTheListShowsMoreRows) {
