@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/settings/window_settings.h"
+#include "app/window/engine_columns.h"
 #include "app/window/keyword_list_columns.h"
 #include "app/window/main_window_geometry.h"
 #include "app/window/window_memory.h"
@@ -208,6 +209,23 @@ TEST_F(ProgramResizeTest, TheSizeAndTheColumnWidthsAreRemembered) {
   ASSERT_EQ(now.column_widths.size(), 3u);
   EXPECT_EQ(now.column_widths[0], 70);
   EXPECT_EQ(now.column_widths[1], KeywordList->GetColumnWidth(kKeywordColumn));
+}
+
+// A run setting the same engines' columns again keeps the widths the user gave them; other
+// engines lay the columns out afresh over the list's whole width.
+TEST_F(ProgramResizeTest, TheSameEnginesKeepTheColumnWidthsTheUserGave) {
+  Drag({383 - 9, 343 - 9}, 900 - 383, 600 - 343);
+  KeywordList->SetColumnWidth(kIdColumn, 70);
+  KeywordList->SetColumnWidth(kKeywordColumn, 300);
+  SetEngineColumns({{.name = "baidu", .title = "百度"}});
+  EXPECT_EQ(KeywordList->GetColumnWidth(kIdColumn), 70);
+  EXPECT_EQ(KeywordList->GetColumnWidth(kKeywordColumn), 300);
+
+  SetEngineColumns({{.name = "baidu", .title = "百度"}, {.name = "sogou", .title = "搜狗"}});
+  int total = 0;
+  for (int c = 1; c <= KeywordList->GetColumnCount(); ++c) total += KeywordList->GetColumnWidth(c);
+  EXPECT_EQ(total, ListColumnRoom(KeywordList->bounds.width));
+  EXPECT_GT(KeywordList->GetColumnWidth(kKeywordColumn), 500);
 }
 
 }  // namespace
