@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/settings/settings_file.h"
+#include "directui/controls/list_view_geometry.h"
 
 namespace app {
 
@@ -11,7 +12,8 @@ namespace app {
 inline constexpr int kSmallestWindowWidth = 383;
 inline constexpr int kSmallestWindowHeight = 343;
 inline constexpr int kLargestWindowSide = 10000;
-inline constexpr int kNarrowestColumn = 20;
+// As narrow as a divider drags a column.
+inline constexpr int kNarrowestColumn = directui::list_geometry::kNarrowestDraggedColumn;
 inline constexpr int kWidestColumn = 4000;
 
 struct WindowSettings {

@@ -161,6 +161,8 @@ TEST(WindowSettingsFile, ReadsGoodValuesAndReportsBadOnes) {
       {"width = 20000\n", {}, "width = \"20000\""},
       {"columns = 45,,120\n", {}, "[window] columns = \"45,,120\" is not a list of column widths"},
       {"columns = 45,5,120\n", {}, "columns = \"45,5,120\""},
+      // As narrow as a divider drags a column is taken back.
+      {"columns = 8,100,120\n", {.column_widths = {8, 100, 120}}, ""},
       {"colour = red\n", {}, "[window] colour = \"red\" is not a setting"},
   };
   const std::string path = ::testing::TempDir() + "window_settings_test.ini";
