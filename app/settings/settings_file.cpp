@@ -35,18 +35,6 @@ std::optional<double> Seconds(std::string_view text, double most) {
   return value;
 }
 
-// A whole number from 0 to `most`.
-std::optional<int> WholeNumber(std::string_view text, int most) {
-  text = Trim(text);
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 0 ||
-      value > most) {
-    return std::nullopt;
-  }
-  return value;
-}
-
 std::string FormatSeconds(double value) {
   char text[64];
   std::snprintf(text, sizeof text, "%.3f", value);
@@ -211,6 +199,17 @@ const Key* FindKey(std::string_view name) {
 
 }  // namespace
 
+std::optional<int> WholeNumber(std::string_view text, int most) {
+  text = Trim(text);
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 0 ||
+      value > most) {
+    return std::nullopt;
+  }
+  return value;
+}
+
 std::string UserConfigFolder() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
   if (config != nullptr && config[0] == '/') return config;
@@ -240,24 +239,31 @@ std::string FormatQuerySetting(const QuerySettings& settings, std::string_view k
   return found != nullptr ? found->format(settings) : std::string();
 }
 
-QuerySettings ReadQuerySettings(const std::string& path, const SettingsReport& report) {
-  QuerySettings settings;
-  if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) return settings;
+bool ReadSettingsGroup(const std::string& path, const std::string& group, const SettingVisit& visit,
+                       std::string& error) {
+  if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) return true;
   KeyFile file(g_key_file_new());
   GError* raw_error = nullptr;
   if (!g_key_file_load_from_file(file.get(), path.c_str(), G_KEY_FILE_NONE, &raw_error)) {
-    const Error error(raw_error);
-    report(path + ": cannot be read (" + (error ? error->message : "unknown error") +
-           "); every setting keeps its default");
-    return settings;
+    const Error load_error(raw_error);
+    error = load_error ? load_error->message : "unknown error";
+    return false;
   }
   gsize count = 0;
   const std::unique_ptr<char*, decltype(&g_strfreev)> keys(
-      g_key_file_get_keys(file.get(), kGroup, &count, nullptr), g_strfreev);
+      g_key_file_get_keys(file.get(), group.c_str(), &count, nullptr), g_strfreev);
   for (gsize i = 0; keys && i < count; ++i) {
     const std::string name = keys.get()[i];
-    GText value(g_key_file_get_string(file.get(), kGroup, name.c_str(), nullptr));
-    const std::string text = value ? value.get() : "";
+    GText value(g_key_file_get_string(file.get(), group.c_str(), name.c_str(), nullptr));
+    visit(name, value ? value.get() : "");
+  }
+  return true;
+}
+
+QuerySettings ReadQuerySettings(const std::string& path, const SettingsReport& report) {
+  QuerySettings settings;
+  std::string error;
+  const auto visit = [&](const std::string& name, const std::string& text) {
     if (std::optional<std::string> problem = ApplyQuerySetting(settings, name, text)) {
       std::string line = path + ": [query] " + name + " = \"" + text + "\" " + *problem;
       if (FindKey(name) != nullptr) {
@@ -267,6 +273,9 @@ QuerySettings ReadQuerySettings(const std::string& path, const SettingsReport& r
       }
       report(line);
     }
+  };
+  if (!ReadSettingsGroup(path, kGroup, visit, error)) {
+    report(path + ": cannot be read (" + error + "); every setting keeps its default");
   }
   return settings;
 }
@@ -278,6 +287,12 @@ QuerySettings ReadQuerySettings() {
 }
 
 bool WriteQuerySettings(const std::string& path,
+                        const std::vector<std::pair<std::string, std::string>>& values,
+                        std::string& error) {
+  return WriteSettingsGroup(path, kGroup, values, error);
+}
+
+bool WriteSettingsGroup(const std::string& path, const std::string& group,
                         const std::vector<std::pair<std::string, std::string>>& values,
                         std::string& error) {
   KeyFile file(g_key_file_new());
@@ -293,7 +308,7 @@ bool WriteQuerySettings(const std::string& path,
     }
   }
   for (const auto& [key, value] : values) {
-    g_key_file_set_string(file.get(), kGroup, key.c_str(), value.c_str());
+    g_key_file_set_string(file.get(), group.c_str(), key.c_str(), value.c_str());
   }
   gsize length = 0;
   const GText data(g_key_file_to_data(file.get(), &length, nullptr));

@@ -45,4 +45,18 @@ bool WriteQuerySettings(const std::string& path,
                         const std::vector<std::pair<std::string, std::string>>& values,
                         std::string& error);
 
+// Calls `visit` with each key of the group and its text, in the file's order. A missing file has
+// none; false, with why in `error`, for a file that cannot be read.
+using SettingVisit = std::function<void(const std::string& key, const std::string& value)>;
+bool ReadSettingsGroup(const std::string& path, const std::string& group, const SettingVisit& visit,
+                       std::string& error);
+
+// WriteQuerySettings for any group of the file.
+bool WriteSettingsGroup(const std::string& path, const std::string& group,
+                        const std::vector<std::pair<std::string, std::string>>& values,
+                        std::string& error);
+
+// A setting's whole number from 0 to `most`, blanks round it allowed; none for anything else.
+std::optional<int> WholeNumber(std::string_view text, int most);
+
 }  // namespace app

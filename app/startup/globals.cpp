@@ -26,7 +26,7 @@ std::unique_ptr<QueryRunController> QueryRuns;
 
 void CreateGlobals() {
   QueryRuns.reset();
-  OfferRunMenuItems(false);  // offered again once a run is restored
+  OfferRunMenuItems({});  // offered again once a run is restored
   BrandingText.clear();
   BrandTitle.clear();
   MainHost = std::make_unique<directui::Host>();

@@ -8,29 +8,34 @@
 #include "app/settings/settings_file.h"
 #include "app/startup/globals.h"
 #include "app/window/keyword_list_columns.h"
+#include "app/window/main_window_geometry.h"
 #include "directui/core/base/ansi_text.h"
 #include "web/code_page_text.h"
 
 namespace app {
 namespace {
 
-constexpr int kSingleId = 45;
-constexpr int kSingleKeyword = 180;
+// The ID column holds row 1,000,000 whole; the keyword column has the rest.
+constexpr int kSingleId = 60;
+constexpr int kSingleKeyword = 165;
 constexpr int kSingleCount = 120;
-constexpr int kSharedId = 40;
-constexpr int kNarrowestKeyword = 100;
+constexpr int kSharedId = 60;
+constexpr int kNarrowestKeyword = 85;
 constexpr int kWidestSharedCount = 90;
 constexpr int kNarrowestCount = 50;
 
 }  // namespace
 
-KeywordListWidths KeywordListColumnWidths(int engines) {
+KeywordListWidths KeywordListColumnWidths(int engines, int room) {
   engines = std::max(engines, 1);
-  if (engines == 1) return {.id = kSingleId, .keyword = kSingleKeyword, .counts = {kSingleCount}};
+  const int extra = std::max(room - kKeywordListColumnRoom, 0);
+  if (engines == 1) {
+    return {.id = kSingleId, .keyword = kSingleKeyword + extra, .counts = {kSingleCount}};
+  }
   const int count = std::clamp((kKeywordListColumnRoom - kSharedId - kNarrowestKeyword) / engines,
                                kNarrowestCount, kWidestSharedCount);
   const int keyword =
-      std::max(kNarrowestKeyword, kKeywordListColumnRoom - kSharedId - count * engines);
+      std::max(kNarrowestKeyword, kKeywordListColumnRoom - kSharedId - count * engines) + extra;
   return {.id = kSharedId,
           .keyword = keyword,
           .counts = std::vector<int>(static_cast<std::size_t>(engines), count)};
@@ -101,6 +106,9 @@ void SetEngineColumns(std::vector<ExportEngine> engines) {
   }
   const std::vector<std::string> before = NamesOf(CurrentEngines());
   const std::vector<std::string> after = NamesOf(engines);
+  const bool same_columns =
+      before == after &&
+      KeywordList->GetColumnCount() == kCountColumn + static_cast<int>(titles.size()) - 1;
   std::vector<int> from;
   bool moves = false;
   for (std::size_t i = 0; i < after.size(); ++i) {
@@ -109,7 +117,9 @@ void SetEngineColumns(std::vector<ExportEngine> engines) {
     moves = moves || from.back() != static_cast<int>(i);
   }
   CurrentEngines() = std::move(engines);
-  const KeywordListWidths widths = KeywordListColumnWidths(static_cast<int>(titles.size()));
+  if (same_columns) return;
+  const KeywordListWidths widths = KeywordListColumnWidths(
+      static_cast<int>(titles.size()), ListColumnRoom(KeywordList->bounds.width));
   for (std::size_t i = 0; i < titles.size(); ++i) {
     const int column = kCountColumn + static_cast<int>(i);
     if (KeywordList->GetColumnCount() < column) {

@@ -45,29 +45,27 @@ std::string RowsAsText(std::span<const int> rows) {
   return text;
 }
 
-bool CopySelectedRows() {
+std::string RowsHeaderText() {
+  std::string text = "ID\t";
+  if (!KeywordList) return text;
+  AppendCell(text, web::GbkToUtf8(KeywordList->GetColumnTitle(kKeywordColumn)));
+  for (int column = kCountColumn; column <= KeywordList->GetColumnCount(); ++column) {
+    text += '\t';
+    AppendCell(text, web::GbkToUtf8(KeywordList->GetColumnTitle(column)));
+    text += "\t状态";
+  }
+  text += '\n';
+  return text;
+}
+
+bool CopySelectedRows(bool with_header) {
   if (!KeywordList || ProgramDesktop == nullptr) return false;
   const std::vector<int> rows = KeywordList->GetSelectedRowsInOrder();
   if (rows.empty()) return false;
-  if (ProgramDesktop->set_clipboard_text(RowsAsText(rows))) return true;
+  const std::string text = (with_header ? RowsHeaderText() : std::string()) + RowsAsText(rows);
+  if (ProgramDesktop->set_clipboard_text(text)) return true;
   std::fputs("shoulu: the display took nothing onto the clipboard\n", stderr);
   return false;
-}
-
-void OpenListMenuAt(std::intptr_t point) {
-  if (!KeywordList || !MainHost || ProgramDesktop == nullptr) return;
-  int row = 0;
-  const os::LPARAM where = point;
-  if (KeywordList->HitTest(os::x_of_lparam(where), os::y_of_lparam(where), &row, nullptr, false) !=
-          0 &&
-      KeywordList->IsRowSelected(row) == 0) {
-    KeywordList->GetSelectedRow(row);
-    KeywordList->RepaintRowsFrom(KeywordList->first_visible);
-  }
-  directui::PopupMenu menu;
-  menu.AddItem(directui::WideToAnsi(u"复制"), {},
-               {.command_flag = 0, .action = [] { CopySelectedRows(); }});
-  menu.Popup(*ProgramDesktop, MainWindow);
 }
 
 }  // namespace app

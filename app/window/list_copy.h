@@ -11,12 +11,13 @@ namespace app {
 // and a text a spreadsheet would take for a formula gets a leading single quote, as in the export.
 std::string RowsAsText(std::span<const int> rows);
 
-// Ctrl+C and "复制": the selected rows, top to bottom, onto the display's clipboard. Nothing
-// selected leaves the clipboard as it was; false then, or when the display refuses it.
-bool CopySelectedRows();
+// The header line RowsAsText's rows go under: ID, 关键词, then each count column's title and
+// 状态, apart by tabs, "\n" after it.
+std::string RowsHeaderText();
 
-// The list's right-click menu at the pointer: "复制". A press on a row outside the selection
-// makes that row the selection first. `point` is the press's lparam (window coordinates).
-void OpenListMenuAt(std::intptr_t point);
+// Ctrl+C and "复制": the selected rows, top to bottom, onto the display's clipboard (under the
+// header line with `with_header`, "复制（含表头）"). Nothing selected leaves the clipboard as it
+// was; false then, or when the display refuses it.
+bool CopySelectedRows(bool with_header = false);
 
 }  // namespace app

@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/startup/globals.h"
 #include "app/window/main_window_layout.h"
+#include "app/window/window_memory.h"
 #include "directui/core/host/window_class_registration.h"
 #include "directui/core/host/window_icons.h"
 #include "platform/gfx/bitmap.h"
@@ -60,6 +62,13 @@ os::LRESULT MainWindowProc(os::Desktop& desktop, os::Window window, std::uint32_
     case os::WM_CLOSE:
       OnCloseRequest();
       return 0;
+    case os::WM_GETMINMAXINFO:
+      // The list and the four buttons need the room of the window as it first opened.
+      if (auto* info = reinterpret_cast<os::MinMaxInfo*>(lparam)) {
+        info->min_track_size.x = std::max(info->min_track_size.x, kMainWindowSize.width);
+        info->min_track_size.y = std::max(info->min_track_size.y, kMainWindowSize.height);
+      }
+      return 0;
     case os::WM_PAINT:
       // Once MainHost is bound it has painted the window before passing the message on.
       if (!MainHost || !MainHost->attached()) PaintPlainFrame(desktop, window);
@@ -88,7 +97,8 @@ os::Window CreateMainWindow(os::Desktop& desktop) {
   params.title = kMainWindowCaption;
   params.style = os::WS_OVERLAPPEDWINDOW;
   params.position = kMainWindowPosition;
-  params.size = kMainWindowSize;
+  const WindowSettings& remembered = RememberedWindowSettings();
+  params.size = {remembered.width, remembered.height};
   const os::Window window = desktop.create_window(params);
   if (!window) return window;
   MainWindow = window;
@@ -100,6 +110,7 @@ os::Window CreateMainWindow(os::Desktop& desktop) {
 }
 
 void OnCloseRequest() {
+  RememberWindow();
   if (platform::shell::ModalWaitRunning() && ProgramDesktop != nullptr) {
     closing_with_dialog_open = true;
     ProgramDesktop->post_quit_message(0);

@@ -1,5 +1,6 @@
 #include "app/window/main_window_layout.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,8 +13,12 @@
 #include "app/window/export_action.h"
 #include "app/window/import_action.h"
 #include "app/window/keyboard_shortcuts.h"
+#include "app/window/keyword_list_columns.h"
 #include "app/window/list_copy.h"
 #include "app/window/list_double_click.h"
+#include "app/window/list_menu.h"
+#include "app/window/main_window_geometry.h"
+#include "app/window/window_memory.h"
 #include "app/window/window_menu.h"
 #include "directui/controls/list_view_geometry.h"
 #include "directui/core/base/ansi_text.h"
@@ -32,17 +37,8 @@ namespace {
 namespace os = platform::os;
 using directui::WideToAnsi;
 
-struct Box {
-  float x, y, width, height;
-};
-
-constexpr Box kTitleBox{30, 8, 245, 20};
-constexpr Box kIconBox{12, 9, 20, 20};
-constexpr Box kListBox{12, 30, 359, 257};
-constexpr Box kImportBox{12, 292, 80, 40};
-constexpr Box kStartBox{105, 292, 80, 40};
-constexpr Box kStopBox{198, 292, 80, 40};
-constexpr Box kExportBox{291, 292, 80, 40};
+constexpr WindowBox kTitleBox{30, 8, 245, 20};
+constexpr WindowBox kIconBox{12, 9, 20, 20};
 
 // The selected rows' fill: a light blue (0xFF8800 with red lowest) at alpha 50.
 constexpr std::uint32_t kSelectedColour = 0xFF8800;
@@ -66,7 +62,9 @@ void AttachHost() {
   MainHost->Attach(
       *ProgramDesktop, MainWindow,
       {.background_image = std::vector<std::uint8_t>(background.begin(), background.end()),
-       .caption_flags = kMainCaptionFlags});
+       .caption_flags = kMainCaptionFlags,
+       .sizable = 1,
+       .caption_maximises = 1});
 }
 
 // A root element's bound routine gets (element, message, wparam, lparam); these want the point.
@@ -75,16 +73,18 @@ directui::Routine AtPoint(void (*action)(std::intptr_t point)) {
                   directui::RoutineArg point) { action(point); };
 }
 
-void CreateList(const directui::HostWindow& window) {
-  KeywordList->Create(window, kListBox.x, kListBox.y, kListBox.width, kListBox.height,
+void CreateList(const directui::HostWindow& window, WindowBox box) {
+  KeywordList->Create(window, box.x, box.y, box.width, box.height,
                       {.style = directui::list_geometry::kStyleReport,
                        .grid_lines = kGridRowsAndColumns,
                        .single_selection = 0,
                        .selected_background = directui::MakeArgb(kSelectedColour, kSelectedAlpha),
                        .font_face = UiFace()});
-  KeywordList->AddColumn("ID", {.width = 45, .alignment = 1});
-  KeywordList->AddColumn(WideToAnsi(u"关键词"), {.width = 180, .alignment = 0});
-  // The count columns of the engines the settings choose; a run sets them again as it starts.
+  // Widths for one engine; the count columns of the engines the settings choose, and all the
+  // widths, follow. A run sets the count columns again as it starts.
+  const KeywordListWidths widths = KeywordListColumnWidths(1, ListColumnRoom(box.width));
+  KeywordList->AddColumn("ID", {.width = widths.id, .alignment = 1});
+  KeywordList->AddColumn(WideToAnsi(u"关键词"), {.width = widths.keyword, .alignment = 0});
   ShowChosenEngineColumns();
   // Presses on the list are the list's: its rows, its scroll bars and its header's dividers.
   // Only the caption and the bare background move the window.
@@ -92,12 +92,18 @@ void CreateList(const directui::HostWindow& window) {
   KeywordList->BindEvent(os::WM_RBUTTONUP, AtPoint(OpenListMenuAt));
 }
 
-void CreateButton(directui::Button& button, const directui::HostWindow& window, Box box,
+void CreateButton(directui::Button& button, const directui::HostWindow& window, WindowBox box,
                   std::u16string_view caption, directui::Routine handler) {
   button.Create(window, static_cast<int>(box.x), static_cast<int>(box.y),
                 static_cast<int>(box.width), static_cast<int>(box.height), WideToAnsi(caption),
                 {.font_name = UiFace()});
   button.BindEvent(directui::EXM_CLICK, std::move(handler));
+}
+
+void ToggleMaximised() {
+  const os::WPARAM command =
+      ProgramDesktop->is_zoomed(MainWindow) ? os::SC_RESTORE : os::SC_MAXIMIZE;
+  ProgramDesktop->post_message(MainWindow, os::WM_SYSCOMMAND, command, 0);
 }
 
 void CreateElements(const directui::HostWindow& window) {
@@ -109,14 +115,44 @@ void CreateElements(const directui::HostWindow& window) {
                       .font_name = UiFace(),
                       .align = platform::gfx::StringAlignment::near,
                       .text_effect = directui::kTextEffectGlow});
+  // The title is the caption: a double click on it maximises the window or restores it.
+  TitleLabel->BindEvent(os::WM_LBUTTONDBLCLK, [] { ToggleMaximised(); });
   IconPicture->Create(window, kIconBox.x, kIconBox.y, kIconBox.width, kIconBox.height,
                       resources::ProgramIcon20(),
                       {.playing = 0, .image_at_two = resources::ProgramIcon20At2x()});
-  CreateList(window);
-  CreateButton(*ImportButton, window, kImportBox, u"导入关键词", OnImportClick);
-  CreateButton(*StartButton, window, kStartBox, u"开始查询", [] { OnStartClick(*QueryRuns); });
-  CreateButton(*StopButton, window, kStopBox, u"停止查询", [] { OnStopClick(*QueryRuns); });
-  CreateButton(*ExportButton, window, kExportBox, u"导出EXCEL", OnExportClick);
+  const MainWindowBoxes boxes = MainWindowGeometry(outer.width(), outer.height());
+  CreateList(window, boxes.list);
+  CreateButton(*ImportButton, window, boxes.import_button, u"导入关键词", OnImportClick);
+  CreateButton(*StartButton, window, boxes.start_button, u"开始查询",
+               [] { OnStartClick(*QueryRuns); });
+  CreateButton(*StopButton, window, boxes.stop_button, u"停止查询",
+               [] { OnStopClick(*QueryRuns); });
+  CreateButton(*ExportButton, window, boxes.export_button, u"导出EXCEL", OnExportClick);
+}
+
+void MoveTo(directui::Element& element, WindowBox box) {
+  element.Move({.x = box.x, .y = box.y, .width = box.width, .height = box.height});
+}
+
+// The window took a new size: the list follows it, the keyword column taking or giving up the
+// width the list gained or lost, and the buttons keep to the bottom.
+void OnMainWindowSized(int width, int height) {
+  if (!ProgramDesktop->is_zoomed(MainWindow)) NoteWindowSize(width, height);
+  if (!KeywordList) return;
+  const MainWindowBoxes boxes = MainWindowGeometry(width, height);
+  const int room_before = ListColumnRoom(KeywordList->bounds.width);
+  BackPanel->Move({.width = static_cast<float>(width), .height = static_cast<float>(height)});
+  MoveTo(*KeywordList, boxes.list);
+  MoveTo(*ImportButton, boxes.import_button);
+  MoveTo(*StartButton, boxes.start_button);
+  MoveTo(*StopButton, boxes.stop_button);
+  MoveTo(*ExportButton, boxes.export_button);
+  const int gained = ListColumnRoom(boxes.list.width) - room_before;
+  if (gained != 0) {
+    KeywordList->SetColumnWidth(
+        kKeywordColumn,
+        std::max(kNarrowestColumn, KeywordList->GetColumnWidth(kKeywordColumn) + gained));
+  }
 }
 
 }  // namespace
@@ -131,6 +167,13 @@ void OnMainWindowCreated() {
   MainHost->SetClickHandler(directui::ElementNoticeRoutine(OnElementClick));
   const directui::HostWindow window = MainHost->window;
   CreateElements(window);
+  const os::Rect outer = ProgramDesktop->window_rect(MainWindow);
+  NoteWindowSize(outer.width(), outer.height());
+  ApplyRememberedColumnWidths(RememberedWindowSettings());
+  MainHost->SetSizeHandler([](directui::RoutineArg, directui::RoutineArg width,
+                              directui::RoutineArg height, directui::RoutineArg) {
+    OnMainWindowSized(static_cast<int>(width), static_cast<int>(height));
+  });
   BindKeyboardShortcuts();
   RebuildWindowMenu(WideToAnsi(u"窗口置顶"), MenuIcon(MenuIconId::top_most), OnTopMostItem);
   BackPanel->SetVisible(directui::kHidden);

@@ -144,6 +144,17 @@ bool NotQueried(RowOutcome outcome) {
   return outcome == RowOutcome::not_queried;
 }
 
+// The run items for the list as it is: each offered while some engine has rows it would ask.
+RunMenuItems RunItemsForList() {
+  RunMenuItems items;
+  const int engines = static_cast<int>(ListEngineNames().size());
+  for (int engine = 0; engine < engines; ++engine) {
+    items.continue_run = items.continue_run || !ListRowsWhere(NotQueried, engine).empty();
+    items.retry_failed = items.retry_failed || !ListRowsWhere(IsFailedOutcome, engine).empty();
+  }
+  return items;
+}
+
 constexpr char16_t kReparsingNote[] = u"正在重新解析…";
 // A reparse going on (its thread reads the pages and writes the journal); the window's thread's.
 std::unique_ptr<platform::os::Thread> ReparseThread;
@@ -158,7 +169,7 @@ void ShowReparsed(const ReparseCount& count) {
   const std::vector<std::string> engines = ListEngineNames();
   if (const std::optional<JournalRun> run = ProgramJournal->LoadLatestRun(engines)) {
     FillList(*run);
-    OfferRunMenuItems(OpenRows(*run, engines.size()) > 0);
+    OfferRunMenuItems(RunItemsForList());
   }
   std::u16string note = u"重新解析：" + Ascii(std::to_string(count.rows_changed)) + u" 行已更新";
   if (count.pages_missing > 0) {
@@ -189,7 +200,7 @@ void OpenRunJournal(const std::filesystem::path& path) {
   const std::size_t total = run->rows.size();
   SetTitle(u"上次查询未完成：" + Ascii(std::to_string(total - open)) + u"/" +
            Ascii(std::to_string(total)));
-  OfferRunMenuItems(true);
+  OfferRunMenuItems(RunItemsForList());
 }
 
 void RecordImportedRun(std::vector<std::string> keywords, const std::filesystem::path& source) {

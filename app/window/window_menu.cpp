@@ -1,7 +1,10 @@
 #include "app/window/window_menu.h"
 
+#include <algorithm>
+
 #include "app/startup/globals.h"
 #include "app/window/contact_actions.h"
+#include "app/window/menu_width.h"
 #include "app/window/run_journal.h"
 #include "app/window/settings_form.h"
 #include "directui/controls/caption_buttons.h"
@@ -17,8 +20,12 @@ namespace {
 namespace os = platform::os;
 using directui::WideToAnsi;
 
+// The widest item's width so far, as the menu is built.
+int menu_width = 0;
+
 void AddCommand(std::string_view text, std::span<const std::uint8_t> icon,
                 directui::Routine handler) {
+  menu_width = std::max(menu_width, MenuWidthFor(text));
   WindowMenu->AddItem(
       text, icon,
       {.command_flag = 0, .action = std::move(handler), .icon_at_two = MenuIconAtTwo(icon)});
@@ -38,7 +45,7 @@ FirstItem& MenuFirstItem() {
   static FirstItem first;
   return first;
 }
-bool run_items_offered = false;
+RunMenuItems run_items_offered{};
 bool reparse_offered = false;
 
 void SetTopMost(bool topmost) {
@@ -87,11 +94,14 @@ void RebuildWindowMenu(std::string_view text, std::span<const std::uint8_t> icon
                        directui::Routine handler) {
   MenuFirstItem() = {std::string(text), icon, handler};
   WindowMenu->ClearItems();
+  menu_width = 0;
   AddCommand(text, icon, std::move(handler));
   AddSeparator();
-  if (run_items_offered) {
+  if (run_items_offered.continue_run) {
     AddCommand(WideToAnsi(u"继续查询"), {}, OnContinueQueryItem);
     AddSeparator();
+  }
+  if (run_items_offered.retry_failed) {
     AddCommand(WideToAnsi(u"重查失败行"), {}, OnRetryFailedItem);
     AddSeparator();
   }
@@ -108,9 +118,10 @@ void RebuildWindowMenu(std::string_view text, std::span<const std::uint8_t> icon
   AddCommand(WideToAnsi(u"查询设置…"), {}, OnQuerySettingsItem);
   AddSeparator();
   AddCommand(WideToAnsi(u"代理列表…"), {}, OnProxyListItem);
+  WindowMenu->SetMenuWidth(menu_width);
 }
 
-void OfferRunMenuItems(bool offered) {
+void OfferRunMenuItems(RunMenuItems offered) {
   run_items_offered = offered;
   if (!WindowMenu) return;
   const FirstItem first = MenuFirstItem();

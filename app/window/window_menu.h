@@ -21,8 +21,14 @@ std::span<const std::uint8_t> MenuIconAtTwo(std::span<const std::uint8_t> icon);
 void RebuildWindowMenu(std::string_view text, std::span<const std::uint8_t> icon,
                        directui::Routine handler);
 
+// Which run items the menu offers: "继续查询" while rows are left to ask, "重查失败行" while
+// rows failed.
+struct RunMenuItems {
+  bool continue_run = false;
+  bool retry_failed = false;
+};
 // Adds the run items to the menu, or takes them away, keeping its first item.
-void OfferRunMenuItems(bool offered);
+void OfferRunMenuItems(RunMenuItems offered);
 // Adds "重新解析" to the menu, or takes it away.
 void OfferReparseMenuItem(bool offered);
 

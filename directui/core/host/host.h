@@ -139,6 +139,8 @@ class Host : public HostRecord {
   // Mouse and keyboard input.
   void EnterElement(Element* element, Element* previous, WPARAM wparam, LPARAM lparam);
   void ToggleMaximise();
+  // Whether a double click on the caption maximises: CF_MAXIMIZE, or the option without it.
+  bool CaptionMaximises() const;
   // HandleMouse without the tooltip relay.
   void RouteMouse(std::uint32_t message, WPARAM wparam, LPARAM lparam);
   void HandleCapturedMouse(std::uint32_t message, WPARAM wparam, LPARAM lparam);

@@ -85,6 +85,7 @@ void Host::StoreOptions(const HostOptions& options) {
   frame_style = options.frame_style.value_or(7);
   sizable = options.sizable.value_or((desktop().style(handle()) & os::WS_THICKFRAME) != 0 ? 1 : 0);
   drag_move = options.drag_move.value_or(1);
+  caption_maximises = options.caption_maximises.value_or(0);
   blur_behind = window_alpha == -1 ? 0 : options.blur_behind.value_or(0);
   if (OsMajorVersion == 6 && !options.blur_behind) blur_behind = 1;
   if (options.skin_source_window) skin_source_window = *options.skin_source_window;

@@ -19,10 +19,12 @@ struct HostOptions {
   std::optional<int> image_mode{};                              // default 0
   std::optional<int> frame_style{};                             // default 7
   std::optional<int> reserved_position{};                       // accepted and ignored
-  std::optional<int> sizable{};      // default: whether the style has WS_THICKFRAME
-  std::optional<int> drag_move{};    // default 1
-  std::optional<int> edge_blend{};   // default 1
-  std::optional<int> blur_behind{};  // default 0 (no compositor here gives it)
+  std::optional<int> sizable{};    // default: whether the style has WS_THICKFRAME
+  std::optional<int> drag_move{};  // default 1
+  // 1: a double click on the caption maximises and restores without CF_MAXIMIZE's button.
+  std::optional<int> caption_maximises{};                // default 0
+  std::optional<int> edge_blend{};                       // default 1
+  std::optional<int> blur_behind{};                      // default 0 (no compositor here gives it)
   std::optional<platform::os::Rect> nine_grid_centre{};  // default all zero
   std::optional<platform::os::Window> skin_source_window{};
 };

@@ -135,6 +135,7 @@ struct HostRecord {
   std::int64_t shadow_colour = -1;  // -1 black
   int sizable = 0;
   int drag_move = 1;
+  int caption_maximises = 0;  // also maximised from the caption without CF_MAXIMIZE
   int edge_blend = 1;
   int close_effect = 0;
   platform::os::Size size{};

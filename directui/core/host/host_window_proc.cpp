@@ -93,6 +93,11 @@ LRESULT Host::WindowProc(std::uint32_t message, WPARAM wparam, LPARAM lparam) {
     case os::WM_SYSCHAR:
       if (HandleMnemonic(message, wparam, lparam) != 0) return 0;
       break;
+    case os::WM_SYSKEYDOWN:
+      // F10 is a system key though no Alt is held: a shortcut may be bound to it.
+      if (RunShortcut(wparam)) return 0;
+      DispatchElementMessage(focused_element, message, wparam, lparam);
+      break;
     case os::WM_MOUSEMOVE:
       if (mouse_tracking == 0) mouse_tracking = desktop().track_mouse_leave(handle()) ? 1 : 0;
       HandleMouse(message, wparam, lparam);
@@ -191,7 +196,8 @@ LRESULT Host::OnGetMinMaxInfo(LPARAM lparam) {
     const int close = (caption_flags & CF_CLOSE) != 0 ? 11 : 0;
     info->min_track_size = {28 * buttons + close + 35 + 1, 38};
   }
-  return 0;
+  // The window's own procedure may ask for more: a window whose contents need room.
+  return PassOn(os::WM_GETMINMAXINFO, 0, lparam);
 }
 
 LRESULT Host::OnMouseLeave(WPARAM wparam, LPARAM lparam) {

@@ -130,8 +130,8 @@ void Host::HandleLeftPress(Element* element, WPARAM wparam, LPARAM lparam) {
     if (takes_press) {
       PressElement(element, wparam, lparam);
       if (Gone(element)) return;
-    } else if (double_click && (caption_flags & CF_TITLE) != 0 &&
-               (caption_flags & CF_MAXIMIZE) != 0 && element == title_label.get()) {
+    } else if (double_click && (caption_flags & CF_TITLE) != 0 && CaptionMaximises() &&
+               element == title_label.get()) {
       ToggleMaximise();
     }
     // Only a single press drags: a double click on an element that takes no press, the title
@@ -142,7 +142,7 @@ void Host::HandleLeftPress(Element* element, WPARAM wparam, LPARAM lparam) {
     return;
   }
   if (double_click) {
-    if (os::y_of_lparam(lparam) < kCaptionBandHeight && (caption_flags & CF_MAXIMIZE) != 0) {
+    if (os::y_of_lparam(lparam) < kCaptionBandHeight && CaptionMaximises()) {
       ToggleMaximise();
     }
   } else if (drag_move != 0) {
@@ -183,6 +183,10 @@ void Host::EnterElement(Element* element, Element* previous, WPARAM wparam, LPAR
   NotifyElementRoutine(mouse_enter_routine, handle(), element, wparam, lparam);
   if (Gone(element)) return;
   SetElementToolTip(element, nullptr);
+}
+
+bool Host::CaptionMaximises() const {
+  return (caption_flags & CF_MAXIMIZE) != 0 || caption_maximises != 0;
 }
 
 void Host::ToggleMaximise() {

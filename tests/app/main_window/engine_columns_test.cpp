@@ -50,7 +50,7 @@ TEST_P(EngineColumnsTest, EachEngineHasItsColumnWithinTheList) {
   // Every column lies within the list, less its scroll bar: none is cut off on the right.
   EXPECT_EQ(total, kKeywordListColumnRoom);
   EXPECT_LT(total + 12, static_cast<int>(KeywordList->bounds.width));
-  EXPECT_GE(KeywordList->GetColumnWidth(2), 100) << "a keyword stays readable";
+  EXPECT_GE(KeywordList->GetColumnWidth(2), 85) << "a keyword stays readable";
   int left = 12 + KeywordList->GetColumnWidth(1) + KeywordList->GetColumnWidth(2);
   for (int e = 0; e < engines; ++e) {
     SCOPED_TRACE(e);
@@ -75,16 +75,26 @@ INSTANTIATE_TEST_SUITE_P(Engines, EngineColumnsTest,
                                                   {u"百度", u"搜狗", u"360", u"必应"}}));
 
 TEST(KeywordListColumnWidths, OneEngineKeepsTheListsOwnColumns) {
-  const KeywordListWidths one = KeywordListColumnWidths(1);
-  EXPECT_EQ(one.id, 45);
-  EXPECT_EQ(one.keyword, 180);
+  const KeywordListWidths one = KeywordListColumnWidths(1, kKeywordListColumnRoom);
+  EXPECT_EQ(one.id, 60);
+  EXPECT_EQ(one.keyword, 165);
   EXPECT_THAT(one.counts, ::testing::ElementsAre(120));
-  for (int engines = 2; engines <= 4; ++engines) {
-    const KeywordListWidths widths = KeywordListColumnWidths(engines);
-    EXPECT_EQ(
-        widths.id + widths.keyword + std::accumulate(widths.counts.begin(), widths.counts.end(), 0),
-        kKeywordListColumnRoom)
-        << engines;
+}
+
+// Every room is filled to the pixel; what a wider list adds goes to the keyword column alone.
+TEST(KeywordListColumnWidths, TheKeywordColumnTakesTheExtraWidth) {
+  for (const int room : {kKeywordListColumnRoom, kKeywordListColumnRoom + 517}) {
+    for (int engines = 1; engines <= 4; ++engines) {
+      SCOPED_TRACE(::testing::Message() << engines << " engines in " << room);
+      const KeywordListWidths widths = KeywordListColumnWidths(engines, room);
+      const KeywordListWidths smallest = KeywordListColumnWidths(engines, kKeywordListColumnRoom);
+      EXPECT_EQ(widths.id + widths.keyword +
+                    std::accumulate(widths.counts.begin(), widths.counts.end(), 0),
+                room);
+      EXPECT_EQ(widths.id, smallest.id);
+      EXPECT_EQ(widths.counts, smallest.counts);
+      EXPECT_EQ(widths.keyword - smallest.keyword, room - kKeywordListColumnRoom);
+    }
   }
 }
 

@@ -25,21 +25,6 @@ class ProgramInputTest : public ProgramTest {
     Pump();
   }
 
-  // A press at a point of the window, moved by (dx, dy) while held, then released.
-  void Drag(os::Point in_window, int dx, int dy) {
-    const os::Point at = OnScreen(in_window.x, in_window.y);
-    display.move_pointer(at);
-    Pump();
-    display.press();
-    Pump();
-    display.move_pointer({at.x + dx / 2, at.y + dy / 2});
-    Pump();
-    display.move_pointer({at.x + dx, at.y + dy});
-    Pump();
-    display.release();
-    Pump();
-  }
-
   // The middle of the list's thumb, in the window.
   os::Point Thumb() const {
     const directui::ScrollBar& bar = KeywordList->vertical_bar;
@@ -74,13 +59,13 @@ TEST_F(ProgramInputTest, PressesOnTheListGoToItsPartsAndLeaveTheWindowWhereItIs)
   EXPECT_EQ(KeywordList->vertical_offset, -(dragged_to + view_height));
   EXPECT_EQ(desktop.window_rect(window), window_before) << "the track moved the window";
 
-  // The divider between 关键词 and the count column, at 12 + 2 + 45 + 180 across.
+  // The divider between 关键词 and the count column, at 12 + 2 + 60 + 165 across.
   const int keyword_width = KeywordList->GetColumnWidth(2);
-  ASSERT_EQ(keyword_width, 180);
-  Drag({12 + 2 + 45 + 180, 40}, 30, 10);
-  EXPECT_EQ(KeywordList->GetColumnWidth(2), 210);
-  EXPECT_EQ(KeywordList->GetColumnWidth(1), 45);
-  Drag({12 + 2 + 45 + 210, 40}, -500, 0);
+  ASSERT_EQ(keyword_width, 165);
+  Drag({12 + 2 + 60 + 165, 40}, 30, 10);
+  EXPECT_EQ(KeywordList->GetColumnWidth(2), 195);
+  EXPECT_EQ(KeywordList->GetColumnWidth(1), 60);
+  Drag({12 + 2 + 60 + 195, 40}, -500, 0);
   EXPECT_EQ(KeywordList->GetColumnWidth(2), directui::list_geometry::kNarrowestDraggedColumn);
   EXPECT_EQ(desktop.window_rect(window), window_before) << "the divider moved the window";
   EXPECT_EQ(row_events, 0);

@@ -11,6 +11,7 @@
 #include "directui/controls/popup_menu/menu_fixture.h"
 #include "directui/core/element/element_messages.h"
 #include "directui/core/element/element_switches.h"
+#include "directui/core/host/caption_flags.h"
 #include "platform/os/virtual_keys.h"
 #include "platform/text/code_page.h"
 #include "program_fixture.h"
@@ -244,6 +245,91 @@ TEST_F(ProgramKeysTest, TheListsMenuCopiesTheRowUnderThePointer) {
   script.Stop();
   EXPECT_TRUE(chosen);
   EXPECT_EQ(display.clipboard_text(), "2\t词二\t88\t成功\n");
+}
+
+// Menus from the keyboard: F10 and the Menu key open the window menu under the settings button,
+// Shift+F10 the list's menu under the current row, with every item a row can take.
+TEST_F(ProgramKeysTest, F10AndTheMenuKeyOpenTheWindowMenuAndShiftF10TheListsMenu) {
+  Fill({{u"1", u"词一", u"", RowOutcome::not_queried},
+        {u"2", u"词二", u"88", RowOutcome::count_read}});
+  display.give_focus(window);
+  Pump();
+  struct Opened {
+    std::vector<std::u16string> items;
+    os::Rect at;
+  };
+  const auto open_with = [&](unsigned key, bool shift) {
+    Opened opened;
+    script.Clear();
+    script.Then(30, [&] {
+      const os::Window menu = OpenMenu();
+      if (!menu) return;
+      opened.at = desktop.window_rect(menu);
+      for (directui::MenuItem* item : MenuItems(menu)) {
+        if (!item->Item().text.empty()) opened.items.push_back(item->Item().text);
+      }
+      desktop.post_message(menu, os::WM_CLOSE, 0, 0);
+    });
+    script.Start();
+    Chord(key, false, shift);
+    script.Stop();
+    EXPECT_FALSE(OpenMenu());
+    return opened;
+  };
+  const directui::Element* settings = CaptionButton(directui::CF_SETTINGS);
+  ASSERT_NE(settings, nullptr);
+  const os::Point under_settings =
+      OnScreen(static_cast<int>(settings->bounds.x),
+               static_cast<int>(settings->bounds.y + settings->bounds.height));
+  for (const unsigned key : {os::VK_F1 + 9, os::VK_APPS}) {
+    SCOPED_TRACE(key);
+    const Opened window_menu = open_with(key, false);
+    ASSERT_FALSE(window_menu.items.empty()) << "no menu opened";
+    EXPECT_EQ(window_menu.items.front(), u"窗口置顶");
+    EXPECT_EQ(window_menu.at.left, under_settings.x);
+    EXPECT_EQ(window_menu.at.top, under_settings.y);
+  }
+
+  // The list's menu opens under the current row: the second, pressed.
+  int y = 0;
+  for (int at = 30; at < 287 && y == 0; ++at) {
+    int row = 0;
+    if (KeywordList->HitTest(100, at, &row, nullptr, false) != 0 && row == 2) y = at + 3;
+  }
+  ASSERT_NE(y, 0);
+  display.click(OnScreen(100, y));
+  Pump();
+  ASSERT_EQ(KeywordList->current_row, 2);
+  const Opened list_menu = open_with(os::VK_F1 + 9, true);
+  EXPECT_THAT(list_menu.items, ElementsAre(u"复制", u"复制（含表头）", u"打开结果页", u"重查此行"));
+  const directui::RectF row = KeywordList->GetRowRect(2);
+  const int row_bottom =
+      static_cast<int>(KeywordList->bounds.y + KeywordList->body.y + row.y + row.height);
+  EXPECT_EQ(list_menu.at.top, OnScreen(0, row_bottom).y);
+}
+
+// "复制（含表头）" puts the header line above the selected rows.
+TEST_F(ProgramKeysTest, CopyWithTheHeaderPutsTheColumnTitlesFirst) {
+  Fill({{u"1", u"词一", u"1234", RowOutcome::count_read}});
+  KeywordList->GetSelectedRow(1);
+  bool chosen = false;
+  script.Then(30, [&] {
+    const os::Window menu = OpenMenu();
+    for (directui::MenuItem* item : MenuItems(menu)) {
+      if (item->Item().text != u"复制（含表头）") continue;
+      display.click(ItemCentre(menu, *item));
+      chosen = true;
+    }
+  });
+  script.Afterwards(200, [this] {
+    if (const os::Window menu = OpenMenu()) desktop.post_message(menu, os::WM_CLOSE, 0, 0);
+  });
+  script.Start();
+  display.give_focus(window);
+  Chord(os::VK_F1 + 9, false, true);
+  script.Stop();
+  EXPECT_TRUE(chosen);
+  EXPECT_EQ(display.clipboard_text(), "ID\t关键词\t收录量\t状态\n1\t词一\t1234\t成功\n");
 }
 
 }  // namespace

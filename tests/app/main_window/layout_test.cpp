@@ -122,8 +122,8 @@ TEST_F(ProgramTest, TheListHasItsThreeColumnsAndSettings) {
     int alignment;
   };
   const std::vector<Column> columns = {
-      {"ID", 45, 0},  // the list keeps its first column near whatever it is given
-      {Gbk(u"关键词"), 180, 0},
+      {"ID", 60, 0},  // the list keeps its first column near whatever it is given
+      {Gbk(u"关键词"), 165, 0},
       {Gbk(u"收录量"), 120, 1}};
   ASSERT_EQ(KeywordList->GetColumnCount(), 3);
   for (int c = 1; c <= 3; ++c) {

@@ -132,6 +132,34 @@ TEST_F(ProgramMenuTest, TheSettingsButtonOpensTheMenuAtTheCursorWithFiveItemsAnd
   EXPECT_EQ(owner, window);
 }
 
+// No item's text runs to the menu's right edge: the ink of every item ends well inside it.
+TEST_F(ProgramMenuTest, EveryItemsTextEndsInsideTheMenu) {
+  const directui::Element* settings = CaptionButton(directui::CF_SETTINGS);
+  ASSERT_NE(settings, nullptr);
+  int checked = 0;
+  EXPECT_TRUE(MenuOpensDuring(ClickOn(*settings), [&](os::Window menu) {
+    const auto& pixels = display.window_pixels(menu);
+    const int width = desktop.window_rect(menu).width();
+    for (directui::MenuItem* item : MenuItems(menu)) {
+      if (item->Item().text.empty()) continue;
+      int rightmost = 0;
+      for (int y = static_cast<int>(item->bounds.y);
+           y < static_cast<int>(item->bounds.y + item->bounds.height); ++y) {
+        // Short of the frame and the shadow rings round it.
+        for (int x = 30; x < width - 8; ++x) {
+          const gfx::Argb c = gfx::Unpremultiply(pixels.at(x, y));
+          if ((c & 0xFF) < 100 && ((c >> 8) & 0xFF) < 100) rightmost = std::max(rightmost, x);
+        }
+      }
+      // The text keeps 6 pixels clear before them.
+      EXPECT_LT(rightmost, width - 14) << directui::WideToAnsi(item->Item().text);
+      ++checked;
+    }
+    display.type_key(os::VK_ESCAPE);
+  }));
+  EXPECT_GE(checked, 6);
+}
+
 TEST_F(ProgramMenuTest, ClicksOnEveryOtherElementOpenNothing) {
   struct Case {
     const char* name;

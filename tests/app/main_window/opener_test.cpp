@@ -283,7 +283,7 @@ TEST_F(ProgramOpenerTest, ADoubleClickOnAnEnginesCountOpensThatEnginesPage) {
   KeywordList->SetCellText(linked, 2, "k");
   KeywordList->SetCellText(linked, 4, "https://example.com/sogou");
   Pump();
-  // Window x of the keyword and the two count cells (ID 40, keyword 125, counts 90 each).
+  // Window x of the keyword and the two count cells (ID 60, keyword 105, counts 90 each).
   const int keyword_x = 12 + 40 + 60;
   const int baidu_x = 12 + 165 + 45;
   const int sogou_x = 12 + 255 + 45;

@@ -80,6 +80,21 @@ class ProgramOn : public ::testing::Test {
     return {r.left + x, r.top + y};
   }
 
+  // A press at a point of the window, moved by (dx, dy) while held, then released.
+  void Drag(os::Point in_window, int dx, int dy) {
+    const os::Point at = OnScreen(in_window.x, in_window.y);
+    display.move_pointer(at);
+    Pump();
+    display.press();
+    Pump();
+    display.move_pointer({at.x + dx / 2, at.y + dy / 2});
+    Pump();
+    display.move_pointer({at.x + dx, at.y + dy});
+    Pump();
+    display.release();
+    Pump();
+  }
+
   // The middle of an element on the screen.
   os::Point CentreOf(const directui::Element& element) const {
     return OnScreen(static_cast<int>(element.bounds.x + element.bounds.width / 2),

@@ -216,6 +216,26 @@ TEST_F(ProgramJournalTest, AFinishedRunComesBackWithThePlainTitleAndMenu) {
                           Gbk(u"打开官网"), Gbk(u"查询设置…"), Gbk(u"代理列表…")));
 }
 
+// Each run item only when it has rows to ask: "继续查询" for rows never asked, "重查失败行" for
+// failed ones.
+TEST_F(ProgramJournalTest, OnlyFailedRowsOfferOnlyTheRetry) {
+  Journalled({{"alpha", "5", RowOutcome::count_read}, {"beta", "", RowOutcome::timed_out}});
+  Start();
+  const std::vector<std::string> texts = MenuTexts();
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_EQ(texts[1], Gbk(u"重查失败行"));
+  EXPECT_EQ(texts[2], Gbk(u"重新解析"));
+}
+
+TEST_F(ProgramJournalTest, OnlyRowsNeverAskedOfferOnlyTheContinuation) {
+  Journalled({{"alpha", "5", RowOutcome::count_read}, {"beta", "", RowOutcome::not_queried}});
+  Start();
+  const std::vector<std::string> texts = MenuTexts();
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_EQ(texts[1], Gbk(u"继续查询"));
+  EXPECT_EQ(texts[2], Gbk(u"重新解析"));
+}
+
 // A page the engine file could not read is kept; once the file is mended "重新解析" reads it
 // again into a count, in the list and the journal, without a request.
 TEST_F(ProgramJournalTest, ReparseReadsTheKeptPagesAgainWithTheMendedEngineFile) {

@@ -274,6 +274,36 @@ INSTANTIATE_TEST_SUITE_P(
                       ShortcutCase{"Unbound", 'S', true, false, 0, 0, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// F10 comes as a system key though no Alt is held: bound, it runs its shortcut, with or without
+// Shift; unbound, the focused element hears it as before.
+TEST_F(KeyboardTest, F10RunsItsShortcutThoughItIsASystemKey) {
+  constexpr unsigned kF10 = os::VK_F1 + 9;
+  Attach();
+  Probe focused;
+  ASSERT_NE(focused.Create(host.window, MakeRectF(0, 0, 10, 10), 8), nullptr);
+  host.SetFocusElement(&focused);
+  display.give_focus(window);
+  Pump();
+  display.type_key(kF10);
+  Pump();
+  ASSERT_TRUE(focused.Last(os::WM_SYSKEYDOWN));
+  EXPECT_EQ(focused.Last(os::WM_SYSKEYDOWN)->wparam, kF10);
+  const int heard = focused.Count(os::WM_SYSKEYDOWN);
+
+  int plain = 0, shifted = 0;
+  ASSERT_EQ(host.SetShortcut({.key = kF10}, Routine([&plain] { ++plain; })), 1);
+  ASSERT_EQ(host.SetShortcut({.key = kF10, .shift = true}, Routine([&shifted] { ++shifted; })), 1);
+  display.type_key(kF10);
+  Pump();
+  display.press_key(os::VK_SHIFT);
+  display.type_key(kF10);
+  display.release_key(os::VK_SHIFT);
+  Pump();
+  EXPECT_EQ(plain, 1);
+  EXPECT_EQ(shifted, 1);
+  EXPECT_EQ(focused.Count(os::WM_SYSKEYDOWN), heard) << "a key its shortcut took";
+}
+
 TEST_F(KeyboardTest, AShortcutOfADisabledOrHiddenElementIsTakenAndDoesNothing) {
   Attach();
   Probe focused, stop;

@@ -204,13 +204,14 @@ struct BandCase {
   std::uint32_t flags;
   int y;
   bool maximises;
+  std::optional<int> caption_maximises = std::nullopt;
 };
 
 class CaptionBand : public MouseTest, public ::testing::WithParamInterface<BandCase> {};
 
 TEST_P(CaptionBand, ADoubleClickOnBareBackground) {
   const BandCase& c = GetParam();
-  Attach({.caption_flags = c.flags});
+  Attach({.caption_flags = c.flags, .caption_maximises = c.caption_maximises});
   DoubleClick(200, c.y);
   Pump();
   EXPECT_EQ(desktop.is_zoomed(window), c.maximises);
@@ -221,7 +222,10 @@ TEST_P(CaptionBand, ADoubleClickOnBareBackground) {
 INSTANTIATE_TEST_SUITE_P(Band, CaptionBand,
                          ::testing::Values(BandCase{"At29", CF_MAXIMIZE, 29, true},
                                            BandCase{"At30", CF_MAXIMIZE, 30, false},
-                                           BandCase{"WithoutMaximise", CF_CLOSE, 10, false}),
+                                           BandCase{"WithoutMaximise", CF_CLOSE, 10, false},
+                                           // A window without the button may still ask for it.
+                                           BandCase{"OptionWithoutButton", CF_CLOSE, 10, true, 1},
+                                           BandCase{"OptionBelowTheBand", CF_CLOSE, 30, false, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MouseTest, ADoubleClickOnAFocusableElementCallsTheDoubleClickRoutine) {
