@@ -52,7 +52,10 @@ class ReparseRunTest : public ::testing::Test {
   std::vector<std::pair<std::string, RowOutcome>> Results() {
     std::vector<std::pair<std::string, RowOutcome>> results;
     const std::vector<std::string> engines = {"probe"};
-    for (const JournalRow& row : journal_->LoadRun(run_, engines)->rows) {
+    // Held here: a loop over a member of the answer would outlive the answer itself.
+    const auto loaded = journal_->LoadRun(run_, engines);
+    if (!loaded) return results;
+    for (const JournalRow& row : loaded->rows) {
       results.emplace_back(row.count, row.outcome);
     }
     return results;
