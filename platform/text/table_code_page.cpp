@@ -1,6 +1,5 @@
 #include "platform/text/table_code_page.h"
 
-#include <climits>
 #include <cstdint>
 #include <optional>
 
@@ -20,9 +19,8 @@ bool IsProgramCodePage(int codePage) {
   return codePage == kCodePageAnsi || codePage == kCodePageGbk;
 }
 
-// The limit the ICU-based routines have (their lengths are int32_t), kept so both agree.
 bool FitsLength(std::size_t length) {
-  return length <= static_cast<std::size_t>(INT32_MAX) / 4;
+  return length <= kLongestConvertedText;
 }
 
 void AppendCodePoint(char32_t code_point, std::u16string& out) {
