@@ -4,7 +4,7 @@ add_link_options(-static)
 find_package(Threads REQUIRED)
 enable_testing()
 
-set(SHOULU_WINDOWS_LAYERS platform/unicode platform/text platform/os)
+set(SHOULU_WINDOWS_LAYERS platform/unicode platform/text platform/os web)
 foreach(layer IN LISTS SHOULU_WINDOWS_LAYERS)
   add_subdirectory(${layer})
 endforeach()

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// What the ICU-based code-page routines give, character by character, written out at build time
-// by tools/code_page_tables for the builds that have no ICU. Code page 936 stands for program
-// text: GB18030 codes for what 936 lacks.
+// What the ICU-based code-page routines and the traditional-to-simplified mapping give,
+// character by character, written out at build time by tools/code_page_tables for the builds
+// that have no ICU. Code page 936 stands for program text: GB18030 codes for what 936 lacks.
 namespace platform::text::tables {
 
 inline constexpr unsigned kFirstLead = 0x81;
@@ -33,5 +33,10 @@ extern const char16_t kGbkFourByteBmp[kFourByteBmpCodes];
 // two below 0x10000, else four); kNoCode or kNoCodeLeftOut when the code page has none.
 extern const std::uint32_t kGbkEncode[0x10000];
 extern const std::uint32_t kBig5Encode[0x10000];
+
+// The traditional-to-simplified mapping, character by character: pairs of code points (the
+// traditional one, then the simplified one), sorted by the first, for the characters it changes.
+extern const char32_t kSimplifiedOf[];
+extern const std::size_t kSimplifiedOfCount;  // pairs
 
 }  // namespace platform::text::tables

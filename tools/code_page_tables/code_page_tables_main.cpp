@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text/chinese_script.h"
 #include "platform/text/code_page.h"
 #include "platform/text/code_page_tables.h"
 
@@ -114,6 +115,36 @@ std::vector<std::uint32_t> Encoding(int code_page) {
   return codes;
 }
 
+// The mapping takes every character by itself (the test of the tables holds it to whole texts);
+// what it changes, as pairs of code points.
+std::vector<char32_t> SimplifiedPairs() {
+  std::vector<char32_t> pairs;
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    std::u16string one;
+    if (c < 0x10000) {
+      one.push_back(static_cast<char16_t>(c));
+    } else {
+      one.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+      one.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    }
+    const std::u16string mapped = text::TraditionalToSimplified(one);
+    if (mapped == one) continue;
+    char32_t to = 0;
+    if (mapped.size() == 1 && (mapped[0] < 0xD800 || mapped[0] > 0xDFFF)) {
+      to = mapped[0];
+    } else if (mapped.size() == 2 && mapped[0] >= 0xD800 && mapped[0] <= 0xDBFF &&
+               mapped[1] >= 0xDC00 && mapped[1] <= 0xDFFF) {
+      to = 0x10000 + ((static_cast<char32_t>(mapped[0]) - 0xD800) << 10) + (mapped[1] - 0xDC00);
+    } else {
+      throw Problem{"character " + std::to_string(c) + " maps to more than one"};
+    }
+    pairs.push_back(c);
+    pairs.push_back(to);
+  }
+  return pairs;
+}
+
 template <typename T>
 void Write(std::ostream& out, const char* type, const char* name, const std::vector<T>& values) {
   out << "const " << type << ' ' << name << '[' << values.size() << "] = {\n";
@@ -150,6 +181,9 @@ int main(int argc, char** argv) {
     Write(out, "char16_t", "kGbkFourByteBmp", FourByteBmp());
     Write(out, "std::uint32_t", "kGbkEncode", Encoding(text::kCodePageGbk));
     Write(out, "std::uint32_t", "kBig5Encode", Encoding(text::kCodePageBig5));
+    const std::vector<char32_t> simplified = SimplifiedPairs();
+    Write(out, "char32_t", "kSimplifiedOf", simplified);
+    out << "const std::size_t kSimplifiedOfCount = " << simplified.size() / 2 << ";\n";
     out << "\n}  // namespace platform::text::tables\n";
   } catch (const Problem& problem) {
     std::cerr << "shoulu_code_page_tables: " << problem.what << '\n';
