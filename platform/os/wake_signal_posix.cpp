@@ -48,8 +48,8 @@ std::optional<Woken> sleep_until_ready(NativeWaitable first, NativeWaitable seco
   }
   Woken woken;
   if (n > 0) {
-    woken.first = (fds[0].revents & POLLIN) != 0;
-    // A display connection that hung up or failed is read too, which reports it.
+    // A display connection that hung up or failed counts as ready: reading it reports that.
+    woken.first = fds[0].revents != 0;
     woken.second = count == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
   }
   return woken;
