@@ -61,7 +61,9 @@ endfunction()
 # mold links the many test programs several times faster than the system's linker; used when
 # the compiler can reach it (tools/packages.txt installs it).
 include(CheckLinkerFlag)
-check_linker_flag(CXX -fuse-ld=mold SHOULU_LINKER_MOLD)
+if(NOT CMAKE_SYSTEM_NAME STREQUAL "Windows")  # mold makes no Windows programs
+  check_linker_flag(CXX -fuse-ld=mold SHOULU_LINKER_MOLD)
+endif()
 if(SHOULU_LINKER_MOLD)
   add_link_options(-fuse-ld=mold)
 endif()

@@ -1,4 +1,11 @@
-find_package(GTest REQUIRED)
+if(CMAKE_CROSSCOMPILING)
+  # No GoogleTest is packaged for the target: build Debian's sources with the project.
+  set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+else()
+  find_package(GTest REQUIRED)
+endif()
 
 # The programs of the tests labelled "threading" and what they need: all the ThreadSanitizer
 # stage builds, instead of the whole project.
@@ -42,6 +49,9 @@ function(shoulu_test)
   endif()
   target_precompile_headers(${T_NAME} REUSE_FROM shoulu_test_pch)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    shoulu_emulated_test(${T_NAME})
+  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
@@ -55,4 +65,12 @@ function(shoulu_test)
   if("threading" IN_LIST T_LABELS)
     add_dependencies(threading_tests ${T_NAME})
   endif()
+endfunction()
+
+# A test of the cross-compiled build runs through the emulator (wine) in a prefix inside the build
+# folder, which the test "emulator_prefix" makes first: tests started together would each try to.
+set(SHOULU_EMULATOR_ENVIRONMENT WINEPREFIX=${PROJECT_BINARY_DIR}/wine-prefix WINEDEBUG=-all)
+function(shoulu_emulated_test name)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${SHOULU_EMULATOR_ENVIRONMENT}"
+                                          FIXTURES_REQUIRED emulator_prefix)
 endfunction()

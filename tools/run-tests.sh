@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite three times: a normal build, an AddressSanitizer +
 # UndefinedBehaviorSanitizer build, and the threading tests under ThreadSanitizer; then the
-# fuzzers for a bounded time. X11 tests get a private Xvfb through xvfb-run.
+# fuzzers for a bounded time, and the parts ported to Windows, cross-built and tested under
+# wine. X11 tests get a private Xvfb through xvfb-run.
 # The ThreadSanitizer and fuzz stages build only the programs their tests run. The builds share
 # ccache with paths taken relative to the checkout, so a clone elsewhere hits the same cache.
 # Each stage reports how long it took, and the run its whole time at the end.
@@ -81,5 +82,10 @@ if [[ $stage == all || $stage == fuzz ]] && [ -f tests/fuzz/CMakeLists.txt ]; th
   build build-fuzz fuzzers
   ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -L fuzz
   took "fuzzers (bounded time each)"
+fi
+if [[ $stage == all || $stage == windows ]]; then
+  begin "Windows build (cross-compiled, tests under wine)"
+  JOBS=$jobs bash tools/windows/build.sh
+  took "Windows build (cross-compiled, tests under wine)"
 fi
 echo "== the whole run ($stage) took $(minutes $((SECONDS - run_start)))"

@@ -32,9 +32,14 @@ std::size_t FindText(std::string_view text, std::string_view part, std::size_t f
   if (from > text.size()) return std::string_view::npos;
   if (part.empty()) return from;
   if (text.size() - from < part.size()) return std::string_view::npos;
+#if defined(_WIN32)
+  // Windows' C library has no memmem; the standard search gives the same position.
+  return text.find(part, from);
+#else
   const void* found = ::memmem(text.data() + from, text.size() - from, part.data(), part.size());
   if (found == nullptr) return std::string_view::npos;
   return static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+#endif
 }
 
 std::string TextBetween(std::string_view text, std::string_view startMarker,

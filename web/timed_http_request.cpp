@@ -513,7 +513,7 @@ class ClockDeadline final : public net::TransferDeadline {
     if (now >= due_) return std::nullopt;
     const int most_ms = clock_.real_wait_ms(due_);
     clock_.note_idle(now);
-    return Sleep{.wake_fd = waker_.fd(), .most_ms = most_ms};
+    return Sleep{.wake_fd = waker_.native(), .most_ms = most_ms};
   }
 
   void AfterSleep() override {

@@ -1,12 +1,11 @@
 // Queues, sending across threads, the message loop's calls, waits and timers.
 
-#include <poll.h>
-
 #include <algorithm>
 
 #include "platform/os/desktop.h"
 #include "platform/os/thread_queue.h"
 #include "platform/os/utf.h"
+#include "platform/os/wake_signal.h"
 #include "platform/os/window_record.h"
 
 namespace platform::os {
@@ -122,8 +121,8 @@ LRESULT Desktop::send_message(Window window, std::uint32_t message, WPARAM wpara
       waker.arm();  // and look again before sleeping
       continue;
     }
-    pollfd fd{waker.fd(), POLLIN, 0};
-    if (::poll(&fd, 1, -1) > 0) waker.clear();
+    const std::optional<Woken> woken = sleep_until_ready(waker.native(), kNoNativeWaitable, -1);
+    if (woken && woken->first) waker.clear();
     waker.disarm();
   }
   waker.disarm();
@@ -253,10 +252,10 @@ void Desktop::pump_display(ThreadQueue& queue) {
     if (queue.window_count == 0) return;
   }
   display([](DisplayBackend& b) {
-    int fd = b.event_fd();
-    if (fd < 0) return;
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 0) > 0) b.drain();
+    const NativeWaitable events = b.event_fd();
+    if (events == kNoNativeWaitable) return;
+    const std::optional<Woken> woken = sleep_until_ready(events, kNoNativeWaitable, 0);
+    if (woken && woken->first) b.drain();
   });
 }
 
@@ -279,8 +278,8 @@ WaitHooks Desktop::queue_wait_hooks(ThreadQueue& queue, std::function<bool()> re
     owns_windows = queue.window_count > 0;
   }
   if (owns_windows) {
-    hooks.extra_fd = display([](DisplayBackend& b) { return b.event_fd(); });
-    hooks.extra_fd_readable = [this] { display([](DisplayBackend& b) { b.drain(); }); };
+    hooks.extra = display([](DisplayBackend& b) { return b.event_fd(); });
+    hooks.extra_ready = [this] { display([](DisplayBackend& b) { b.drain(); }); };
     hooks.before_sleep = [this] { display([](DisplayBackend& b) { b.flush(); }); };
   }
   return hooks;

@@ -30,6 +30,7 @@
 #include "platform/os/geometry.h"
 #include "platform/os/pixel_view.h"
 #include "platform/os/system_metrics.h"
+#include "platform/os/wake_signal.h"
 #include "platform/os/window_handle.h"
 
 namespace platform::os {
@@ -214,10 +215,11 @@ class DisplayBackend {
   }
 
   // --- event source -------------------------------------------------------------------------
-  // A descriptor that becomes readable when native events are waiting; -1 when the backend
-  // has none (then drain() is only called when the thread wakes for other reasons). A lost
-  // connection must not leave it readable for ever: answer -1 from then on.
-  virtual int event_fd() = 0;
+  // What becomes ready when native events are waiting (a descriptor; an event handle on
+  // Windows); kNoNativeWaitable when the backend has none (then drain() is only called when the
+  // thread wakes for other reasons). A lost connection must not leave it ready for ever: answer
+  // kNoNativeWaitable from then on.
+  virtual NativeWaitable event_fd() = 0;
   // Reads every native event that has arrived and reports it through the sink. Never blocks.
   virtual void drain() = 0;
   // Pushes buffered requests to the display; called before the thread goes to sleep.

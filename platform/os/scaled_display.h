@@ -55,7 +55,7 @@ class ScaledDisplay final : public DisplayBackend, private DisplayEventSink {
   void release_grab() override { display_.release_grab(); }
   void begin_move_size(Window window, MoveSizeEdge edge, Point screen) override;
   std::string resource_database() override { return display_.resource_database(); }
-  int event_fd() override { return display_.event_fd(); }
+  NativeWaitable event_fd() override { return display_.event_fd(); }
   void drain() override { display_.drain(); }
   void flush() override { display_.flush(); }
   Clock::Duration frame_interval() const override { return display_.frame_interval(); }

@@ -1,9 +1,6 @@
 #include "platform/os/wait.h"
 
-#include <poll.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <vector>
 
 #include "platform/os/thread_waker.h"
@@ -73,21 +70,13 @@ std::uint32_t wait_for_any(const Clock& clock, std::span<const Waitable* const> 
     int ms = wake_at ? clock.real_wait_ms(*wake_at) : -1;
 
     if (hooks && hooks->before_sleep) hooks->before_sleep();
-    pollfd fds[2] = {{waker.fd(), POLLIN, 0}, {-1, POLLIN, 0}};
-    nfds_t count = 1;
-    if (hooks && hooks->extra_fd >= 0) {
-      fds[1].fd = hooks->extra_fd;
-      count = 2;
-    }
+    const NativeWaitable extra = hooks ? hooks->extra : kNoNativeWaitable;
     clock.note_idle(checked_at);
-    int n = ::poll(fds, count, ms);
+    const std::optional<Woken> woken = sleep_until_ready(waker.native(), extra, ms);
     waker.disarm();
-    if (n < 0 && errno != EINTR) return WAIT_FAILED;
-    if (n > 0 && (fds[0].revents & POLLIN)) waker.clear();
-    if (n > 0 && count == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) &&
-        hooks->extra_fd_readable) {
-      hooks->extra_fd_readable();
-    }
+    if (!woken) return WAIT_FAILED;
+    if (woken->first) waker.clear();
+    if (woken->second && hooks->extra_ready) hooks->extra_ready();
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/os/clock.h"
 #include "platform/os/waitable.h"
+#include "platform/os/wake_signal.h"
 
 namespace platform::os {
 
@@ -24,9 +25,9 @@ struct WaitHooks {
   std::function<bool()> input_ready;
   // The next moment input may become ready by itself (a message timer), if any.
   std::function<std::optional<Clock::TimePoint>()> input_due;
-  // A descriptor to sleep on as well, and what to do when it is readable.
-  int extra_fd = -1;
-  std::function<void()> extra_fd_readable;
+  // The display's waitable to sleep on as well, and what to do when it is ready.
+  NativeWaitable extra = kNoNativeWaitable;
+  std::function<void()> extra_ready;
   std::function<void()> before_sleep;
 };
 

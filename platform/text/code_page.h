@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,10 @@ inline constexpr int kCodePageBig5 = 950;
 inline constexpr int kCodePageUtf8 = 65001;
 
 bool IsSupportedCodePage(int codePage);
+
+// The longest text the routines convert (their converters count in int32_t); a longer one gives
+// the empty result.
+inline constexpr std::size_t kLongestConvertedText = 0x7FFFFFFF / 4;
 
 // What becomes of a character the target code page cannot hold.
 enum class Unmappable {

@@ -1,7 +1,5 @@
 #include "platform/text/gbk_transcode.h"
 
-#include <unicode/ucnv.h>
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -16,12 +14,16 @@
 
 #include "platform/text/code_page.h"
 #include "platform/text/gb_characters.h"
-#include "platform/text/icu_converter.h"
+#include "platform/text/gbk_probe.h"
 
 namespace platform::text {
 namespace {
 
 using Byte = unsigned char;
+
+bool FitsConversionLength(std::size_t length) {
+  return length <= kLongestConvertedText;
+}
 
 std::string ThroughUtf16(std::string_view bytes, int from, int to) {
   return FromUtf16(ToUtf16(bytes, from), to);
@@ -96,18 +98,12 @@ struct GbkOfBmp {
   std::array<std::uint16_t, 0x10000> code{};
 };
 
-std::uint16_t GbkCode(UConverter* converter, char16_t unit) {
-  ucnv_resetFromUnicode(converter);
-  const UChar source[] = {unit};
-  const UChar* from = source;
-  char bytes[8];
-  char* to = bytes;
-  UErrorCode status = U_ZERO_ERROR;
-  ucnv_fromUnicode(converter, &to, bytes + sizeof bytes, &from, source + 1, nullptr, true, &status);
-  if (U_FAILURE(status)) return kNotInTable;
+std::uint16_t GbkCode(GbkProbe& probe, char16_t unit) {
+  const std::string bytes = probe.Encoded(unit);
+  if (bytes.empty()) return kNotInTable;
   const auto lead = static_cast<Byte>(bytes[0]);
-  if (to - bytes == 1) return lead;
-  if (to - bytes == 2 && IsLeadByte(lead)) {
+  if (bytes.size() == 1) return lead;
+  if (bytes.size() == 2 && IsLeadByte(lead)) {
     return static_cast<std::uint16_t>(lead << 8 | static_cast<Byte>(bytes[1]));
   }
   return kNotInTable;
@@ -118,16 +114,15 @@ const GbkOfBmp& GbkOfBmpTable() {
   static const std::unique_ptr<const GbkOfBmp> table = [] {
     auto made = std::make_unique<GbkOfBmp>();
     made->code.fill(kNotInTable);
-    const converters::Converter converter =
-        converters::OpenFromUtf16Converter(kCodePageGbk, Unmappable::kReplace);
-    if (!converter) return made;
+    GbkProbe probe;
+    if (!probe.usable()) return made;
     // ASCII is copied as it stands, which holds only if the converter agrees.
     for (char16_t unit = 0; unit < 0x80; ++unit) {
-      if (GbkCode(converter.get(), unit) != unit) return made;
+      if (GbkCode(probe, unit) != unit) return made;
     }
     for (std::uint32_t unit = 0x80; unit < 0x10000; ++unit) {
       if (unit >= 0xD800 && unit <= 0xDFFF) continue;
-      made->code[unit] = GbkCode(converter.get(), static_cast<char16_t>(unit));
+      made->code[unit] = GbkCode(probe, static_cast<char16_t>(unit));
     }
     made->usable = true;
     return made;
@@ -161,7 +156,7 @@ std::size_t DecodeBmp(const Byte* p, const Byte* end, char32_t& code_point) {
 }  // namespace
 
 std::string TranscodeUtf8ToGbk(std::string_view utf8) {
-  if (utf8.empty() || !converters::FitsIcuLength(utf8.size())) return {};
+  if (utf8.empty() || !FitsConversionLength(utf8.size())) return {};
   const GbkOfBmp& table = GbkOfBmpTable();
   if (!table.usable) return ThroughUtf16(utf8, kCodePageUtf8, kCodePageGbk);
   const auto* p = reinterpret_cast<const Byte*>(utf8.data());
@@ -240,21 +235,6 @@ struct BmpOfGbk {
   std::array<char16_t, (kLastLead - kFirstLead + 1) * kTrails> pair{};
 };
 
-std::u16string Decoded(UConverter* converter, std::initializer_list<Byte> bytes) {
-  ucnv_resetToUnicode(converter);
-  char source[4];
-  std::size_t count = 0;
-  for (Byte byte : bytes) source[count++] = static_cast<char>(byte);
-  const char* from = source;
-  UChar units[8];
-  UChar* to = units;
-  UErrorCode status = U_ZERO_ERROR;
-  ucnv_toUnicode(converter, &to, units + 8, &from, source + count, nullptr, true, &status);
-  if (U_FAILURE(status)) return {};
-  return std::u16string(reinterpret_cast<const char16_t*>(units),
-                        static_cast<std::size_t>(to - units));
-}
-
 // A unit the table may give: not a replacement the decoder writes for bytes it rejects.
 bool IsPlainUnit(char16_t unit) {
   return unit != 0 && unit != 0x1A && unit != 0xFFFD && (unit < 0xD800 || unit > 0xDFFF);
@@ -263,18 +243,17 @@ bool IsPlainUnit(char16_t unit) {
 const BmpOfGbk& BmpOfGbkTable() {
   static const std::unique_ptr<const BmpOfGbk> table = [] {
     auto made = std::make_unique<BmpOfGbk>();
-    const converters::Converter converter = converters::OpenConverter(kCodePageGbk);
-    if (!converter) return made;
+    GbkProbe probe;
+    if (!probe.usable()) return made;
     for (Byte byte = 0; byte < 0x80; ++byte) {
-      if (Decoded(converter.get(), {byte}) != std::u16string(1, byte)) return made;
+      if (probe.Decoded({byte}) != std::u16string(1, byte)) return made;
     }
     for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
       const auto b = static_cast<Byte>(byte);
       // A byte that stands alone decodes the same whatever follows it; a lead byte does not.
-      const std::u16string alone = Decoded(converter.get(), {b});
-      if (alone.size() == 1 && IsPlainUnit(alone[0]) &&
-          Decoded(converter.get(), {b, 'A'}) == alone + u'A' &&
-          Decoded(converter.get(), {b, 0x81, 0x40}).starts_with(alone)) {
+      const std::u16string alone = probe.Decoded({b});
+      if (alone.size() == 1 && IsPlainUnit(alone[0]) && probe.Decoded({b, 'A'}) == alone + u'A' &&
+          probe.Decoded({b, 0x81, 0x40}).starts_with(alone)) {
         made->single[byte - 0x80] = alone[0];
       }
     }
@@ -282,7 +261,7 @@ const BmpOfGbk& BmpOfGbkTable() {
       if (made->single[lead - 0x80] != 0) continue;
       for (unsigned trail = kFirstTrail; trail <= 0xFF; ++trail) {
         const std::u16string unit =
-            Decoded(converter.get(), {static_cast<Byte>(lead), static_cast<Byte>(trail)});
+            probe.Decoded({static_cast<Byte>(lead), static_cast<Byte>(trail)});
         if (unit.size() == 1 && IsPlainUnit(unit[0])) {
           made->pair[(lead - kFirstLead) * kTrails + (trail - kFirstTrail)] = unit[0];
         }
@@ -313,7 +292,7 @@ std::size_t PutUtf8(char16_t unit, char* at) {
 }  // namespace
 
 std::string TranscodeGbkToUtf8(std::string_view gbk) {
-  if (gbk.empty() || !converters::FitsIcuLength(gbk.size())) return {};
+  if (gbk.empty() || !FitsConversionLength(gbk.size())) return {};
   const BmpOfGbk& table = BmpOfGbkTable();
   if (!table.usable) return ThroughUtf16(gbk, kCodePageGbk, kCodePageUtf8);
   const auto* const begin = reinterpret_cast<const Byte*>(gbk.data());

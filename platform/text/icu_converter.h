@@ -23,7 +23,7 @@ Converter OpenFromUtf16Converter(int codePage, Unmappable unmappable);
 
 // ICU counts in int32_t; longer texts give the empty result.
 inline bool FitsIcuLength(std::size_t length) {
-  return length <= static_cast<std::size_t>(INT32_MAX) / 4;
+  return length <= kLongestConvertedText;
 }
 
 }  // namespace platform::text::converters

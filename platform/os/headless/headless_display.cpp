@@ -1,8 +1,5 @@
 #include "platform/os/headless/headless_display.h"
 
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <utility>
 
@@ -64,8 +61,7 @@ bool on_screen(const HeadlessWindow& w) {
 
 }  // namespace
 
-HeadlessDisplay::HeadlessDisplay(HeadlessOptions options)
-    : options_(std::move(options)), pending_fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+HeadlessDisplay::HeadlessDisplay(HeadlessOptions options) : options_(std::move(options)) {
   pointer_ = {options_.screen.width / 2, options_.screen.height / 2};
 }
 
@@ -638,8 +634,7 @@ void HeadlessDisplay::release_grab() {
 
 void HeadlessDisplay::queue_move_size_end(Window window) {
   pending_move_size_ends_.push_back(window);
-  std::uint64_t one = 1;
-  [[maybe_unused]] ssize_t n = ::write(pending_fd_.get(), &one, sizeof one);
+  pending_.signal();
 }
 
 void HeadlessDisplay::begin_move_size(Window window, MoveSizeEdge edge, Point screen) {
@@ -679,8 +674,8 @@ bool HeadlessDisplay::owns_clipboard() const {
   return owns_clipboard_;
 }
 
-int HeadlessDisplay::event_fd() {
-  return pending_fd_.get();
+NativeWaitable HeadlessDisplay::event_fd() {
+  return pending_.native();
 }
 
 void HeadlessDisplay::drain() {
@@ -688,8 +683,7 @@ void HeadlessDisplay::drain() {
   DisplayEventSink* sink;
   {
     Lock lock(mu_);
-    std::uint64_t value;
-    [[maybe_unused]] ssize_t n = ::read(pending_fd_.get(), &value, sizeof value);
+    pending_.clear();
     ended.swap(pending_move_size_ends_);
     sink = sink_;
   }

@@ -10,7 +10,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/display_backend.h"
 #include "platform/os/headless/image.h"
-#include "platform/os/unique_fd.h"
+#include "platform/os/wake_signal.h"
 
 namespace platform::os::headless {
 
@@ -145,7 +145,7 @@ class HeadlessDisplay final : public DisplayBackend {
   void release_grab() override;
   void begin_move_size(Window window, MoveSizeEdge edge, Point screen) override;
   bool set_clipboard_text(std::string utf8) override;
-  int event_fd() override;
+  NativeWaitable event_fd() override;
   void drain() override;
   void flush() override {}
   Clock::Duration frame_interval() const override { return options_.frame_interval; }
@@ -185,7 +185,7 @@ class HeadlessDisplay final : public DisplayBackend {
   bool owns_clipboard_ = false;
   std::optional<MoveSize> move_size_;
   std::vector<Window> pending_move_size_ends_;
-  UniqueFd pending_fd_;
+  WakeSignal pending_;
 };
 
 }  // namespace platform::os::headless
