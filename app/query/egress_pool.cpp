@@ -258,17 +258,12 @@ bool EgressPool::AskRow(std::size_t index, EngineSession& session, std::size_t p
       return false;
     }
     const bool blocked = reading.verdict == PageVerdict::blocked;
-    QueryRunWindow::RowResult result{.keyword = keyword,
-                                     .count = std::move(reading.count),
-                                     .outcome = OutcomeOf(reading.verdict),
-                                     .answer = {.http_status = reading.http_status,
-                                                .reason = std::move(reading.reason),
-                                                .title = std::move(reading.title),
-                                                .shown_address = std::move(reading.shown_address)}};
+    const PageVerdict verdict = reading.verdict;
+    QueryRunWindow::RowResult result = RowResultOf(keyword, std::move(reading));
     bool layout_changed = false;
     {
       std::lock_guard lock(mutex_);
-      layout_changed = layout_.Changed(reading.verdict);
+      layout_changed = layout_.Changed(verdict);
       layout_changed_ = layout_changed_ || layout_changed;
     }
     if (!FinishRow(row, std::move(result), !blocked, attempts, &session.last_answer())) {

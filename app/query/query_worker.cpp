@@ -61,6 +61,16 @@ RowOutcome OutcomeOf(PageVerdict verdict) {
   return RowOutcome::no_page;
 }
 
+QueryRunWindow::RowResult RowResultOf(std::string keyword, PageReading reading) {
+  return {.keyword = std::move(keyword),
+          .count = std::move(reading.count),
+          .outcome = OutcomeOf(reading.verdict),
+          .answer = {.http_status = reading.http_status,
+                     .reason = std::move(reading.reason),
+                     .title = std::move(reading.title),
+                     .shown_address = std::move(reading.shown_address)}};
+}
+
 void PauseRun(const QueryRun& run, milliseconds length) {
   if (length.count() > 0) web::PumpWait(run.desktop, length.count(), {}, run.stop);
 }
@@ -214,14 +224,7 @@ void RunSteps::Run() {
       }
       blocked = reading.verdict == PageVerdict::blocked;
       layout_changed = layout_.Changed(reading.verdict);
-      result =
-          QueryRunWindow::RowResult{.keyword = std::move(keyword),
-                                    .count = std::move(reading.count),
-                                    .outcome = OutcomeOf(reading.verdict),
-                                    .answer = {.http_status = reading.http_status,
-                                               .reason = std::move(reading.reason),
-                                               .title = std::move(reading.title),
-                                               .shown_address = std::move(reading.shown_address)}};
+      result = RowResultOf(std::move(keyword), std::move(reading));
       if (run_.options.on_row) {
         run_.options.on_row(RowReport{.row = row,
                                       .keyword = result->keyword,

@@ -142,6 +142,8 @@ class LayoutWatch {
 // Steps every face of a run shares.
 bool IsPage(PageVerdict verdict);
 RowOutcome OutcomeOf(PageVerdict verdict);
+// A row's result as the page was read for it.
+QueryRunWindow::RowResult RowResultOf(std::string keyword, PageReading reading);
 // A pause of the run's clock that a stop ends at once.
 void PauseRun(const QueryRun& run, std::chrono::milliseconds length);
 
