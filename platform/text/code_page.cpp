@@ -75,17 +75,6 @@ char16_t DecodedUnit(UConverter* converter, const char (&pair)[2]) {
   return static_cast<char16_t>(units[0]);
 }
 
-bool Encodes(UConverter* converter, char16_t unit) {
-  ucnv_resetFromUnicode(converter);
-  const UChar source[] = {unit};
-  const UChar* from = source;
-  char bytes[8];
-  char* to = bytes;
-  UErrorCode status = U_ZERO_ERROR;
-  ucnv_fromUnicode(converter, &to, bytes + sizeof bytes, &from, source + 1, nullptr, true, &status);
-  return U_SUCCESS(status);
-}
-
 const Gb18030Swaps& Swaps() {
   static const Gb18030Swaps swaps = [] {
     Gb18030Swaps made;
@@ -102,7 +91,7 @@ const Gb18030Swaps& Swaps() {
         const char16_t old_unit = DecodedUnit(gbk.get(), pair);
         const char16_t new_unit = DecodedUnit(gb18030.get(), pair);
         if (old_unit == 0 || new_unit == 0 || old_unit == new_unit) continue;
-        if (Encodes(gbk_out.get(), new_unit)) continue;
+        if (converters::EncodedUnit(gbk_out.get(), new_unit)) continue;
         made.real_to_private.emplace(new_unit, old_unit);
         made.private_to_real.emplace(old_unit, new_unit);
       }
@@ -234,6 +223,18 @@ std::u16string ProgramTextToUtf16(UConverter* gbk, std::string_view bytes) {
 namespace converters {
 
 // A fresh converter per call keeps the routines reentrant; ICU shares the tables underneath.
+std::optional<std::string> EncodedUnit(UConverter* converter, char16_t unit) {
+  ucnv_resetFromUnicode(converter);
+  const UChar source[] = {unit};
+  const UChar* from = source;
+  char bytes[8];
+  char* to = bytes;
+  UErrorCode status = U_ZERO_ERROR;
+  ucnv_fromUnicode(converter, &to, bytes + sizeof bytes, &from, source + 1, nullptr, true, &status);
+  if (U_FAILURE(status)) return std::nullopt;
+  return std::string(bytes, static_cast<std::size_t>(to - bytes));
+}
+
 Converter OpenConverter(int codePage) {
   const char* name = ConverterName(codePage);
   if (name == nullptr) return nullptr;

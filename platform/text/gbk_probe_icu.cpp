@@ -21,15 +21,7 @@ bool GbkProbe::usable() const {
 std::string GbkProbe::Encoded(char16_t unit) {
   UConverter* converter = converters_->encoder.get();
   if (converter == nullptr) return {};
-  ucnv_resetFromUnicode(converter);
-  const UChar source[] = {unit};
-  const UChar* from = source;
-  char bytes[8];
-  char* to = bytes;
-  UErrorCode status = U_ZERO_ERROR;
-  ucnv_fromUnicode(converter, &to, bytes + sizeof bytes, &from, source + 1, nullptr, true, &status);
-  if (U_FAILURE(status)) return {};
-  return std::string(bytes, static_cast<std::size_t>(to - bytes));
+  return converters::EncodedUnit(converter, unit).value_or(std::string());
 }
 
 std::u16string GbkProbe::Decoded(std::initializer_list<unsigned char> bytes) {

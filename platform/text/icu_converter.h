@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/text/code_page.h"
 
@@ -20,6 +22,10 @@ Converter OpenConverter(int codePage);
 
 // A converter from UTF-16 that treats what the code page cannot hold as `unmappable` says.
 Converter OpenFromUtf16Converter(int codePage, Unmappable unmappable);
+
+// The bytes `converter` writes for one UTF-16 unit, from a fresh start; none when it stops on it
+// (a converter set to stop on what it cannot hold).
+std::optional<std::string> EncodedUnit(UConverter* converter, char16_t unit);
 
 // ICU counts in int32_t; longer texts give the empty result.
 inline bool FitsIcuLength(std::size_t length) {
